@@ -1,0 +1,37 @@
+# Qilaa: one command to run the game, one to test it. Each installs what is missing first.
+PRESET ?= $(if $(filter true,$(CI)),ci,default)
+JOBS   ?= $(shell nproc)
+ARGS   ?=
+
+.PHONY: all deps configure build run test test-sanitize bench server clean
+
+all: build
+
+deps:
+	@scripts/deps
+
+configure: deps
+	@cmake --preset $(PRESET) >/dev/null
+
+build: configure
+	@cmake --build --preset $(PRESET) -j $(JOBS)
+
+run: build
+	build/bin/qilaa $(ARGS)
+
+server: build
+	build/bin/qilaa-server $(ARGS)
+
+test: build
+	ctest --preset $(PRESET) -j $(JOBS)
+
+test-sanitize: deps
+	@cmake --preset sanitize >/dev/null
+	@cmake --build --preset sanitize -j $(JOBS)
+	ctest --preset sanitize -j $(JOBS)
+
+bench: build
+	@for b in build/bin/bench_*; do echo "== $$b"; $$b; done
+
+clean:
+	rm -rf build

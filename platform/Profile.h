@@ -1,0 +1,18 @@
+#pragma once
+// Where the player's files live: $XDG_DATA_HOME/qilaa/<profile>/ (~/.local/share when
+// XDG_DATA_HOME is unset), profile "default" unless another is selected.
+#include <filesystem>
+#include <string>
+
+namespace platform {
+
+class Profile {
+public:
+    static void Select(const std::string& name);          // --profile NAME
+    static const std::string& Name();
+    static std::filesystem::path Dir();                    // created on first call
+    // Tests point the profile at a folder of their own.
+    static void UseDir(const std::filesystem::path& dir);
+};
+
+}  // namespace platform
