@@ -28,14 +28,32 @@ public:
     int32_t GetInt(std::string_view key) const;
     float GetFloat(std::string_view key) const;
     std::string GetString(std::string_view key) const;
-    void SetInt(std::string_view key, int32_t value);
-    void SetFloat(std::string_view key, float value);
-    void SetString(std::string_view key, std::string_view value);
+    // Writes return false (after logging an error) when the value could not be stored.
+    bool SetInt(std::string_view key, int32_t value);
+    bool SetFloat(std::string_view key, float value);
+    bool SetString(std::string_view key, std::string_view value);
     bool HasKey(std::string_view key) const;
-    void DeleteKey(std::string_view key);
-    void DeleteAll();
+    bool DeleteKey(std::string_view key);
+    bool DeleteAll();
 
     const std::filesystem::path& Path() const;
+    // False when the file could not be used even after moving it aside; the store then
+    // keeps values in memory for this run only (an error says so).
+    bool Persistent() const;
+
+    // Groups writes so they reach the disk together or not at all: a value and the
+    // record that it changed, say. Nestable; the outermost one commits when it ends.
+    // Must not outlive its store.
+    class Transaction {
+    public:
+        explicit Transaction(PrefsStore& store);
+        ~Transaction();
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+
+    private:
+        PrefsStore& store_;
+    };
 
 private:
     struct Impl;

@@ -8,7 +8,9 @@ namespace platform {
 
 class Profile {
 public:
-    static void Select(const std::string& name);          // --profile NAME
+    // --profile NAME. Names are folder names: letters, digits, "-", "_", "." only; any
+    // other name is refused with an error and the current profile stays.
+    static bool Select(const std::string& name);
     static const std::string& Name();
     static std::filesystem::path Dir();                    // created on first call
     // Tests point the profile at a folder of their own.
