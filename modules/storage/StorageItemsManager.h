@@ -1,0 +1,52 @@
+#pragma once
+// The storage module's hub: the registry of every storage item of the run, the local data
+// version and the four persistent change stacks in which saved keys wait for the next
+// cloud save.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "modules/storage/IntStorageItem.h"
+#include "modules/storage/ListStorageItem.h"
+#include "modules/storage/StorageItem.h"
+
+namespace Tovaro::Storage {
+
+class StorageItemsManager {
+public:
+    StorageItemsManager() = delete;
+
+    // Every live item in construction order. Items made while a caller walks this list
+    // are appended to it, so walk a copy when the walk may create items.
+    static const std::vector<StorageItem*>& StorageItems();
+    static void AddStorageItem(StorageItem* item);
+    // Called by an item's destructor; items normally live for the whole run.
+    static void RemoveStorageItem(StorageItem* item);
+
+    // "data.ver": the version the next cloud save carries; local only.
+    static IntStorageItem& DataVersion();
+    // "stack.manager.int" / ".float" / ".bool" / ".string": local only.
+    static ListStorageItem<std::string>& IntStackStorage();
+    static ListStorageItem<std::string>& FloatStackStorage();
+    static ListStorageItem<std::string>& BoolStackStorage();
+    static ListStorageItem<std::string>& StringStackStorage();
+    static ListStorageItem<std::string>& StackStorage(StackType type);
+
+    // Appends the key and saves the stack at once, unless the stack already holds it.
+    static void PushToIntStack(std::string_view str);
+    static void PushToFloatStack(std::string_view str);
+    static void PushToBoolStack(std::string_view str);
+    static void PushToStringStack(std::string_view str);
+    static void PushToStackOfType(StackType type, std::string_view str);
+
+    // Empties the int, float, string and bool stacks (in that order), saving each.
+    static void ClearStacks();
+    // Deletes the four stack keys and drops their lists.
+    static void RemoveStacks();
+
+    // Makes every registered item read the store again on next use, without touching
+    // the store: for when the store underneath was reopened (profile switch, tests).
+    static void DropCachedValues();
+};
+
+}  // namespace Tovaro::Storage
