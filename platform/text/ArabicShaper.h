@@ -1,0 +1,35 @@
+#pragma once
+// Turns logical Arabic text into what a left-to-right glyph drawer needs: presentation
+// forms (joined letters, lam-alef ligatures) in visual order, one line at a time.
+#include <string>
+#include <string_view>
+
+namespace platform::text {
+
+enum class BaseDirection {
+    RightToLeft,  // the game's own texts: an Arabic sentence may start with a Latin word
+    Auto,         // the first strong letter decides (Unicode rules P2/P3)
+};
+
+struct ShapeOptions {
+    bool keepVowelMarks = true;
+    bool easternDigits = false;  // 0-9 become U+0660-U+0669
+    BaseDirection direction = BaseDirection::RightToLeft;
+};
+
+class ArabicShaper {
+public:
+    // Every '\n'-separated line is shaped on its own and the lines keep their
+    // top-to-bottom order, so text wrapped before shaping stays wrapped.
+    static std::string Shape(std::string_view logical, const ShapeOptions& options = {});
+    static std::u32string ShapeLine(std::u32string_view logical, const ShapeOptions& options = {});
+
+    // Any code point of the Arabic blocks, presentation forms included; used to pick
+    // right alignment for text that has already been shaped.
+    static bool ContainsArabic(std::string_view utf8);
+    static bool IsArabicCodePoint(char32_t cp);
+    // The harakat, tanween, shadda, sukun and the dagger alef.
+    static bool IsVowelMark(char32_t cp);
+};
+
+}  // namespace platform::text
