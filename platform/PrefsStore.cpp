@@ -78,11 +78,14 @@ struct PrefsStore::Impl {
             return rc;
         }
         sqlite3_extended_result_codes(db, 1);
-        sqlite3_busy_timeout(db, 2000);
+        sqlite3_busy_timeout(db, 500);
         // WAL with synchronous=NORMAL: a commit is in the log (and the OS's cache) when
         // the call returns, so killing the process loses nothing, and a write costs one
-        // append rather than two fsyncs.
+        // append rather than two fsyncs. The exclusive lock (taken before WAL so the log
+        // index lives in our memory, not a shared file) halves the cost of a write and
+        // keeps a second game on the same profile from interleaving with this one.
         const char* setup =
+            "PRAGMA locking_mode = EXCLUSIVE;"
             "PRAGMA journal_mode = WAL;"
             "PRAGMA synchronous = NORMAL;"
             "CREATE TABLE IF NOT EXISTS prefs("
@@ -146,7 +149,7 @@ struct PrefsStore::Impl {
         std::filesystem::create_directories(path.parent_path(), ec);
         std::string error;
         int rc = TryOpen(path.string(), error);
-        if (rc != SQLITE_OK && !Transient(rc)) {
+        if (rc != SQLITE_OK && !Transient(rc) && std::filesystem::exists(path, ec)) {
             Log::Error("preferences store " + path.string() + " cannot be used (" + error +
                        "); keeping it aside and starting a fresh one");
             Close();
@@ -169,32 +172,35 @@ struct PrefsStore::Impl {
     }
 
     // Runs a write statement whose parameters are bound; false after logging on failure.
-    bool Write(sqlite3_stmt* s, std::string_view what) {
+    // The message is only put together on failure: writes are on the game's hot path.
+    bool Write(sqlite3_stmt* s, const char* action, std::string_view key) {
         if (!s) return false;
+        auto describe = [&] {
+            return "preferences store " + path.string() + ": " + action +
+                   (key.empty() ? std::string() : " " + Quoted(key));
+        };
         if (depth > 0 && txFailed) {
             // Running it on its own would break the group's all-or-nothing promise.
             sqlite3_clear_bindings(s);
-            Log::Error("preferences store " + path.string() + ": " + std::string(what) +
-                       " refused: its transaction already failed");
+            Log::Error(describe() + " refused: its transaction already failed");
             return false;
         }
         int rc = sqlite3_step(s);
         sqlite3_reset(s);
         sqlite3_clear_bindings(s);
         if (rc == SQLITE_DONE) return true;
-        Log::Error("preferences store " + path.string() + ": " + std::string(what) +
-                   " failed: " + DbError());
+        Log::Error(describe() + " failed: " + DbError());
         if (depth > 0) txFailed = true;
         return false;
     }
 
-    bool Set(std::string_view key, int kind, auto bindValue, std::string_view what) {
+    bool Set(std::string_view key, int kind, auto bindValue, const char* action) {
         sqlite3_stmt* s = stmts[kSet];
         if (!s) return false;
         sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
         sqlite3_bind_int(s, 2, kind);
         bindValue(s);
-        return Write(s, std::string(what) + " " + Quoted(key));
+        return Write(s, action, key);
     }
 
     // Steps the get statement for key; calls read(stmt) when it holds a value of kind.
@@ -302,10 +308,10 @@ bool PrefsStore::DeleteKey(std::string_view key) {
     sqlite3_stmt* s = impl_->stmts[kDelete];
     if (!s) return false;
     sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    return impl_->Write(s, "deleting " + Quoted(key));
+    return impl_->Write(s, "deleting", key);
 }
 
-bool PrefsStore::DeleteAll() { return impl_->Write(impl_->stmts[kDeleteAll], "deleting all keys"); }
+bool PrefsStore::DeleteAll() { return impl_->Write(impl_->stmts[kDeleteAll], "deleting all keys", {}); }
 
 const std::filesystem::path& PrefsStore::Path() const { return impl_->path; }
 

@@ -17,7 +17,9 @@ public:
     // Closes the device store so the next Device() opens it again (tests, profile switch).
     static void CloseDevice();
 
-    // Opens or creates the store at path. A file that cannot be opened or is corrupt is
+    // Opens or creates the store at path. The file stays locked for this store while it
+    // is open: one open store per file (a second one gets an error and keeps its values
+    // in memory only). A file that cannot be opened or is corrupt is
     // reported with a clear error and moved aside (renamed with a ".corrupt-<time>" suffix)
     // before a fresh store is created; its contents are never silently dropped.
     explicit PrefsStore(const std::filesystem::path& path);

@@ -105,22 +105,42 @@ TEST_F(PrefsStoreTest, DeleteKeyAndDeleteAllPersist) {
 }
 
 TEST_F(PrefsStoreTest, NestedTransactionCommitsWhenOutermostEnds) {
-    PrefsStore store(file);
     {
-        PrefsStore::Transaction outer(store);
-        store.SetInt("gold", 100);
+        PrefsStore store(file);
         {
-            PrefsStore::Transaction inner(store);
-            store.SetString("stack", "{\"V\":[\"gold\"]}");
+            PrefsStore::Transaction outer(store);
+            store.SetInt("gold", 100);
+            {
+                PrefsStore::Transaction inner(store);
+                store.SetString("stack", "{\"V\":[\"gold\"]}");
+            }
+            EXPECT_EQ(store.GetInt("gold"), 100);  // our own writes are visible at once
         }
-        // Another connection sees nothing until the outer transaction ends.
-        PrefsStore other(file);
-        EXPECT_FALSE(other.HasKey("stack"));
-        EXPECT_EQ(store.GetInt("gold"), 100);  // our own writes are visible at once
+        store.SetInt("after", 1);  // back to one commit per write
     }
-    PrefsStore other(file);
-    EXPECT_EQ(other.GetInt("gold"), 100);
-    EXPECT_EQ(other.GetString("stack"), "{\"V\":[\"gold\"]}");
+    PrefsStore store(file);
+    EXPECT_EQ(store.GetInt("gold"), 100);
+    EXPECT_EQ(store.GetString("stack"), "{\"V\":[\"gold\"]}");
+    EXPECT_EQ(store.GetInt("after"), 1);
+}
+
+TEST_F(PrefsStoreTest, SecondStoreOnAnOpenFileIsRefusedNotShared) {
+    PrefsStore first(file);
+    first.SetInt("gold", 5);
+    std::vector<std::string> errors;
+    auto sink = platform::Log::AddSink([&](platform::LogLevel level, std::string_view line) {
+        if (level == platform::LogLevel::Error) errors.emplace_back(line);
+    });
+    PrefsStore second(file);
+    platform::Log::RemoveSink(sink);
+    EXPECT_FALSE(second.Persistent());
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors.back().find(file.string()), std::string::npos);
+    // The file was in use, not broken: it stays where it is, untouched.
+    for (auto& e : std::filesystem::directory_iterator(dir.Path())) {
+        EXPECT_EQ(e.path().filename().string().find("corrupt"), std::string::npos);
+    }
+    EXPECT_EQ(first.GetInt("gold"), 5);
 }
 
 TEST(PrefsDeviceTest, DeviceStoreLivesInTheProfileFolder) {
