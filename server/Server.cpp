@@ -1,0 +1,90 @@
+#include "server/Server.h"
+
+#include <thread>
+#include <variant>
+
+#include "server/Log.h"
+#include "server/api/Api.h"
+#include "server/http/HttpListener.h"
+#include "server/model/QuestionBank.h"
+#include "server/store/SqliteStorage.h"
+
+#ifndef QILAA_QUESTION_BANK_DIR
+#define QILAA_QUESTION_BANK_DIR "server/data/questions"
+#endif
+
+namespace server {
+
+std::filesystem::path DefaultQuestionBank() { return QILAA_QUESTION_BANK_DIR; }
+
+struct Server::Impl {
+    std::string host;
+    QuestionBank bank;
+    std::unique_ptr<SqliteStorage> storage;
+    std::unique_ptr<Api> api;
+    HttpListener listener;  // last: stopped and destroyed before what its workers use
+};
+
+Server::Server() = default;
+Server::~Server() { Stop(); }
+
+bool Server::Start(const ServerOptions& options) {
+    Stop();
+    error_.clear();
+    auto loaded = QuestionBank::Load(options.questionBank);
+    if (auto* problems = std::get_if<BankProblems>(&loaded)) {
+        error_ = "the question bank " + options.questionBank.string() + " has problems:";
+        for (const auto& line : problems->lines) error_ += "\n  " + line;
+        return false;
+    }
+    if (options.dataDir.empty()) {
+        error_ = "no data folder given";
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(options.dataDir, ec);
+    if (ec) {
+        error_ = "cannot create the data folder " + options.dataDir.string() + ": " + ec.message();
+        return false;
+    }
+    auto impl = std::make_unique<Impl>();
+    impl->host = options.host;
+    impl->bank = std::move(std::get<QuestionBank>(loaded));
+    auto storage = SqliteStorage::Open(options.dataDir / "qilaa.db");
+    if (!storage) {
+        error_ = "cannot open the database: " + storage.Error();
+        return false;
+    }
+    impl->storage = std::move(*storage);
+    impl->api = std::make_unique<Api>(*impl->storage, impl->bank, options.api);
+    unsigned threads = options.threads;
+    if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+    if (!impl->listener.Start(options.host, options.port, threads, *impl->api, options.connectionTimeout,
+                              error_)) {
+        return false;
+    }
+    Log::Info("serving " + std::to_string(impl->bank.Size()) + " questions on port " +
+              std::to_string(impl->listener.Port()) + " with " + std::to_string(threads) + " workers");
+    impl_ = std::move(impl);
+    return true;
+}
+
+void Server::Stop() {
+    if (!impl_) return;
+    impl_->listener.Stop();
+    impl_.reset();
+}
+
+bool Server::Running() const { return impl_ != nullptr; }
+std::uint16_t Server::Port() const { return impl_ ? impl_->listener.Port() : 0; }
+
+std::string Server::BaseUrl() const {
+    if (!impl_) return {};
+    const bool v6 = impl_->host.find(':') != std::string::npos;
+    const std::string host = v6 ? "[" + impl_->host + "]" : impl_->host;
+    return "http://" + host + ":" + std::to_string(Port()) + "/api/";
+}
+
+Api* Server::GetApi() { return impl_ ? impl_->api.get() : nullptr; }
+
+}  // namespace server

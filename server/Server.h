@@ -1,0 +1,55 @@
+#pragma once
+// The reference backend as a library: the qilaa-server program, the game client (which
+// embeds it on a loopback port when no backend is configured) and the tests all start
+// it through this class.
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "server/api/ApiContext.h"
+
+namespace server {
+
+class Api;
+
+// The question bank that ships with the sources.
+std::filesystem::path DefaultQuestionBank();
+
+struct ServerOptions {
+    std::string host = "127.0.0.1";
+    std::uint16_t port = 0;              // 0: any free port
+    std::filesystem::path dataDir;       // holds qilaa.db; created when missing
+    std::filesystem::path questionBank = DefaultQuestionBank();
+    unsigned threads = 0;                // 0: one per core
+    std::chrono::seconds connectionTimeout{30};
+    ApiConfig api;
+};
+
+class Server {
+public:
+    Server();
+    ~Server();
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
+
+    // Loads and checks the question bank, opens the database and starts listening.
+    // On failure Error() tells why (every bad question bank entry on its own line).
+    bool Start(const ServerOptions& options);
+    void Stop();
+    bool Running() const;
+    std::uint16_t Port() const;
+    // "http://HOST:PORT/api/"
+    std::string BaseUrl() const;
+    const std::string& Error() const { return error_; }
+    // The request handling behind the socket, for tests that drive the clock.
+    Api* GetApi();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    std::string error_;
+};
+
+}  // namespace server

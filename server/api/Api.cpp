@@ -1,0 +1,48 @@
+#include "server/api/Api.h"
+
+#include <chrono>
+#include <variant>
+
+#include "server/api/Endpoints.h"
+#include "server/api/Replies.h"
+#include "server/http/FormParser.h"
+#include "server/http/Utf8.h"
+
+namespace server {
+
+Api::Api(Storage& storage, const QuestionBank& bank, ApiConfig config)
+    : context_{storage, bank, std::move(config), [] {
+                   return static_cast<std::int64_t>(std::chrono::duration_cast<std::chrono::seconds>(
+                                                        std::chrono::system_clock::now().time_since_epoch())
+                                                        .count());
+               }} {
+    RegisterEndpoints(router_);
+}
+
+Reply Api::Handle(const Request& request) { return router_.Dispatch(request, context_); }
+
+Reply Api::HandleHttp(std::string_view method, std::string_view target, std::string_view body) {
+    constexpr std::string_view kPrefix = "/api/";
+    std::string_view path = target.substr(0, target.find('?'));
+    if (!IsValidUtf8(path) || path.substr(0, kPrefix.size()) != kPrefix)
+        return Failure(errors::kNotFound, "", "no endpoint at this path; the service lives under /api/", 404);
+    path.remove_prefix(kPrefix.size());
+    if (!router_.Has(std::string(path)))
+        return Failure(errors::kNotFound, "", "no endpoint at /api/" + std::string(path), 404);
+    if (method != "POST") return Failure(errors::kWrong, "", "endpoints answer form posts (POST) only", 405);
+    if (body.size() > kMaxBodyBytes)
+        return Failure(errors::kTooLarge, "", "the request body is larger than 64 KiB", 413);
+
+    auto parsed = ParseForm(body);
+    if (auto* error = std::get_if<FormError>(&parsed)) {
+        std::string text = error->problem;
+        if (!error->field.empty()) text += " in field " + error->field;
+        return Failure(errors::kWrong, error->field, text, 400);
+    }
+    Request request;
+    request.path = std::string(path);
+    request.fields = std::move(std::get<FormFields>(parsed));
+    return Handle(request);
+}
+
+}  // namespace server

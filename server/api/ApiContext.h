@@ -1,0 +1,25 @@
+#pragma once
+// What every handler may use: the storage, the question bank, the game's identity at
+// this backend, the session lifetime and the clock (swapped for a manual one in tests).
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "server/model/QuestionBank.h"
+#include "server/store/Storage.h"
+
+namespace server {
+
+struct ApiConfig {
+    std::string gameId = "parvel_trip";
+    std::int64_t tokenLifetimeSeconds = 30LL * 24 * 3600;
+};
+
+struct ApiContext {
+    Storage& storage;
+    const QuestionBank& bank;
+    ApiConfig config;
+    std::function<std::int64_t()> now;  // Unix seconds
+};
+
+}  // namespace server

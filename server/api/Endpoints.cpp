@@ -1,0 +1,11 @@
+#include "server/api/Endpoints.h"
+
+namespace server {
+
+void RegisterEndpoints(Router& router) {
+    RegisterPlayerEndpoints(router);
+    RegisterSettingsEndpoints(router);
+    RegisterQuestionEndpoints(router);
+}
+
+}  // namespace server

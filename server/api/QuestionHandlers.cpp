@@ -1,0 +1,104 @@
+// Quiz questions: an ordinary batch chosen for the player, or exactly the questions an
+// online match agreed on.
+#include <charconv>
+#include <random>
+
+#include "server/api/Auth.h"
+#include "server/api/Endpoints.h"
+#include "server/api/Replies.h"
+#include "server/crypto/SecureRandom.h"
+#include "server/model/QuestionPicker.h"
+
+namespace server {
+namespace {
+
+constexpr std::size_t kMaxIds = 50;
+
+std::mt19937_64& ThreadRng() {
+    thread_local std::mt19937_64 rng = [] {
+        std::uint64_t seed = 0;
+        if (!FillRandom(&seed, sizeof seed)) seed = std::random_device{}();
+        return std::mt19937_64(seed);
+    }();
+    return rng;
+}
+
+std::optional<int> ParseInt(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    int value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+// The reply is put together from each question's JSON, written once when the bank was
+// loaded: this is the endpoint every match hits repeatedly.
+Reply QuestionsReply(const std::vector<const Question*>& questions) {
+    std::string body = R"({"isError":false,"Questions":[)";
+    body.reserve(body.size() + questions.size() * 400);
+    for (std::size_t i = 0; i < questions.size(); ++i) {
+        if (i) body.push_back(',');
+        body += questions[i]->json;
+    }
+    body += "]}";
+    return Reply{200, std::move(body)};
+}
+
+Reply GetQuestions(const Request& request, ApiContext& context) {
+    if (auto refusal = CheckGame(request, context)) return *refusal;
+    auto auth = Authenticate(request, context);
+    if (!auth.session) return auth.refusal;
+    const QuestionBank& bank = context.bank;
+
+    int order = 0;
+    if (const auto text = request.FieldOr("Order"); !text.empty()) {
+        auto parsed = ParseInt(text);
+        if (!parsed) return Wrong("Order", "Order must be a whole number");
+        order = *parsed;
+    }
+
+    std::vector<const Question*> chosen;
+    if (const auto ids = request.FieldOr("Ids"); !ids.empty()) {
+        std::string_view rest = ids;
+        while (!rest.empty()) {
+            const std::size_t comma = rest.find(',');
+            const auto piece = rest.substr(0, comma);
+            rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
+            auto id = ParseInt(piece);
+            if (!id) return Wrong("Ids", "Ids must be question ids separated by commas");
+            const Question* q = bank.Find(*id);
+            if (!q) return Wrong("Ids", "there is no question " + std::to_string(*id));
+            if (chosen.size() == kMaxIds) return Wrong("Ids", "at most 50 questions per request");
+            chosen.push_back(q);
+        }
+    } else {
+        // Mode and ChallengeType do not narrow the choice: every mode plays the same bank.
+        std::vector<int> served;
+        auto updated = context.storage.UpdateRecentQuestions(
+            auth.session->accountId, [&](std::vector<int> recent) {
+                for (std::size_t index : PickBatch(bank, recent, order, ThreadRng())) {
+                    chosen.push_back(&bank.Questions()[index]);
+                    served.push_back(bank.Questions()[index].id);
+                }
+                return Remember(std::move(recent), served, bank.Size());
+            });
+        if (!updated) return StorageFailure();
+        return QuestionsReply(chosen);
+    }
+
+    // Questions fetched by id were played too: the next ordinary batch avoids them.
+    std::vector<int> served;
+    for (const Question* q : chosen) served.push_back(q->id);
+    auto updated = context.storage.UpdateRecentQuestions(auth.session->accountId, [&](std::vector<int> recent) {
+        return Remember(std::move(recent), served, bank.Size());
+    });
+    if (!updated) return StorageFailure();
+    return QuestionsReply(chosen);
+}
+
+}  // namespace
+
+void RegisterQuestionEndpoints(Router& router) { router.Add("question/get.php", GetQuestions); }
+
+}  // namespace server

@@ -1,0 +1,47 @@
+#pragma once
+// The Arabic question bank: every *.json file of a folder, each an array of questions,
+// checked as a whole when the server starts so that a bad entry is named at once
+// instead of reaching a player.
+#include <filesystem>
+#include <string>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+namespace server {
+
+enum class Level { Easy, Medium, Hard };
+
+struct Question {
+    int id = 0;
+    std::string text;
+    std::vector<std::string> options;
+    int correct = 0;
+    Level level = Level::Easy;
+    std::string category;
+    std::string json;  // the reply object for this question, written once at load
+};
+
+struct BankProblems {
+    std::vector<std::string> lines;  // "file: id N: problem"
+};
+
+class QuestionBank {
+public:
+    static std::variant<QuestionBank, BankProblems> Load(const std::filesystem::path& folder);
+    // Builds from already parsed files (name, JSON text); the loader and tests share it.
+    static std::variant<QuestionBank, BankProblems> FromTexts(
+        const std::vector<std::pair<std::string, std::string>>& files);
+
+    const std::vector<Question>& Questions() const { return questions_; }
+    const Question* Find(int id) const;
+    std::size_t Size() const { return questions_.size(); }
+
+private:
+    std::vector<Question> questions_;
+    std::unordered_map<int, std::size_t> byId_;
+};
+
+char LevelLetter(Level level);
+
+}  // namespace server

@@ -1,0 +1,117 @@
+#include "server/store/Migrations.h"
+
+#include <array>
+
+#include "server/model/GlobalSettings.h"
+
+namespace server {
+namespace {
+
+struct Migration {
+    int version;
+    bool (*apply)(SqliteDb& db, std::string& error);
+};
+
+bool CreateSchema(SqliteDb& db, std::string& error) {
+    return db.Exec(R"sql(
+        CREATE TABLE accounts(
+            id            INTEGER PRIMARY KEY,
+            custom_id     TEXT UNIQUE,
+            profile_id    TEXT UNIQUE,
+            base_id       INTEGER NOT NULL DEFAULT 0,
+            display_name  TEXT COLLATE NOCASE UNIQUE,
+            avatar        TEXT NOT NULL DEFAULT '',
+            rank          INTEGER NOT NULL DEFAULT 0,
+            gpgs_id       TEXT,
+            client_group  TEXT,
+            language      TEXT,
+            os            TEXT,
+            apple_user_id TEXT,
+            email         TEXT,
+            push_token    TEXT,
+            created_at    INTEGER NOT NULL,
+            last_login_at INTEGER NOT NULL DEFAULT 0);
+        CREATE TABLE tokens(
+            hash              TEXT PRIMARY KEY,
+            account_id        INTEGER NOT NULL REFERENCES accounts(id),
+            device_account_id INTEGER NOT NULL REFERENCES accounts(id),
+            expires_at        INTEGER NOT NULL) WITHOUT ROWID;
+        CREATE INDEX tokens_by_device ON tokens(device_account_id, expires_at);
+        CREATE TABLE settings(
+            name  TEXT PRIMARY KEY,
+            value TEXT NOT NULL) WITHOUT ROWID;
+        CREATE TABLE recent_questions(
+            account_id INTEGER PRIMARY KEY REFERENCES accounts(id),
+            ids        TEXT NOT NULL);
+    )sql", &error);
+}
+
+bool SeedSettings(SqliteDb& db, std::string& error) {
+    Statement insert(db.Handle(), "INSERT OR IGNORE INTO settings(name, value) VALUES(?1, ?2)");
+    if (!insert.Valid()) {
+        error = db.LastError();
+        return false;
+    }
+    for (const auto& s : DefaultSettings()) {
+        insert.Bind(1, s.name).Bind(2, s.value);
+        const int rc = insert.Step();
+        insert.Reset();
+        if (rc != SQLITE_DONE) {
+            error = db.LastError();
+            return false;
+        }
+    }
+    return true;
+}
+
+constexpr std::array<Migration, 2> kMigrations{{
+    {1, CreateSchema},
+    {2, SeedSettings},
+}};
+
+int CurrentVersion(SqliteDb& db, std::string& error) {
+    if (!db.Exec("CREATE TABLE IF NOT EXISTS schema_version(version INTEGER NOT NULL)", &error))
+        return -1;
+    Statement read(db.Handle(), "SELECT MAX(version) FROM schema_version");
+    if (!read.Valid() || read.Step() != SQLITE_ROW) {
+        error = db.LastError();
+        return -1;
+    }
+    return read.IsNull(0) ? 0 : static_cast<int>(read.Int(0));
+}
+
+}  // namespace
+
+int LatestSchemaVersion() { return kMigrations.back().version; }
+
+bool Migrate(SqliteDb& db, std::string& error) {
+    const int current = CurrentVersion(db, error);
+    if (current < 0) return false;
+    if (current > LatestSchemaVersion()) {
+        error = "the database has schema version " + std::to_string(current) +
+                ", newer than this server understands (" + std::to_string(LatestSchemaVersion()) +
+                ")";
+        return false;
+    }
+    for (const auto& m : kMigrations) {
+        if (m.version <= current) continue;
+        Transaction tx(db);
+        if (!tx.Started()) {
+            error = db.LastError();
+            return false;
+        }
+        if (!m.apply(db, error)) {
+            error = "migration " + std::to_string(m.version) + ": " + error;
+            return false;
+        }
+        Statement record(db.Handle(), "INSERT INTO schema_version(version) VALUES(?1)");
+        if (!record.Valid() || record.Bind(1, std::int64_t{m.version}).Step() != SQLITE_DONE ||
+            !tx.Commit()) {
+            error = db.LastError();
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace server

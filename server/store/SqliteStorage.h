@@ -1,0 +1,54 @@
+#pragma once
+// Storage in one SQLite file (WAL mode) in the server's data folder. Workers share one
+// connection behind a mutex: each call is a few indexed statements, so the lock is held
+// for microseconds, and SQLite's busy waits (which sleep) never hit the request path.
+#include <filesystem>
+#include <memory>
+#include <mutex>
+
+#include "server/store/Sqlite.h"
+#include "server/store/Storage.h"
+
+namespace server {
+
+class SqliteStorage final : public Storage {
+public:
+    // Opens (creating if needed) the database file and brings its schema up to date.
+    static Expected<std::unique_ptr<SqliteStorage>> Open(const std::filesystem::path& file);
+
+    Expected<LoginOutcome> DeviceLogin(const DeviceLoginInfo& info, const TokenRecord& token,
+                                       std::int64_t now) override;
+    Expected<std::optional<Session>> FindSession(std::string_view tokenHash,
+                                                 std::int64_t now) override;
+    Expected<LoginOutcome> SocialLogin(const SocialProfile& profile, std::int64_t deviceAccountId,
+                                       const TokenRecord& token, std::int64_t now) override;
+    Expected<std::optional<Account>> EndSocialSession(std::string_view tokenHash) override;
+    Expected<std::optional<Account>> FindAccount(std::int64_t id) override;
+    Expected<bool> SetDisplayName(std::int64_t id, std::string_view name) override;
+    Expected<Done> SetDeepInfo(std::int64_t id, std::optional<std::string_view> appleUserId,
+                               std::optional<std::string_view> email) override;
+    Expected<Done> SetPushToken(std::int64_t id, std::string_view token) override;
+    Expected<SettingList> ListSettings() override;
+    Expected<Done> PutSetting(std::string_view name, std::string_view value) override;
+    Expected<bool> RemoveSetting(std::string_view name) override;
+    Expected<Done> UpdateRecentQuestions(std::int64_t accountId, const RecentUpdate& update) override;
+
+private:
+    SqliteStorage() = default;
+    bool Prepare(std::string& error);
+    StoreError Fail(std::string_view what);
+    std::optional<Account> ReadAccount(std::int64_t id, bool& ok);
+    bool InsertToken(const TokenRecord& token, std::int64_t accountId, std::int64_t deviceId,
+                     std::int64_t now);
+    // Gives a new account the first free name among `preferred` and the defaults.
+    bool NameNewAccount(std::int64_t id, const std::string* preferred);
+
+    std::mutex mutex_;
+    SqliteDb db_;
+    Statement accountById_, accountByCustomId_, accountByProfileId_, touchDevice_, insertDevice_,
+        touchSocial_, insertSocial_, setName_, setBase_, purgeTokens_, insertToken_, findSession_,
+        sessionDevice_, rebindSession_, setDeepInfo_, setPushToken_, listSettings_, putSetting_,
+        removeSetting_, readRecent_, writeRecent_;
+};
+
+}  // namespace server

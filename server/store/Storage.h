@@ -1,0 +1,71 @@
+#pragma once
+// Everything the handlers keep: accounts, login sessions, global settings and which
+// questions each player was served lately. SQLite implements it today; a shared
+// database (for several server processes) can implement it without touching a handler.
+// Implementations are safe to call from every worker thread at once.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "server/model/Account.h"
+#include "server/store/Expected.h"
+
+namespace server {
+
+// A token as it is kept: only its SHA-256 digest (hex), never the token itself.
+struct TokenRecord {
+    std::string hash;
+    std::int64_t expiresAt = 0;
+};
+
+struct LoginOutcome {
+    Account account;
+    bool newlyCreated = false;
+};
+
+using SettingList = std::vector<std::pair<std::string, std::string>>;
+
+class Storage {
+public:
+    virtual ~Storage() = default;
+
+    // Finds or creates the device account of info.customId and opens a session on it.
+    virtual Expected<LoginOutcome> DeviceLogin(const DeviceLoginInfo& info, const TokenRecord& token,
+                                               std::int64_t now) = 0;
+    // The session of a token digest that has not expired at `now`.
+    virtual Expected<std::optional<Session>> FindSession(std::string_view tokenHash,
+                                                         std::int64_t now) = 0;
+    // Finds or creates the account of a social profile (based on deviceAccountId when it
+    // is new) and opens a new session on it that remembers the device account.
+    virtual Expected<LoginOutcome> SocialLogin(const SocialProfile& profile,
+                                               std::int64_t deviceAccountId,
+                                               const TokenRecord& token, std::int64_t now) = 0;
+    // Points the session of the token back at its device account and returns that
+    // account; nullopt when the token has no session.
+    virtual Expected<std::optional<Account>> EndSocialSession(std::string_view tokenHash) = 0;
+
+    virtual Expected<std::optional<Account>> FindAccount(std::int64_t id) = 0;
+    // False when another account already holds the name (compared without case).
+    virtual Expected<bool> SetDisplayName(std::int64_t id, std::string_view name) = 0;
+    // Absent values are left as they are.
+    virtual Expected<Done> SetDeepInfo(std::int64_t id, std::optional<std::string_view> appleUserId,
+                                       std::optional<std::string_view> email) = 0;
+    virtual Expected<Done> SetPushToken(std::int64_t id, std::string_view token) = 0;
+
+    virtual Expected<SettingList> ListSettings() = 0;
+    virtual Expected<Done> PutSetting(std::string_view name, std::string_view value) = 0;
+    // False when there was no such setting.
+    virtual Expected<bool> RemoveSetting(std::string_view name) = 0;
+
+    // Reads the ids recently served to the account (oldest first), lets `update` make the
+    // new list and stores it, all in one step so that concurrent fetches cannot lose ids.
+    using RecentUpdate = std::function<std::vector<int>(std::vector<int>)>;
+    virtual Expected<Done> UpdateRecentQuestions(std::int64_t accountId,
+                                                 const RecentUpdate& update) = 0;
+};
+
+}  // namespace server
