@@ -1,0 +1,397 @@
+#include "engine/sdl/Renderer.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <system_error>
+
+#include "engine/sdl/SdlRuntime.h"
+#include "platform/Log.h"
+
+namespace engine::sdl {
+namespace {
+
+constexpr const char* kHeadlessHint = "start with --headless to run without a window (screenshots still work)";
+
+bool EnvSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && value[0] != '\0';
+}
+
+SDL_Rect ToSdl(Rect r) { return SDL_Rect{r.x, r.y, r.w, r.h}; }
+
+// A quarter circle of radius r, white, with its centre at the texture's lower-right
+// corner; coverage is sampled 4x4 per pixel so the curve is smooth at any radius.
+SDL_Surface* MakeCorner(int r) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, r, r, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (surface == nullptr) {
+        return nullptr;
+    }
+    constexpr int kSamples = 4;
+    const double radius = r;
+    auto* rows = static_cast<std::uint8_t*>(surface->pixels);
+    for (int y = 0; y < r; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(rows + static_cast<std::ptrdiff_t>(y) * surface->pitch);
+        for (int x = 0; x < r; ++x) {
+            int inside = 0;
+            for (int sy = 0; sy < kSamples; ++sy) {
+                for (int sx = 0; sx < kSamples; ++sx) {
+                    const double dx = radius - (x + (sx + 0.5) / kSamples);
+                    const double dy = radius - (y + (sy + 0.5) / kSamples);
+                    inside += dx * dx + dy * dy <= radius * radius ? 1 : 0;
+                }
+            }
+            const auto alpha = static_cast<std::uint32_t>(inside * 255 / (kSamples * kSamples));
+            row[x] = (alpha << 24) | 0x00FFFFFFu;
+        }
+    }
+    return surface;
+}
+
+}  // namespace
+
+Color Frame::At(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) {
+        return {0, 0, 0, 0};
+    }
+    const std::uint32_t p = pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                                   static_cast<std::size_t>(x)];
+    return Color{static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
+                 static_cast<std::uint8_t>(p), static_cast<std::uint8_t>(p >> 24)};
+}
+
+Renderer::Renderer(Key, const RendererConfig& config) : config_(config) {}
+
+RendererOpen Renderer::Open(const RendererConfig& config) {
+    RendererOpen result;
+    if (config.width <= 0 || config.height <= 0) {
+        result.error = "The frame size must be positive, got " + std::to_string(config.width) + "x" +
+                       std::to_string(config.height);
+        return result;
+    }
+    // Pictures, corners and the scaled frame are filtered, not pixel-doubled; textures
+    // take the hint when they are created.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    auto renderer = std::make_unique<Renderer>(Key{}, config);
+    Status status = config.mode == DisplayMode::Window ? renderer->OpenWindow() : renderer->OpenHeadless();
+    if (status.ok()) {
+        status = renderer->Finish();
+    }
+    if (!status.ok()) {
+        result.error = status.error;
+        return result;
+    }
+    result.renderer = std::move(renderer);
+    return result;
+}
+
+Status Renderer::OpenWindow() {
+    // Without a display server SDL would try console back ends and fail with a message
+    // that does not help a player; say what to do instead.
+    if (!EnvSet("DISPLAY") && !EnvSet("WAYLAND_DISPLAY") && !EnvSet("SDL_VIDEODRIVER")) {
+        return Status{std::string("No display found (neither DISPLAY nor WAYLAND_DISPLAY is set): ") +
+                      kHeadlessHint};
+    }
+    std::string error;
+    if (!SdlRuntime::Acquire(true, &error)) {
+        return Status{"Could not open a window (" + error + "): " + kHeadlessHint};
+    }
+    runtime_ = true;
+    // Fit the portrait frame on smaller screens; the layout itself never changes size.
+    double scale = 1.0;
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        scale = std::min({1.0, 0.92 * usable.w / config_.width, 0.92 * usable.h / config_.height});
+    }
+    window_ = SDL_CreateWindow(config_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               std::max(1, static_cast<int>(config_.width * scale)),
+                               std::max(1, static_cast<int>(config_.height * scale)),
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window_ == nullptr) {
+        return Status{std::string("Could not open a window (") + SDL_GetError() + "): " + kHeadlessHint};
+    }
+    SDL_SetWindowMinimumSize(window_, config_.width / 4, config_.height / 4);
+    const Uint32 flags = SDL_RENDERER_TARGETTEXTURE | (config_.vsync ? Uint32{SDL_RENDERER_PRESENTVSYNC} : Uint32{0});
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | flags);
+    if (renderer_ == nullptr) {
+        platform::Log::Warning(std::string("No accelerated renderer (") + SDL_GetError() +
+                               "), drawing in software");
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | flags);
+    }
+    if (renderer_ == nullptr) {
+        return Status{std::string("Could not create a renderer: ") + SDL_GetError()};
+    }
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+        vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        platform::Log::Info(std::string("Renderer: ") + info.name + (vsync_ ? " with vsync" : " without vsync"));
+    }
+    SDL_RenderSetLogicalSize(renderer_, config_.width, config_.height);
+    canvas_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                    config_.width, config_.height));
+    if (!canvas_) {
+        return Status{std::string("Could not create the frame texture: ") + SDL_GetError()};
+    }
+    return {};
+}
+
+Status Renderer::OpenHeadless() {
+    // A software renderer over a plain surface needs no video driver at all, so it runs
+    // on machines with no display and draws exactly what the window's frame holds.
+    std::string error;
+    if (!SdlRuntime::Acquire(false, &error)) {
+        return Status{error};
+    }
+    runtime_ = true;
+    headlessSurface_ = SDL_CreateRGBSurfaceWithFormat(0, config_.width, config_.height, 32,
+                                                      SDL_PIXELFORMAT_ARGB8888);
+    if (headlessSurface_ == nullptr) {
+        return Status{std::string("Could not create the offscreen frame: ") + SDL_GetError()};
+    }
+    renderer_ = SDL_CreateSoftwareRenderer(headlessSurface_);
+    if (renderer_ == nullptr) {
+        return Status{std::string("Could not create the offscreen renderer: ") + SDL_GetError()};
+    }
+    return {};
+}
+
+Status Renderer::Finish() {
+    if (canvas_) {
+        SDL_SetTextureBlendMode(canvas_.get(), SDL_BLENDMODE_NONE);
+    }
+    fonts_ = std::make_unique<FontCache>();
+    if (Status fonts = fonts_->Check(); !fonts.ok()) {
+        return fonts;
+    }
+    text_ = std::make_unique<TextRenderer>(renderer_, *fonts_);
+    return {};
+}
+
+Renderer::~Renderer() {
+    text_.reset();
+    fonts_.reset();
+    images_.clear();
+    corners_.clear();
+    canvas_.reset();
+    if (renderer_ != nullptr) {
+        SDL_DestroyRenderer(renderer_);
+    }
+    if (window_ != nullptr) {
+        SDL_DestroyWindow(window_);
+    }
+    if (headlessSurface_ != nullptr) {
+        SDL_FreeSurface(headlessSurface_);
+    }
+    if (runtime_) {
+        SdlRuntime::Release(config_.mode == DisplayMode::Window);
+    }
+}
+
+void Renderer::TargetFrame() {
+    SDL_SetRenderTarget(renderer_, canvas_ ? canvas_.get() : nullptr);
+}
+
+void Renderer::BeginFrame(Color clear) {
+    TargetFrame();
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
+    SDL_RenderClear(renderer_);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+void Renderer::FillRect(Rect rect, Color color) {
+    if (rect.w <= 0 || rect.h <= 0) {
+        return;
+    }
+    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+    const SDL_Rect r = ToSdl(rect);
+    SDL_RenderFillRect(renderer_, &r);
+}
+
+SDL_Texture* Renderer::Corner(int radius) {
+    if (auto it = corners_.find(radius); it != corners_.end()) {
+        return it->second.get();
+    }
+    SDL_Surface* surface = MakeCorner(radius);
+    if (surface == nullptr) {
+        return nullptr;
+    }
+    TexturePtr texture(SDL_CreateTextureFromSurface(renderer_, surface));
+    SDL_FreeSurface(surface);
+    if (!texture) {
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+    return corners_.emplace(radius, std::move(texture)).first->second.get();
+}
+
+void Renderer::FillRoundedRect(Rect rect, int radius, Color color) {
+    if (rect.w <= 0 || rect.h <= 0) {
+        return;
+    }
+    const int r = std::clamp(radius, 0, std::min(rect.w, rect.h) / 2);
+    SDL_Texture* corner = r > 0 ? Corner(r) : nullptr;
+    if (corner == nullptr) {
+        FillRect(rect, color);
+        return;
+    }
+    // Three bands that never overlap (so translucent colours blend once) plus four corners.
+    FillRect({rect.x, rect.y + r, rect.w, rect.h - 2 * r}, color);
+    FillRect({rect.x + r, rect.y, rect.w - 2 * r, r}, color);
+    FillRect({rect.x + r, rect.y + rect.h - r, rect.w - 2 * r, r}, color);
+    SDL_SetTextureColorMod(corner, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(corner, color.a);
+    const SDL_Rect corners[4] = {
+        {rect.x, rect.y, r, r},
+        {rect.x + rect.w - r, rect.y, r, r},
+        {rect.x, rect.y + rect.h - r, r, r},
+        {rect.x + rect.w - r, rect.y + rect.h - r, r, r},
+    };
+    const SDL_RendererFlip flips[4] = {
+        SDL_FLIP_NONE, SDL_FLIP_HORIZONTAL, SDL_FLIP_VERTICAL,
+        static_cast<SDL_RendererFlip>(SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL),
+    };
+    for (int i = 0; i < 4; ++i) {
+        SDL_RenderCopyEx(renderer_, corner, nullptr, &corners[i], 0.0, nullptr, flips[i]);
+    }
+}
+
+namespace {
+
+std::vector<std::string> SplitLines(std::string_view text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) {
+            lines.emplace_back(text.substr(start));
+            return lines;
+        }
+        lines.emplace_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+}
+
+}  // namespace
+
+void Renderer::DrawText(const TextStyle& style, Rect rect, std::span<const std::string> lines,
+                        TextAlign align) {
+    text_->Draw(style, rect, lines, align);
+}
+
+void Renderer::DrawText(const TextStyle& style, Rect rect, std::string_view text, TextAlign align) {
+    const std::vector<std::string> lines = SplitLines(text);
+    text_->Draw(style, rect, lines, align);
+}
+
+Size Renderer::MeasureText(const TextStyle& style, std::span<const std::string> lines) {
+    return text_->Measure(style, lines);
+}
+
+Size Renderer::MeasureText(const TextStyle& style, std::string_view text) {
+    const std::vector<std::string> lines = SplitLines(text);
+    return text_->Measure(style, lines);
+}
+
+void Renderer::DrawImage(const Image& image, Rect dst, Color tint) {
+    auto it = images_.find(image.id);
+    if (it == images_.end()) {
+        return;
+    }
+    SDL_SetTextureColorMod(it->second.get(), tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(it->second.get(), tint.a);
+    const SDL_Rect r = ToSdl(dst);
+    SDL_RenderCopy(renderer_, it->second.get(), nullptr, &r);
+}
+
+void Renderer::EndFrame() {
+    if (canvas_) {
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_RenderCopy(renderer_, canvas_.get(), nullptr, nullptr);
+    }
+    SDL_RenderPresent(renderer_);
+    text_->EndFrame();
+}
+
+ImageLoad Renderer::AdoptSurface(SDL_Surface* surface, const std::string& what) {
+    ImageLoad load;
+    if (surface == nullptr) {
+        load.error = "Could not read the picture " + what + ": " + IMG_GetError();
+        return load;
+    }
+    TexturePtr texture(SDL_CreateTextureFromSurface(renderer_, surface));
+    const int w = surface->w;
+    const int h = surface->h;
+    SDL_FreeSurface(surface);
+    if (!texture) {
+        load.error = "Could not upload the picture " + what + ": " + SDL_GetError();
+        return load;
+    }
+    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+    const std::uint32_t id = nextImage_++;
+    images_.emplace(id, std::move(texture));
+    load.image = Image{id, w, h};
+    return load;
+}
+
+ImageLoad Renderer::LoadImage(const std::filesystem::path& file) {
+    return AdoptSurface(IMG_Load(file.c_str()), file.string());
+}
+
+ImageLoad Renderer::LoadImage(std::span<const std::byte> bytes) {
+    if (bytes.empty()) {
+        return ImageLoad{{}, "Could not read the downloaded picture: no data"};
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    return AdoptSurface(rw != nullptr ? IMG_Load_RW(rw, 1) : nullptr,
+                        "of " + std::to_string(bytes.size()) + " downloaded bytes");
+}
+
+void Renderer::ReleaseImage(const Image& image) {
+    images_.erase(image.id);
+}
+
+std::optional<Frame> Renderer::ReadFrame() {
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    TargetFrame();
+    Frame frame;
+    frame.width = config_.width;
+    frame.height = config_.height;
+    frame.pixels.resize(static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height));
+    const int result = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888,
+                                            frame.pixels.data(), frame.width * 4);
+    SDL_SetRenderTarget(renderer_, previous);
+    if (result != 0) {
+        platform::Log::Warning(std::string("Could not read the frame: ") + SDL_GetError());
+        return std::nullopt;
+    }
+    return frame;
+}
+
+Status Renderer::SaveScreenshot(const std::filesystem::path& file) {
+    std::optional<Frame> frame = ReadFrame();
+    if (!frame) {
+        return Status{std::string("Could not read the frame: ") + SDL_GetError()};
+    }
+    if (file.has_parent_path()) {
+        std::error_code ec;
+        std::filesystem::create_directories(file.parent_path(), ec);
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        frame->pixels.data(), frame->width, frame->height, 32, frame->width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (surface == nullptr) {
+        return Status{std::string("Could not wrap the frame: ") + SDL_GetError()};
+    }
+    const int saved = IMG_SavePNG(surface, file.c_str());
+    SDL_FreeSurface(surface);
+    if (saved != 0) {
+        return Status{"Could not write " + file.string() + ": " + IMG_GetError()};
+    }
+    return {};
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,129 @@
+#pragma once
+// The drawing front end: a window (portrait by default, resizable, letterboxed) or a
+// headless offscreen frame, drawn the same way, so screenshots of both look alike.
+// Knows nothing of objects or widgets; those draw through it.
+#include <SDL.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/sdl/DrawTypes.h"
+#include "engine/sdl/FontCache.h"
+#include "engine/sdl/TextRenderer.h"
+
+namespace engine::sdl {
+
+enum class DisplayMode { Window, Headless };
+
+struct RendererConfig {
+    DisplayMode mode = DisplayMode::Window;
+    int width = 540;   // logical pixels: the layout's coordinate space
+    int height = 960;
+    std::string title = "Qilaa";
+    bool vsync = true;
+};
+
+// A picture the renderer holds; refer to it by this value. Drawing a released image
+// draws nothing.
+struct Image {
+    std::uint32_t id = 0;
+    int width = 0;
+    int height = 0;
+    explicit operator bool() const { return id != 0; }
+};
+
+struct ImageLoad {
+    Image image;
+    std::string error;
+};
+
+// The whole frame as drawn, 0xAARRGGBB per pixel, row by row.
+struct Frame {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+    Color At(int x, int y) const;
+};
+
+class Renderer;
+
+struct RendererOpen {
+    std::unique_ptr<Renderer> renderer;
+    std::string error;
+};
+
+class Renderer {
+    struct Key {};
+
+public:
+    static RendererOpen Open(const RendererConfig& config);
+    Renderer(Key, const RendererConfig& config);  // through Open only
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+    ~Renderer();
+
+    DisplayMode Mode() const { return config_.mode; }
+    Size LogicalSize() const { return {config_.width, config_.height}; }
+    // True when presenting waits for the display; otherwise the frame loop must pace itself.
+    bool HasVsync() const { return vsync_; }
+    // The window for event handling; null when headless.
+    SDL_Window* Window() const { return window_; }
+
+    void BeginFrame(Color clear);
+    void FillRect(Rect rect, Color color);
+    // Corners are circle quarters with anti-aliased edges; a radius of half the height
+    // makes a pill.
+    void FillRoundedRect(Rect rect, int radius, Color color);
+    void DrawText(const TextStyle& style, Rect rect, std::span<const std::string> lines,
+                  TextAlign align = {});
+    // Splits on '\n'; the text must already be shaped.
+    void DrawText(const TextStyle& style, Rect rect, std::string_view text, TextAlign align = {});
+    Size MeasureText(const TextStyle& style, std::span<const std::string> lines);
+    Size MeasureText(const TextStyle& style, std::string_view text);
+    void DrawImage(const Image& image, Rect dst, Color tint = {255, 255, 255, 255});
+    void EndFrame();
+
+    ImageLoad LoadImage(const std::filesystem::path& file);
+    // Pictures downloaded into memory (PNG, JPEG).
+    ImageLoad LoadImage(std::span<const std::byte> bytes);
+    void ReleaseImage(const Image& image);
+
+    std::optional<Frame> ReadFrame();
+    Status SaveScreenshot(const std::filesystem::path& file);
+
+private:
+    struct TextureDeleter {
+        void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+    };
+    using TexturePtr = std::unique_ptr<SDL_Texture, TextureDeleter>;
+
+    Status OpenWindow();
+    Status OpenHeadless();
+    Status Finish();
+    void TargetFrame();
+    ImageLoad AdoptSurface(SDL_Surface* surface, const std::string& what);
+    SDL_Texture* Corner(int radius);
+
+    RendererConfig config_;
+    bool runtime_ = false;
+    SDL_Window* window_ = nullptr;
+    SDL_Surface* headlessSurface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    TexturePtr canvas_;  // window mode: the frame at logical size, scaled onto the window
+    bool vsync_ = false;
+    std::unique_ptr<FontCache> fonts_;
+    std::unique_ptr<TextRenderer> text_;
+    std::map<std::uint32_t, TexturePtr> images_;
+    std::map<int, TexturePtr> corners_;  // anti-aliased quarter circles by radius
+    std::uint32_t nextImage_ = 1;
+};
+
+}  // namespace engine::sdl

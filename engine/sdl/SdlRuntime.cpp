@@ -1,0 +1,61 @@
+#include "engine/sdl/SdlRuntime.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+namespace engine::sdl {
+namespace {
+
+int g_users = 0;
+int g_videoUsers = 0;
+
+}  // namespace
+
+bool SdlRuntime::Acquire(bool withVideo, std::string* error) {
+    if (g_users == 0) {
+        if (SDL_Init(SDL_INIT_EVENTS) != 0) {
+            *error = std::string("SDL could not start: ") + SDL_GetError();
+            return false;
+        }
+        if (TTF_Init() != 0) {
+            *error = std::string("SDL_ttf could not start: ") + TTF_GetError();
+            SDL_Quit();
+            return false;
+        }
+        const int formats = IMG_INIT_PNG | IMG_INIT_JPG;
+        if ((IMG_Init(formats) & formats) != formats) {
+            *error = std::string("SDL_image could not start PNG and JPEG support: ") + IMG_GetError();
+            TTF_Quit();
+            SDL_Quit();
+            return false;
+        }
+    }
+    if (withVideo && g_videoUsers == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        *error = SDL_GetError();
+        if (g_users == 0) {
+            IMG_Quit();
+            TTF_Quit();
+            SDL_Quit();
+        }
+        return false;
+    }
+    ++g_users;
+    if (withVideo) {
+        ++g_videoUsers;
+    }
+    return true;
+}
+
+void SdlRuntime::Release(bool withVideo) {
+    if (withVideo && --g_videoUsers == 0) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    if (--g_users == 0) {
+        IMG_Quit();
+        TTF_Quit();
+        SDL_Quit();
+    }
+}
+
+}  // namespace engine::sdl
