@@ -1,0 +1,109 @@
+#include "modules/iap/TovaroIAPurchaser.h"
+
+#include <algorithm>
+
+#include "modules/store/ItemMarketPrice.h"
+#include "modules/store/LifeTime.h"
+#include "modules/store/PurchaseableVirtualItem.h"
+#include "modules/store/StoreManager.h"
+#include "platform/Log.h"
+
+namespace Tovaro::IAP {
+
+namespace {
+std::shared_ptr<TovaroIAPurchaser>& InstanceSlot() {
+    static std::shared_ptr<TovaroIAPurchaser> instance;
+    return instance;
+}
+}  // namespace
+
+const char* ToString(IAPurchaserInitializationFailureReason reason) {
+    switch (reason) {
+        case IAPurchaserInitializationFailureReason::Unknown: return "Unknown";
+        case IAPurchaserInitializationFailureReason::PurchasingUnavailable: return "PurchasingUnavailable";
+        case IAPurchaserInitializationFailureReason::NoProductsAvailable: return "NoProductsAvailable";
+        case IAPurchaserInitializationFailureReason::AppNotKnown: return "AppNotKnown";
+    }
+    return "Unknown";
+}
+
+const char* ToString(IAItemPurchaseFailureReason reason) {
+    switch (reason) {
+        case IAItemPurchaseFailureReason::PurchasingUnavailable: return "PurchasingUnavailable";
+        case IAItemPurchaseFailureReason::ExistingPurchasePending: return "ExistingPurchasePending";
+        case IAItemPurchaseFailureReason::ProductUnavailable: return "ProductUnavailable";
+        case IAItemPurchaseFailureReason::SignatureInvalid: return "SignatureInvalid";
+        case IAItemPurchaseFailureReason::UserCancelled: return "UserCancelled";
+        case IAItemPurchaseFailureReason::PaymentDeclined: return "PaymentDeclined";
+        case IAItemPurchaseFailureReason::Unknown: return "Unknown";
+    }
+    return "Unknown";
+}
+
+TovaroIAPurchaser* TovaroIAPurchaser::Instance() { return InstanceSlot().get(); }
+
+void TovaroIAPurchaser::Install(std::shared_ptr<TovaroIAPurchaser> purchaser) { InstanceSlot() = std::move(purchaser); }
+
+void TovaroIAPurchaser::ResetForTesting() {
+    InstanceSlot().reset();
+    OnPurchaserInitialized.Clear();
+    OnPurchaserInitializeFailed.Clear();
+    OnItemPurchaseSucceeded.Clear();
+    OnItemPurchaseFailed.Clear();
+}
+
+void TovaroIAPurchaser::AddProduct(TovaroIAPProduct Item) {
+    if (IsInitialized()) {
+        platform::Log::Warning("Can not add products to purchaser after initialization");
+        return;
+    }
+    if (HasProduct(Item.GetName())) return;
+    products_.push_back(std::move(Item));
+}
+
+bool TovaroIAPurchaser::HasProduct(std::string_view name) const {
+    return std::any_of(products_.begin(), products_.end(), [&](auto& p) { return p.GetName() == name; });
+}
+
+TovaroIAPProduct* TovaroIAPurchaser::GetProduct(std::string_view name) {
+    for (auto& p : products_)
+        if (p.GetName() == name) return &p;
+    return nullptr;
+}
+
+void TovaroIAPurchaser::DefineMarketItemsAsProducts() {
+    for (auto* item : Store::StoreManager::GetMarketPurchasableItems()) {
+        Store::ItemMarketPrice* price = item->GetMarketItemPrice();
+        if (price == nullptr) continue;  // its prices were reset after it joined the market list
+        const auto type = dynamic_cast<Store::LifeTime*>(item) != nullptr ? TovaroIAPProductType::Nonconsumable
+                                                                           : TovaroIAPProductType::Consumable;
+        TovaroIAPProduct product(type, price->Name, price->Price);
+        product.LinkToPurchaseableVirtualItem(item);
+        AddProduct(std::move(product));
+    }
+}
+
+void TovaroIAPurchaser::InvokeOnInitialized() { OnPurchaserInitialized.Invoke(); }
+
+void TovaroIAPurchaser::InvokeOnInitializeFailed(IAPurchaserInitializationFailureReason reason) {
+    OnPurchaserInitializeFailed.Invoke(reason);
+}
+
+void TovaroIAPurchaser::InvokeOnItemPurchaseSucceeded(std::string_view Name) {
+    TovaroIAPProduct* product = GetProduct(Name);
+    if (product == nullptr) {
+        platform::Log::Warning("Purchase succeeded for unknown product `" + std::string(Name) + "`");
+        return;
+    }
+    // A listener may not add products, but keep the item apart from the vector anyway.
+    Store::PurchaseableVirtualItem* item = product->PVI();
+    OnItemPurchaseSucceeded.Invoke(*product);
+    if (item == nullptr) return;
+    if (Store::ItemMarketPrice* price = item->GetMarketItemPrice()) price->InvokeOnConsume();
+}
+
+void TovaroIAPurchaser::InvokeOnItemPurchaseFailed(std::string_view Name, IAItemPurchaseFailureReason reason) {
+    OnItemPurchaseFailed.Invoke(GetProduct(Name), reason);
+}
+
+}  // namespace Tovaro::IAP

@@ -1,0 +1,28 @@
+#pragma once
+// A pack that adds an amount of a currency per purchase (the gold packs of the market).
+// Buying it raises the currency's balance, not the pack's own.
+#include <cstdint>
+#include <string>
+
+#include "modules/store/PurchaseableVirtualItem.h"
+
+namespace Tovaro::Store {
+
+class VirtualCurrencyPack : public PurchaseableVirtualItem {
+public:
+    VirtualCurrencyPack(std::string name, VirtualCurrency& currency, int32_t amount);
+
+    VirtualCurrency& GetCurrency() const { return *Currency; }
+    int32_t GetAmount() const { return Amount; }
+
+    using PurchaseableVirtualItem::Buy;
+    void Buy(ItemPrice& price) override;
+
+    VirtualCurrency* Currency;
+    int32_t Amount;
+
+protected:
+    void MarketPurchaseIsDone(ItemPrice& price);
+};
+
+}  // namespace Tovaro::Store
