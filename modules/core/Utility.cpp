@@ -1,13 +1,13 @@
 #include "modules/core/Utility.h"
 
-#include <chrono>
+#include "platform/Clock.h"
 
 namespace Tovaro {
 
 int32_t Utility::GetTimeStamp() {
-    // duration_cast truncates toward zero, which is the rounding the backend expects.
-    auto since = std::chrono::system_clock::now().time_since_epoch();
-    return static_cast<int32_t>(std::chrono::duration_cast<std::chrono::seconds>(since).count());
+    // The backend's timestamps are 32-bit seconds; the platform clock already drops the
+    // fraction, and tests can freeze it.
+    return static_cast<int32_t>(platform::Clock::UtcSeconds());
 }
 
 std::string Utility::GetOSName() { return "android"; }

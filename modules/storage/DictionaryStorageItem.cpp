@@ -7,7 +7,7 @@
 
 namespace Tovaro::Storage {
 
-using Json = nlohmann::ordered_json;
+using platform::Json;
 
 DictionaryStorageItem::DictionaryStorageItem(std::string name) : StorageItem(std::move(name)) {}
 
@@ -16,7 +16,7 @@ const Json& DictionaryStorageItem::Get() {
     Value = Json::object();
     if (IsPreviouslyStored()) {
         const std::string text = TovaroPrefs::GetString(Name);
-        auto parsed = JsonText::Parse(text);
+        auto parsed = platform::ParseJson(text);
         if (parsed && parsed->is_object()) {
             // Scalars come back as their text: the stored form does not say whether "1"
             // was an int, a float or a bool, and the readers sort that out on access.
@@ -77,7 +77,7 @@ void DictionaryStorageItem::Clear() {
     Save();
 }
 
-std::string DictionaryStorageItem::ToStoreText() { return JsonText::Write(Get()); }
+std::string DictionaryStorageItem::ToStoreText() { return platform::WriteJson(Get()); }
 
 void DictionaryStorageItem::Save() {
     platform::PrefsStore::Transaction transaction(platform::PrefsStore::Device());

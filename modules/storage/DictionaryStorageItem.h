@@ -8,9 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
-
 #include "modules/storage/StorageItem.h"
+#include "platform/Json.h"
 
 namespace Tovaro::Storage {
 
@@ -20,7 +19,7 @@ public:
 
     // Loads on first use; stored text that is not a JSON object gives an empty object
     // and a warning.
-    const nlohmann::ordered_json& Get();
+    const platform::Json& Get();
 
     void SetInt(std::string_view key, int32_t value);
     void SetFloat(std::string_view key, float value);
@@ -46,9 +45,9 @@ public:
     std::string ToStoreText();
 
 private:
-    nlohmann::ordered_json& Member(std::string_view key);
+    platform::Json& Member(std::string_view key);
 
-    nlohmann::ordered_json Value = nlohmann::ordered_json::object();
+    platform::Json Value = platform::Json::object();
 };
 
 }  // namespace Tovaro::Storage

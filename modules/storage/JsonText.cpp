@@ -1,7 +1,6 @@
 #include "modules/storage/JsonText.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -11,45 +10,7 @@ namespace Tovaro::Storage::JsonText {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
-void AppendString(std::string& out, const std::string& s) {
-    // The library's escaping; broken UTF-8 is replaced rather than thrown on.
-    out += Json(s).dump(-1, ' ', false, Json::error_handler_t::replace);
-}
-
-void Append(std::string& out, const Json& v) {
-    switch (v.type()) {
-    case Json::value_t::object: {
-        out += '{';
-        bool first = true;
-        for (const auto& [name, member] : v.items()) {
-            if (!first) out += ", ";
-            first = false;
-            AppendString(out, name);
-            out += ':';
-            Append(out, member);
-        }
-        out += '}';
-        break;
-    }
-    case Json::value_t::array: {
-        out += '[';
-        bool first = true;
-        for (const auto& element : v) {
-            if (!first) out += ", ";
-            first = false;
-            Append(out, element);
-        }
-        out += ']';
-        break;
-    }
-    case Json::value_t::string: AppendString(out, v.get_ref<const std::string&>()); break;
-    case Json::value_t::number_float: out += FloatText(static_cast<float>(v.get<double>())); break;
-    case Json::value_t::discarded: out += "null"; break;
-    default: out += v.dump(); break;  // integers, bools, null
-    }
-}
+using platform::Json;
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -84,27 +45,6 @@ int32_t ClampToInt(double d) {
 }
 
 }  // namespace
-
-std::string Write(const Json& value) {
-    std::string out;
-    Append(out, value);
-    return out;
-}
-
-std::string FloatText(float value) {
-    // JSON has no NaN or infinity; a bare "nan" would make the whole text unreadable.
-    if (!std::isfinite(value)) return "0";
-    std::array<char, 32> buf{};
-    auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::general, 7);
-    if (ec != std::errc{}) return "0";
-    return std::string(buf.data(), end);
-}
-
-std::optional<Json> Parse(std::string_view text) {
-    Json parsed = Json::parse(text.begin(), text.end(), nullptr, false);
-    if (parsed.is_discarded()) return std::nullopt;
-    return parsed;
-}
 
 int32_t ReadInt(const Json& value) {
     switch (value.type()) {
@@ -152,7 +92,7 @@ std::string ReadString(const Json& value) {
     case Json::value_t::string: return value.get<std::string>();
     case Json::value_t::null:
     case Json::value_t::discarded: return {};
-    default: return Write(value);
+    default: return platform::WriteJson(value);
     }
 }
 

@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <optional>
 
-#include <nlohmann/json.hpp>
-
 #include "modules/core/TovaroPrefs.h"
-#include "modules/storage/JsonText.h"
+#include "platform/Json.h"
 #include "platform/Log.h"
 #include "platform/PrefsStore.h"
 
@@ -14,11 +12,11 @@ namespace Tovaro::Storage {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+using platform::Json;
 
 template <class T>
 std::optional<std::vector<T>> FromStoreText(const std::string& text) {
-    auto parsed = JsonText::Parse(text);
+    auto parsed = platform::ParseJson(text);
     if (!parsed || !parsed->is_object()) return std::nullopt;
     auto v = parsed->find("V");
     if (v == parsed->end() || !v->is_array()) return std::nullopt;
@@ -134,7 +132,7 @@ std::string ListStorageItem<T>::ToStoreText(const std::vector<T>& list) {
     Json record = Json::object();
     record["V"] = Json::array();
     for (const auto& v : list) record["V"].push_back(v);
-    return record.dump(-1, ' ', false, Json::error_handler_t::replace);
+    return platform::WriteJson(record, ",");
 }
 
 template class ListStorageItem<int32_t>;

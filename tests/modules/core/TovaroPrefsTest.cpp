@@ -7,6 +7,7 @@
 #include "modules/core/TovaroLocalPrefs.h"
 #include "modules/core/TovaroPrefs.h"
 #include "modules/core/Utility.h"
+#include "platform/Clock.h"
 
 using Tovaro::TovaroPrefs;
 
@@ -70,6 +71,16 @@ TEST_F(LocalPrefsTest, ActivateReplacesTheBackend) {
     EXPECT_FALSE(Store().HasKey("b"));
     TovaroPrefs::Activate<Tovaro::TovaroLocalPrefs>();
     EXPECT_EQ(TovaroPrefs::GetInt("b"), 0);
+}
+
+TEST(UtilityTest, TimeStampDropsTheFractionOfASecond) {
+    platform::Clock::Freeze(1'700'000'001'900);
+    EXPECT_EQ(Tovaro::Utility::GetTimeStamp(), 1'700'000'001);
+    platform::Clock::Advance(std::chrono::milliseconds(99));
+    EXPECT_EQ(Tovaro::Utility::GetTimeStamp(), 1'700'000'001);
+    platform::Clock::Advance(std::chrono::milliseconds(1));
+    EXPECT_EQ(Tovaro::Utility::GetTimeStamp(), 1'700'000'002);
+    platform::Clock::Reset();
 }
 
 TEST(UtilityTest, LoginValues) {
