@@ -1,0 +1,93 @@
+#include <fstream>
+#include <sstream>
+
+#include "ServerTestSupport.h"
+#include "server/Log.h"
+#include "server/Server.h"
+#include "server/cli/CommandLine.h"
+
+namespace servertest {
+namespace {
+
+struct Run {
+    int code;
+    std::string out, err;
+};
+
+Run Cli(std::vector<std::string> args, const std::function<void(server::Server&)>& serve = [](server::Server&) {}) {
+    std::ostringstream out, err;
+    const int code = server::RunCommandLine(args, out, err, serve);
+    return {code, out.str(), err.str()};
+}
+
+TEST(CommandLine, SettingsSetListAndUnset) {
+    TempDir data;
+    const std::string dir = data.Path().string();
+    auto r = Cli({"settings", "set", "INITIAL_GOLDS", "55", "--data", dir});
+    EXPECT_EQ(r.code, 0) << r.err;
+    r = Cli({"settings", "set", "NEW_EVENT", "ramadan", "--data", dir});
+    EXPECT_EQ(r.code, 0) << r.err;
+    r = Cli({"settings", "list", "--data", dir});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_NE(r.out.find("INITIAL_GOLDS=55\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("NEW_EVENT=ramadan\n"), std::string::npos);
+    EXPECT_NE(r.out.find("HARD_QUESTION_TIMING=21\n"), std::string::npos);
+
+    EXPECT_EQ(Cli({"settings", "unset", "NEW_EVENT", "--data", dir}).code, 0);
+    EXPECT_EQ(Cli({"settings", "list", "--data", dir}).out.find("NEW_EVENT"), std::string::npos);
+    EXPECT_EQ(Cli({"settings", "unset", "NEW_EVENT", "--data", dir}).code, 1);
+
+    // Refused changes leave the stored value alone and say why.
+    r = Cli({"settings", "set", "INITIAL_GOLDS", "lots", "--data", dir});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("whole number"), std::string::npos);
+    EXPECT_EQ(Cli({"settings", "set", "INITIAL_GOLDS", "--data", dir}).code, 2);
+    EXPECT_EQ(Cli({"settings", "set", "INITIAL_GOLDS", "1"}).code, 2);
+    EXPECT_NE(Cli({"settings", "list", "--data", dir}).out.find("INITIAL_GOLDS=55\n"), std::string::npos);
+}
+
+TEST(CommandLine, ASettingChangedByTheOperatorReachesARunningServer) {
+    TempDir data;
+    server::Log::SetVerbose(false);
+    const auto r = Cli({"--listen", "127.0.0.1:0", "--data", data.Path().string(), "--question-bank",
+                        FixtureBank().string(), "--threads", "1", "--quiet"},
+                       [&](server::Server& s) {
+                           ASSERT_EQ(Cli({"settings", "set", "DAILY_GIFT_GOLDS", "25", "--data", data.Path().string()}).code, 0);
+                           server::Request request{"global/settings.php", {{"GameId", "parvel_trip"}, {"Types", "DAILY_GIFT_GOLDS"}}};
+                           const auto reply = nlohmann::json::parse(s.GetApi()->Handle(request).body);
+                           EXPECT_EQ(reply["StringValues"][0], "DAILY_GIFT_GOLDS:25");
+                       });
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("listening on http://127.0.0.1:", 0), 0u) << r.out;
+    EXPECT_EQ(r.out.substr(r.out.size() - 6), "/api/\n");
+}
+
+TEST(CommandLine, ServingRefusesBadArgumentsAndBadBanks) {
+    TempDir data, bank;
+    std::ofstream(bank.Path() / "q.json") << R"([{"id":1,"question":"س","options":["أ"],"correct":0,"level":"E","category":"ع"}])";
+    const std::string dir = data.Path().string();
+    EXPECT_EQ(Cli({"--data", dir}).code, 2);
+    EXPECT_EQ(Cli({"--listen", "localhost", "--data", dir}).code, 2);
+    EXPECT_EQ(Cli({"--listen", "127.0.0.1:70000", "--data", dir}).code, 2);
+    EXPECT_EQ(Cli({"--listen", "127.0.0.1:0", "--data", dir, "--bogus"}).code, 2);
+    const auto r = Cli({"--listen", "127.0.0.1:0", "--data", dir, "--question-bank", bank.Path().string()});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("q.json: id 1: must have exactly 4 options"), std::string::npos) << r.err;
+    EXPECT_TRUE(r.out.empty());
+
+    const auto check = Cli({"check-bank", "--question-bank", FixtureBank().string()});
+    EXPECT_EQ(check.code, 0);
+    EXPECT_NE(check.out.find("36 questions (12 easy, 12 medium, 12 hard)"), std::string::npos) << check.out;
+}
+
+TEST(CommandLine, HelpDocumentsEveryOption) {
+    const auto r = Cli({"--help"});
+    EXPECT_EQ(r.code, 0);
+    for (const char* option : {"--listen", "--data", "--question-bank", "--threads", "--game-id", "--token-days",
+                               "--quiet", "settings list", "settings set", "settings unset", "check-bank"}) {
+        EXPECT_NE(r.out.find(option), std::string::npos) << option;
+    }
+}
+
+}  // namespace
+}  // namespace servertest

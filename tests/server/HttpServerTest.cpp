@@ -1,0 +1,145 @@
+// The backend through real sockets on 127.0.0.1: what the HTTP layer adds on top of the
+// handler function.
+#include <sys/socket.h>
+#include <sys/time.h>
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+
+#include "ServerTestSupport.h"
+#include "server/Log.h"
+#include "server/Server.h"
+
+namespace servertest {
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+
+// One client connection, kept open across requests; reads give up after 10 seconds so
+// that a broken server fails the test instead of hanging it.
+class Connection {
+public:
+    explicit Connection(std::uint16_t port) : socket_(ioc_) {
+        socket_.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
+        timeval tv{10, 0};
+        setsockopt(socket_.native_handle(), SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    }
+    http::response<http::string_body> Post(const std::string& target, const std::string& body,
+                                           bool keepAlive = true) {
+        http::request<http::string_body> req{http::verb::post, target, 11};
+        req.set(http::field::host, "127.0.0.1");
+        req.set(http::field::content_type, "application/x-www-form-urlencoded");
+        req.keep_alive(keepAlive);
+        req.body() = body;
+        req.prepare_payload();
+        beast::error_code ec;
+        http::write(socket_, req, ec);
+        http::response<http::string_body> res;
+        http::read(socket_, buffer_, res, ec);
+        EXPECT_FALSE(ec) << ec.message();
+        return res;
+    }
+
+private:
+    asio::io_context ioc_;
+    tcp::socket socket_;
+    beast::flat_buffer buffer_;
+};
+
+class HttpServerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { server::Log::SetVerbose(false); }
+    void SetUp() override {
+        server::ServerOptions options;
+        options.dataDir = dir_.Path();
+        options.questionBank = FixtureBank();
+        options.threads = 2;
+        ASSERT_TRUE(server_.Start(options)) << server_.Error();
+        ASSERT_NE(server_.Port(), 0);
+    }
+    static nlohmann::json Body(const http::response<http::string_body>& res) {
+        EXPECT_EQ(res[http::field::content_type], "application/json; charset=utf-8");
+        return nlohmann::json::parse(res.body(), nullptr, false);
+    }
+
+    TempDir dir_;
+    server::Server server_;
+};
+
+TEST_F(HttpServerTest, ServesSeveralRequestsOnOneKeptAliveConnection) {
+    EXPECT_EQ(server_.BaseUrl(), "http://127.0.0.1:" + std::to_string(server_.Port()) + "/api/");
+    Connection c(server_.Port());
+    const auto login = Body(c.Post("/api/player/login_with_custom_id.php",
+                                   "a=b&GameId=parvel_trip&CustomId=dev%201&Group=2&l=en&os=android"));
+    ASSERT_EQ(login.value("isError", true), false) << login.dump();
+    const std::string token = login["Token"];
+    for (int i = 0; i < 3; ++i) {
+        const auto res = c.Post("/api/question/get.php",
+                                "a=b&GameId=parvel_trip&Token=" + token + "&Order=0&Ids=&Mode=PersonalChallange");
+        EXPECT_EQ(res.result_int(), 200);
+        EXPECT_TRUE(res.keep_alive());
+        EXPECT_EQ(Body(res)["Questions"].size(), 10u);
+    }
+    const auto last = c.Post("/api/player/get_info.php", "a=b&GameId=parvel_trip&Token=" + token, false);
+    EXPECT_FALSE(last.keep_alive());
+    EXPECT_EQ(Body(last)["DisplayName"], login["DisplayName"]);
+}
+
+TEST_F(HttpServerTest, RefusalsAreJsonErrorObjects) {
+    struct Case {
+        std::string target;
+        std::string body;
+        int status;
+        std::string type;
+    } cases[] = {
+        {"/api/no/such.php", "a=b", 404, "not_found"},
+        {"/index.html", "", 404, "not_found"},
+        {"/api/global/settings.php", "a=b&GameId=%zz", 400, "wrong"},
+        {"/api/global/settings.php", "a=b&GameId=%FF%FE", 400, "wrong"},
+        {"/api/global/settings.php", "a=b&Types=" + std::string(70 * 1024, 'A'), 413, "too_large"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target + " " + c.body.substr(0, 40));
+        Connection conn(server_.Port());
+        const auto res = conn.Post(c.target, c.body);
+        EXPECT_EQ(res.result_int(), c.status);
+        const auto json = Body(res);
+        EXPECT_EQ(json.value("isError", false), true) << res.body();
+        EXPECT_EQ(json.value("ErrorType", ""), c.type);
+        EXPECT_FALSE(json.value("ErrorDescription", "").empty());
+    }
+    // After all that the server still answers.
+    Connection conn(server_.Port());
+    EXPECT_EQ(Body(conn.Post("/api/global/settings.php", "a=b&GameId=parvel_trip&Types=INITIAL_GOLDS"))["StringValues"][0],
+              "INITIAL_GOLDS:40");
+}
+
+TEST_F(HttpServerTest, InvalidUtf8NamesTheField) {
+    Connection conn(server_.Port());
+    const auto json = Body(conn.Post("/api/player/update_display_name.php", "a=b&DisplayName=%C3%28"));
+    EXPECT_EQ(json["ErrorParameter"], "DisplayName");
+    EXPECT_NE(json["ErrorDescription"].get<std::string>().find("invalid UTF-8"), std::string::npos);
+}
+
+TEST_F(HttpServerTest, StopsAndCanStartAgainOnTheSameData) {
+    Connection before(server_.Port());
+    const auto id = Body(before.Post("/api/player/login_with_custom_id.php", "a=b&GameId=parvel_trip&CustomId=d"))["PlayerID"];
+    server_.Stop();
+    EXPECT_FALSE(server_.Running());
+    server::ServerOptions options;
+    options.dataDir = dir_.Path();
+    options.questionBank = FixtureBank();
+    ASSERT_TRUE(server_.Start(options)) << server_.Error();
+    Connection after(server_.Port());
+    const auto again = Body(after.Post("/api/player/login_with_custom_id.php", "a=b&GameId=parvel_trip&CustomId=d"));
+    EXPECT_EQ(again["PlayerID"], id);
+    EXPECT_EQ(again["NewlyCreated"], false);
+}
+
+}  // namespace
+}  // namespace servertest

@@ -1,0 +1,101 @@
+#pragma once
+// Shared pieces of the backend tests: a temporary data folder, the small fixture bank,
+// and an Api over a real SQLite file with a manual clock, called without sockets.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "server/api/Api.h"
+#include "server/model/QuestionBank.h"
+#include "server/store/SqliteStorage.h"
+
+namespace servertest {
+
+class TempDir {
+public:
+    TempDir() {
+        std::random_device rd;
+        path_ = std::filesystem::temp_directory_path() /
+                ("qilaa-server-test-" + std::to_string(rd()) + "-" + std::to_string(rd()));
+        std::filesystem::create_directories(path_);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+inline std::filesystem::path FixtureBank() {
+    return std::filesystem::path(__FILE__).parent_path() / "data" / "questions";
+}
+
+inline server::QuestionBank LoadFixtureBank() {
+    auto loaded = server::QuestionBank::Load(FixtureBank());
+    if (auto* problems = std::get_if<server::BankProblems>(&loaded)) {
+        ADD_FAILURE() << "fixture bank refused: " << problems->lines.front();
+        return {};
+    }
+    return std::move(std::get<server::QuestionBank>(loaded));
+}
+
+using Fields = std::vector<std::pair<std::string, std::string>>;
+
+// The backend behind the plain handler function, over a database in a fresh folder.
+class ApiFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto opened = server::SqliteStorage::Open(dir_.Path() / "qilaa.db");
+        ASSERT_TRUE(opened) << opened.Error();
+        storage_ = std::move(*opened);
+        bank_ = LoadFixtureBank();
+        api_ = std::make_unique<server::Api>(*storage_, bank_, server::ApiConfig{});
+        api_->Context().now = [this] { return now_; };
+    }
+
+    // Posts the fields (after "a"="b", as the client frames every call) and reads the reply.
+    nlohmann::json Call(const std::string& path, Fields fields, int expectedStatus = 200) {
+        server::Request request;
+        request.path = path;
+        request.fields.emplace_back("a", "b");
+        for (auto& f : fields) request.fields.push_back(std::move(f));
+        const server::Reply reply = api_->Handle(request);
+        EXPECT_EQ(reply.status, expectedStatus) << path << ": " << reply.body;
+        auto json = nlohmann::json::parse(reply.body, nullptr, false);
+        EXPECT_TRUE(json.is_object()) << reply.body;
+        return json;
+    }
+
+    nlohmann::json Login(const std::string& customId) {
+        return Call("player/login_with_custom_id.php",
+                    {{"GameId", "parvel_trip"}, {"CustomId", customId}, {"Group", "2"}, {"l", "en"}, {"os", "android"}});
+    }
+    std::string TokenOf(const std::string& customId) { return Login(customId)["Token"].get<std::string>(); }
+
+    static void ExpectError(const nlohmann::json& reply, const std::string& type, const std::string& parameter) {
+        EXPECT_EQ(reply.value("isError", false), true) << reply.dump();
+        EXPECT_EQ(reply.value("ErrorType", ""), type) << reply.dump();
+        EXPECT_EQ(reply.value("ErrorParameter", ""), parameter) << reply.dump();
+    }
+    static void ExpectOk(const nlohmann::json& reply) { EXPECT_EQ(reply.value("isError", true), false) << reply.dump(); }
+
+    TempDir dir_;
+    std::unique_ptr<server::SqliteStorage> storage_;
+    server::QuestionBank bank_;
+    std::unique_ptr<server::Api> api_;
+    std::int64_t now_ = 1'800'000'000;
+};
+
+}  // namespace servertest
