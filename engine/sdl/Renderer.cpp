@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <system_error>
 
 #include "engine/sdl/SdlRuntime.h"
@@ -315,6 +316,23 @@ void Renderer::EndFrame() {
     }
     SDL_RenderPresent(renderer_);
     text_->EndFrame();
+    if (window_ != nullptr && !vsync_ && config_.framesPerSecond > 0) {
+        Pace();
+    }
+}
+
+void Renderer::Pace() {
+    const std::uint64_t frequency = SDL_GetPerformanceFrequency();
+    const std::uint64_t frameTicks = frequency / static_cast<std::uint64_t>(config_.framesPerSecond);
+    std::uint64_t now = SDL_GetPerformanceCounter();
+    if (lastPresent_ != 0 && now - lastPresent_ < frameTicks) {
+        const std::uint64_t waitMs = (frameTicks - (now - lastPresent_)) * 1000 / frequency;
+        if (waitMs > 0) {
+            SDL_Delay(static_cast<Uint32>(waitMs));
+        }
+        now = SDL_GetPerformanceCounter();
+    }
+    lastPresent_ = now;
 }
 
 ImageLoad Renderer::AdoptSurface(SDL_Surface* surface, const std::string& what) {
@@ -345,6 +363,9 @@ ImageLoad Renderer::LoadImage(const std::filesystem::path& file) {
 ImageLoad Renderer::LoadImage(std::span<const std::byte> bytes) {
     if (bytes.empty()) {
         return ImageLoad{{}, "Could not read the downloaded picture: no data"};
+    }
+    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+        return ImageLoad{{}, "Could not read the downloaded picture: too large"};
     }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     return AdoptSurface(rw != nullptr ? IMG_Load_RW(rw, 1) : nullptr,

@@ -29,6 +29,7 @@ struct RendererConfig {
     int height = 960;
     std::string title = "Qilaa";
     bool vsync = true;
+    int framesPerSecond = 60;  // a window without vsync waits in EndFrame to keep this pace
 };
 
 // A picture the renderer holds; refer to it by this value. Drawing a released image
@@ -72,7 +73,8 @@ public:
 
     DisplayMode Mode() const { return config_.mode; }
     Size LogicalSize() const { return {config_.width, config_.height}; }
-    // True when presenting waits for the display; otherwise the frame loop must pace itself.
+    // True when presenting waits for the display; otherwise EndFrame paces a window
+    // itself. Headless frames never wait.
     bool HasVsync() const { return vsync_; }
     // The window for event handling; null when headless.
     SDL_Window* Window() const { return window_; }
@@ -111,6 +113,7 @@ private:
     void TargetFrame();
     ImageLoad AdoptSurface(SDL_Surface* surface, const std::string& what);
     SDL_Texture* Corner(int radius);
+    void Pace();
 
     RendererConfig config_;
     bool runtime_ = false;
@@ -119,6 +122,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     TexturePtr canvas_;  // window mode: the frame at logical size, scaled onto the window
     bool vsync_ = false;
+    std::uint64_t lastPresent_ = 0;  // performance counter ticks
     std::unique_ptr<FontCache> fonts_;
     std::unique_ptr<TextRenderer> text_;
     std::map<std::uint32_t, TexturePtr> images_;

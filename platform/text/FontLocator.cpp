@@ -3,6 +3,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <array>
+#include <cstdlib>
 #include <memory>
 #include <utility>
 
@@ -119,7 +120,14 @@ std::optional<FontFace> BestCovering(const char* family, const char* lang, FontW
 }
 
 bool EnsureInit() {
-    static const bool ok = FcInit() == FcTrue;
+    static const bool ok = [] {
+        if (FcInit() != FcTrue) {
+            return false;
+        }
+        // Hand fontconfig's configuration back at exit, so leak checkers see only ours.
+        std::atexit([] { FcFini(); });
+        return true;
+    }();
     return ok;
 }
 

@@ -1,0 +1,284 @@
+// Draws into the offscreen frame and checks the pixels, so what the automation driver
+// captures is known to show the text where the layout put it.
+#include <gtest/gtest.h>
+
+#include <SDL_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/sdl/Renderer.h"
+#include "platform/text/ArabicShaper.h"
+
+namespace {
+
+using engine::sdl::Color;
+using engine::sdl::DisplayMode;
+using engine::sdl::Frame;
+using engine::sdl::HAlign;
+using engine::sdl::Rect;
+using engine::sdl::Renderer;
+using engine::sdl::TextStyle;
+using engine::sdl::VAlign;
+using platform::text::ArabicShaper;
+
+constexpr Color kBackground{20, 30, 60, 255};
+
+bool Same(Color a, Color b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+
+// Columns and rows of the area that differ from the background.
+struct Ink {
+    int left = 1 << 30, right = -1, top = 1 << 30, bottom = -1;
+    bool any() const { return right >= 0; }
+};
+
+Ink InkIn(const Frame& frame, Rect area) {
+    Ink ink;
+    for (int y = area.y; y < area.y + area.h; ++y) {
+        for (int x = area.x; x < area.x + area.w; ++x) {
+            if (!Same(frame.At(x, y), kBackground)) {
+                ink.left = std::min(ink.left, x);
+                ink.right = std::max(ink.right, x);
+                ink.top = std::min(ink.top, y);
+                ink.bottom = std::max(ink.bottom, y);
+            }
+        }
+    }
+    return ink;
+}
+
+class HeadlessRenderer : public testing::Test {
+protected:
+    void SetUp() override {
+        auto open = Renderer::Open({DisplayMode::Headless, 540, 960});
+        ASSERT_TRUE(open.renderer) << open.error;
+        renderer = std::move(open.renderer);
+        renderer->BeginFrame(kBackground);
+    }
+
+    Frame Capture() {
+        renderer->EndFrame();
+        std::optional<Frame> frame = renderer->ReadFrame();
+        EXPECT_TRUE(frame.has_value());
+        return frame.value_or(Frame{});
+    }
+
+    std::filesystem::path TempDir() {
+        auto dir = std::filesystem::temp_directory_path() /
+                   ("qilaa_render_" + std::to_string(::getpid()) + "_" +
+                    testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        return dir;
+    }
+
+    std::unique_ptr<Renderer> renderer;
+};
+
+TEST_F(HeadlessRenderer, ArabicLinesAreRightAlignedAndTheScreenshotIsWritten) {
+    const Rect box{20, 100, 500, 200};
+    renderer->DrawText(TextStyle{28}, box, ArabicShaper::Shape("مرحبا\nلديك 25 ذهبة"));
+    const Frame frame = Capture();
+    ASSERT_EQ(frame.width, 540);
+    ASSERT_EQ(frame.height, 960);
+
+    const Ink ink = InkIn(frame, {0, 0, 540, 960});
+    ASSERT_TRUE(ink.any());
+    EXPECT_GE(ink.right, box.x + box.w - 8) << "text must end at the right edge";
+    EXPECT_LE(ink.right, box.x + box.w);
+    EXPECT_GT(ink.left, box.x + box.w / 2) << "short lines stay on the right half";
+    EXPECT_GE(ink.top, box.y);
+    // Both lines were drawn, the second below the first.
+    EXPECT_TRUE(InkIn(frame, {box.x, box.y, box.w, 40}).any());
+    EXPECT_TRUE(InkIn(frame, {box.x, box.y + 50, box.w, 40}).any());
+
+    const auto file = TempDir() / "shots" / "frame.png";
+    ASSERT_TRUE(renderer->SaveScreenshot(file).ok());
+    SDL_Surface* png = IMG_Load(file.c_str());
+    ASSERT_NE(png, nullptr) << IMG_GetError();
+    EXPECT_EQ(png->w, 540);
+    EXPECT_EQ(png->h, 960);
+    SDL_FreeSurface(png);
+    std::filesystem::remove_all(file.parent_path().parent_path());
+}
+
+TEST_F(HeadlessRenderer, AlignmentPlacesEachBlockInsideItsRectangle) {
+    const Rect left{0, 0, 540, 60};
+    const Rect centre{0, 100, 540, 60};
+    const Rect middle{0, 300, 540, 200};
+    renderer->DrawText(TextStyle{28}, left, "Player 42");  // Latin: left on its own
+    renderer->DrawText(TextStyle{28}, centre, ArabicShaper::Shape("حسناً"), {HAlign::Center, VAlign::Top});
+    renderer->DrawText(TextStyle{28}, middle, "OK", {HAlign::Right, VAlign::Middle});
+    const Frame frame = Capture();
+
+    const Ink a = InkIn(frame, left);
+    ASSERT_TRUE(a.any());
+    EXPECT_LE(a.left, 4);
+    EXPECT_LT(a.right, 270);
+
+    const Ink c = InkIn(frame, centre);
+    ASSERT_TRUE(c.any());
+    EXPECT_NEAR((c.left + c.right) / 2.0, 270.0, 4.0);
+
+    const Ink m = InkIn(frame, middle);
+    ASSERT_TRUE(m.any());
+    EXPECT_NEAR((m.top + m.bottom) / 2.0, 400.0, 12.0);
+    EXPECT_GE(m.right, 530);
+}
+
+TEST_F(HeadlessRenderer, MeasuresLinesAndTheirHeight) {
+    const TextStyle style{28};
+    const std::vector<std::string> one{"Player 42"};
+    const std::vector<std::string> two{"Player 42", ArabicShaper::Shape("لديك 25 ذهبة لديك")};
+    const auto a = renderer->MeasureText(style, one);
+    const auto b = renderer->MeasureText(style, two);
+    EXPECT_GT(a.w, 50);
+    EXPECT_GT(b.w, a.w);
+    EXPECT_EQ(b.h, 2 * a.h);
+    // Spaces at the ends (left by line splitting) do not count.
+    EXPECT_EQ(renderer->MeasureText(style, " Player 42 ").w, a.w);
+}
+
+TEST_F(HeadlessRenderer, RoundedCornersStayOpenAndTheBodyIsFilled) {
+    const Color green{60, 180, 90, 255};
+    renderer->FillRoundedRect({100, 100, 200, 80}, 40, green);
+    renderer->FillRect({400, 400, 10, 10}, Color{255, 0, 0, 255});
+    const Frame frame = Capture();
+    EXPECT_TRUE(Same(frame.At(100, 100), kBackground));   // outside the arc
+    EXPECT_TRUE(Same(frame.At(299, 179), kBackground));
+    EXPECT_TRUE(Same(frame.At(200, 140), green));         // body
+    EXPECT_TRUE(Same(frame.At(101, 140), green));         // middle of the round side
+    EXPECT_TRUE(Same(frame.At(200, 100), green));         // top edge between the arcs
+    const Color edge = frame.At(111, 111);                // on the arc: blended
+    EXPECT_FALSE(Same(edge, kBackground));
+    EXPECT_FALSE(Same(edge, green));
+    EXPECT_TRUE(Same(frame.At(405, 405), Color{255, 0, 0, 255}));
+}
+
+TEST_F(HeadlessRenderer, PicturesLoadFromFilesAndDownloadedBytes) {
+    // Make a small PNG with the renderer itself: a red square on the background.
+    renderer->FillRect({0, 0, 540, 960}, Color{255, 0, 0, 255});
+    renderer->EndFrame();
+    const auto dir = TempDir();
+    const auto file = dir / "red.png";
+    ASSERT_TRUE(renderer->SaveScreenshot(file).ok());
+    std::ifstream in(file, std::ios::binary);
+    const std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto* begin = reinterpret_cast<const std::byte*>(raw.data());
+    const std::vector<std::byte> bytes(begin, begin + raw.size());
+
+    const auto fromFile = renderer->LoadImage(file);
+    const auto fromBytes = renderer->LoadImage(std::span<const std::byte>(bytes));
+    ASSERT_TRUE(fromFile.image) << fromFile.error;
+    ASSERT_TRUE(fromBytes.image) << fromBytes.error;
+    EXPECT_EQ(fromBytes.image.width, 540);
+    EXPECT_EQ(fromBytes.image.height, 960);
+
+    renderer->BeginFrame(kBackground);
+    renderer->DrawImage(fromBytes.image, {10, 10, 54, 96});
+    renderer->ReleaseImage(fromFile.image);
+    renderer->DrawImage(fromFile.image, {300, 300, 54, 96});  // released: nothing drawn
+    const Frame frame = Capture();
+    EXPECT_TRUE(Same(frame.At(30, 50), Color{255, 0, 0, 255}));
+    EXPECT_TRUE(Same(frame.At(320, 340), kBackground));
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(HeadlessRenderer, BrokenPicturesAndUnwritablePathsReportErrors) {
+    const std::vector<std::byte> junk(64, std::byte{0x5A});
+    const auto bad = renderer->LoadImage(std::span<const std::byte>(junk));
+    EXPECT_FALSE(bad.image);
+    EXPECT_FALSE(bad.error.empty());
+    EXPECT_FALSE(renderer->LoadImage(std::span<const std::byte>()).error.empty());
+    EXPECT_FALSE(renderer->LoadImage("/nonexistent/picture.png").error.empty());
+    const auto saved = renderer->SaveScreenshot("/proc/qilaa/cannot/frame.png");
+    EXPECT_FALSE(saved.ok());
+    EXPECT_NE(saved.error.find("frame.png"), std::string::npos) << saved.error;
+}
+
+// Scoped change of an environment variable.
+class EnvOverride {
+public:
+    explicit EnvOverride(const char* name) : name_(name) {
+        if (const char* v = std::getenv(name)) {
+            old_ = v;
+        }
+        ::unsetenv(name);
+    }
+    ~EnvOverride() {
+        if (old_) {
+            ::setenv(name_, old_->c_str(), 1);
+        }
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(WindowRenderer, WithoutADisplayTheErrorSaysHowToRunHeadless) {
+    EnvOverride display("DISPLAY");
+    EnvOverride wayland("WAYLAND_DISPLAY");
+    EnvOverride driver("SDL_VIDEODRIVER");
+    auto open = Renderer::Open({DisplayMode::Window, 540, 960});
+    EXPECT_FALSE(open.renderer);
+    EXPECT_NE(open.error.find("No display"), std::string::npos) << open.error;
+    EXPECT_NE(open.error.find("--headless"), std::string::npos) << open.error;
+}
+
+TEST(WindowRenderer, DummyDriverWindowDrawsTheSameFrame) {
+    // The dummy driver stands in for a real display server here.
+    EnvOverride driver("SDL_VIDEODRIVER");
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    auto open = Renderer::Open({DisplayMode::Window, 270, 480});
+    ::unsetenv("SDL_VIDEODRIVER");
+    ASSERT_TRUE(open.renderer) << open.error;
+    auto& r = *open.renderer;
+    r.BeginFrame(kBackground);
+    r.DrawText(TextStyle{28}, {0, 0, 270, 100}, ArabicShaper::Shape("مرحبا"));
+    r.EndFrame();
+    const auto frame = r.ReadFrame();
+    ASSERT_TRUE(frame.has_value());
+    EXPECT_EQ(frame->width, 270);
+    const Ink ink = InkIn(*frame, {0, 0, 270, 480});
+    ASSERT_TRUE(ink.any());
+    EXPECT_GE(ink.right, 260);
+}
+
+}  // namespace
+
+namespace {
+
+using engine::sdl::FontCache;
+using engine::sdl::TextRenderer;
+
+TEST_F(HeadlessRenderer, LettersTakeTheFaceOfTheirScriptAndNeutralsStayWithTheirRun) {
+    FontCache cache;
+    const auto* fonts = cache.Get(28, false);
+    ASSERT_NE(fonts, nullptr) << cache.LastError();
+    if (fonts->arabic == fonts->latin) {
+        GTEST_SKIP() << "one face covers both scripts here";
+    }
+    auto faces = [&](std::string_view line) {
+        std::vector<TTF_Font*> result;
+        for (const auto& run : TextRenderer::SplitRuns(*fonts, line)) {
+            result.push_back(run.font);
+        }
+        return result;
+    };
+    using Faces = std::vector<TTF_Font*>;
+    EXPECT_EQ(faces("Player 42"), (Faces{fonts->latin}));
+    EXPECT_EQ(faces("42 Player"), (Faces{fonts->latin}));
+    EXPECT_EQ(faces(ArabicShaper::Shape("لديك 25 ذهبة")), (Faces{fonts->arabic}));
+    const auto mixed = TextRenderer::SplitRuns(*fonts, ArabicShaper::Shape("Ali علي"));
+    ASSERT_EQ(mixed.size(), 2u);
+    EXPECT_EQ(mixed[0].font, fonts->arabic);
+    EXPECT_EQ(mixed[1].font, fonts->latin);
+    EXPECT_EQ(mixed[1].text, "Ali");
+}
+
+}  // namespace
