@@ -1,6 +1,11 @@
 // Runs against the machine's real fontconfig; the fonts come from scripts/deps.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
 #include "platform/text/FontLocator.h"
 
 using platform::text::FontLocator;
@@ -30,6 +35,27 @@ TEST(FontLocator, CoverageChecksTheFileItself) {
     if (lookup.fonts->latin.file != lookup.fonts->arabic.file) {
         EXPECT_FALSE(FontLocator::CoversArabic(lookup.fonts->latin.file, lookup.fonts->latin.index));
     }
+}
+
+TEST(FontLocatorDeathTest, WithNoFontsTheErrorNamesThePackageToInstall) {
+    // A fontconfig setup that knows no font folder, in a fresh process so this
+    // process's own fontconfig state plays no part.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto dir = std::filesystem::temp_directory_path() / "qilaa_no_fonts";
+    std::filesystem::create_directories(dir);
+    const auto conf = dir / "fonts.conf";
+    std::ofstream(conf) << "<?xml version=\"1.0\"?>\n<fontconfig><cachedir>" << dir.string()
+                        << "</cachedir></fontconfig>\n";
+    ::setenv("FONTCONFIG_FILE", conf.c_str(), 1);
+    EXPECT_EXIT(
+        {
+            const auto lookup = FontLocator::Find(FontWeight::Regular);
+            std::fputs(lookup.error.c_str(), stderr);
+            std::exit(lookup.fonts ? 1 : 0);
+        },
+        testing::ExitedWithCode(0), "No installed font covers Arabic.*fonts-noto-core");
+    ::unsetenv("FONTCONFIG_FILE");
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
