@@ -1,0 +1,162 @@
+// The in-app purchase adapter over the sandbox store.
+#include "modules/iap/StoreSandboxFixture.h"
+#include "modules/store/ItemMarketPrice.h"
+
+using namespace Tovaro;
+using Tovaro::IAP::TovaroIAPurchaser;
+
+using PurchaserTest = StoreSandboxTest;
+
+TEST_F(PurchaserTest, StoreThatNeverAnswersFailsEveryPackAtOnce) {
+    Start(R"({"initialize": {"result": "never"}})");
+    Pack("gold3").Buy();
+    EXPECT_EQ(events, std::vector<std::string>{"failed:gold3:PurchasingUnavailable"});
+    EXPECT_EQ(gold->Inventory.GetBalance(), 40);
+    Pump(5);
+    EXPECT_EQ(gold->Inventory.GetBalance(), 40);
+}
+
+TEST_F(PurchaserTest, InitialisationFillsPricesFromTheStore) {
+    auto& purchaser = Start(R"({"products": [
+        {"id": "gold2", "price": 3.5, "currency": "SAR", "priceText": "3.50 ر.س", "title": "Gold", "description": "100 gold"},
+        {"id": "gold3"}, {"id": "gold4"}]})",
+                            false);
+    EXPECT_FALSE(purchaser.IsInitialized()) << "answers come later, never inside the call";
+    store->Update(0);
+    EXPECT_TRUE(events.empty());
+    Pump(1);
+    ASSERT_EQ(events, std::vector<std::string>{"initialized"});
+    const Store::ItemMarketPrice& price = *Pack("gold2").GetMarketItemPrice();
+    EXPECT_FLOAT_EQ(price.Price, 3.5f);
+    EXPECT_EQ(price.isoCurrencyCode, "SAR");
+    EXPECT_EQ(price.localizedPriceString, "3.50 ر.س");
+    EXPECT_EQ(price.localizedTitle, "Gold");
+    EXPECT_EQ(price.localizedDescription, "100 gold");
+    EXPECT_FLOAT_EQ(purchaser.GetProduct("gold2")->GetPrice(), 3.5f);
+    EXPECT_EQ(Pack("gold3").GetMarketItemPrice()->localizedPriceString, "0.99 USD");
+}
+
+TEST_F(PurchaserTest, InitialisationFailuresAreMapped) {
+    struct Case {
+        const char* settings;
+        const char* expected;
+    };
+    for (const Case& c : {Case{R"({"initialize": {"result": "AppNotKnown"}})", "init-failed:AppNotKnown"},
+                          Case{R"({"initialize": {"result": "PurchasingUnavailable"}})", "init-failed:PurchasingUnavailable"},
+                          Case{R"({"products": [{"id": "something-else"}]})", "init-failed:NoProductsAvailable"}}) {
+        SCOPED_TRACE(c.settings);
+        events.clear();
+        auto& purchaser = Start(c.settings);
+        EXPECT_EQ(events, std::vector<std::string>{c.expected});
+        EXPECT_FALSE(purchaser.IsInitialized());
+    }
+}
+
+TEST_F(PurchaserTest, PackPurchaseAnnouncesSuccessBeforeTheGold) {
+    Start("{}");
+    std::vector<std::string> order;
+    TovaroIAPurchaser::OnItemPurchaseSucceeded.Add([&](IAP::TovaroIAPProduct& p) {
+        order.push_back("succeeded:" + p.Name + " gold=" + std::to_string(gold->Inventory.GetBalance()));
+    });
+    Store::Events::OnBalanceChanged.Add([&](Store::InventoryItem& i, int32_t a) {
+        order.push_back("balance:" + i.GetName() + ":" + std::to_string(a));
+    });
+    gold->Inventory.OnBalanceChanged.Add([&](Store::InventoryItem&, int32_t) { order.push_back("own-balance:gold"); });
+    Store::Events::OnItemPurchased.Add([&](Store::PurchaseableVirtualItem& i) { order.push_back("purchased:" + i.Name); });
+    Pack("gold2").OnItemPurchased.Add([&](Store::PurchaseableVirtualItem&) { order.push_back("own-purchased:gold2"); });
+    packs->OnItemPurchased.Add([&](Store::PurchaseableVirtualItem&) { order.push_back("category-purchased:gold2"); });
+
+    Pack("gold2").Buy();
+    EXPECT_TRUE(order.empty());
+    EXPECT_TRUE(Logged("real money consume"));
+    EXPECT_TRUE(Logged("Purchasing product asychronously: 'gold2'"));
+    Pump(2);
+    EXPECT_EQ(order, (std::vector<std::string>{"succeeded:gold2 gold=40", "balance:gold:100", "own-balance:gold",
+                                               "purchased:gold2", "own-purchased:gold2", "category-purchased:gold2"}));
+    EXPECT_EQ(gold->Inventory.GetBalance(), 140);
+    EXPECT_EQ(Pack("gold2").Inventory.GetBalance(), 0);
+    EXPECT_FALSE(Pack("gold2").GetMarketItemPrice()->OnConsume.HasHandlers());
+}
+
+TEST_F(PurchaserTest, DeclinedThenApprovedAddsThePackOnce) {
+    Start("{}");
+    std::vector<platform::sandbox::PurchaseDecision> decisions = {platform::sandbox::PurchaseDecision::Decline,
+                                                                  platform::sandbox::PurchaseDecision::Approve};
+    std::size_t asked = 0;
+    store->SetConfirmHook([&](const platform::StoreProduct&, platform::sandbox::SandboxStore::Answer answer) {
+        answer(decisions.at(asked++));
+    });
+    Pack("gold3").Buy();
+    Pump(2);
+    EXPECT_EQ(events.back(), "failed:gold3:PaymentDeclined");
+    EXPECT_EQ(gold->Inventory.GetBalance(), 40);
+    Pack("gold3").Buy();
+    Pump(2);
+    EXPECT_EQ(events.back(), "succeeded:gold3");
+    EXPECT_EQ(gold->Inventory.GetBalance(), 540);
+    EXPECT_EQ(asked, 2u);
+}
+
+TEST_F(PurchaserTest, StoreFailureReasonsReachListenersMapped) {
+    struct Case {
+        const char* storeReason;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"PurchasingUnavailable", "PurchasingUnavailable"}, {"ExistingPurchasePending", "ExistingPurchasePending"},
+        {"ProductUnavailable", "ProductUnavailable"},       {"SignatureInvalid", "SignatureInvalid"},
+        {"UserCancelled", "UserCancelled"},                 {"PaymentDeclined", "PaymentDeclined"},
+        {"DuplicateTransaction", "Unknown"},                {"Unknown", "Unknown"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.storeReason);
+        Start(std::string(R"({"purchase": {"result": ")") + c.storeReason + R"(", "delay": 0.5}})");
+        events.clear();
+        Pack("gold4").Buy();
+        Pump(1);
+        EXPECT_EQ(events, std::vector<std::string>{std::string("failed:gold4:") + c.expected});
+        EXPECT_TRUE(Logged(std::string("OnPurchaseFailed: FAIL. Product: 'gold4', PurchaseFailureReason: ") + c.storeReason));
+        EXPECT_EQ(gold->Inventory.GetBalance(), 40);
+    }
+}
+
+TEST_F(PurchaserTest, SecondPurchaseWhileOneIsOpenIsRefused) {
+    Start(R"({"purchase": {"delay": 3}})");
+    Pack("gold2").Buy();
+    Pack("gold3").Buy();
+    Pump(1);
+    EXPECT_EQ(events, (std::vector<std::string>{"initialized", "failed:gold3:ExistingPurchasePending"}));
+    Pump(3);
+    EXPECT_EQ(events.back(), "succeeded:gold2");
+    EXPECT_EQ(gold->Inventory.GetBalance(), 140);
+}
+
+TEST_F(PurchaserTest, UnavailableAndUnknownProducts) {
+    auto& purchaser = Start(R"({"products": [{"id": "gold2", "available": false}, {"id": "gold3"}]})");
+    events.clear();
+    Pack("gold2").Buy();  // listed but not for sale
+    Pack("gold4").Buy();  // not listed by the store at all
+    EXPECT_EQ(events, (std::vector<std::string>{"failed:gold2:ProductUnavailable", "failed:gold4:ProductUnavailable"}));
+
+    // A purchase the store reports for a product we never defined is answered complete.
+    platform::StoreProduct stray;
+    stray.definition = {"mystery", "mystery", platform::ProductType::Consumable};
+    events.clear();
+    EXPECT_EQ(purchaser.ProcessPurchase(stray), platform::PurchaseProcessingResult::Complete);
+    EXPECT_EQ(events, std::vector<std::string>{"failed:none:ProductUnavailable"});
+    EXPECT_TRUE(Logged("ProcessPurchase: FAIL. Unrecognized product: 'mystery'"));
+    EXPECT_EQ(gold->Inventory.GetBalance(), 40);
+}
+
+TEST_F(PurchaserTest, ProductsAreDefinedOnceAndOnlyBeforeInitialisation) {
+    auto& purchaser = Start("{}", false);
+    purchaser.DefineMarketItemsAsProducts();
+    ASSERT_EQ(purchaser.Products().size(), 3u);
+    EXPECT_EQ(purchaser.GetProduct("gold2")->GetIAPType(), IAP::TovaroIAPProductType::Consumable);
+    EXPECT_EQ(purchaser.GetProduct("gold2")->PVI(), &Pack("gold2"));
+    Pump(1);
+    warnings.clear();
+    purchaser.AddProduct(IAP::TovaroIAPProduct("late", 1.0f));
+    EXPECT_EQ(warnings, std::vector<std::string>{"Can not add products to purchaser after initialization"});
+    EXPECT_FALSE(purchaser.HasProduct("late"));
+}

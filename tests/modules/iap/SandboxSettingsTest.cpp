@@ -1,0 +1,69 @@
+// Reading the sandbox store's settings file.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "modules/TempProfile.h"
+#include "platform/sandbox/SandboxStore.h"
+
+using platform::sandbox::SandboxStoreSettings;
+
+TEST(SandboxSettings, ReadsEverySetting) {
+    std::string error;
+    auto s = SandboxStoreSettings::Parse(R"({
+        "initialize": {"result": "NoProductsAvailable", "delay": 2},
+        "purchase": {"result": "UserCancelled", "delay": 0},
+        "products": [{"id": "gold2", "price": 1.25, "currency": "EUR", "available": false,
+                      "purchase": "success", "delay": 4}]})",
+                                         error);
+    ASSERT_TRUE(s) << error;
+    EXPECT_EQ(s->init, SandboxStoreSettings::InitMode::Fail);
+    EXPECT_EQ(s->initFailure, platform::InitializationFailureReason::NoProductsAvailable);
+    EXPECT_EQ(s->initDelay, 2);
+    EXPECT_FALSE(s->purchase.succeeds);
+    EXPECT_EQ(s->purchase.failure, platform::PurchaseFailureReason::UserCancelled);
+    ASSERT_EQ(s->products.size(), 1u);
+    EXPECT_TRUE(s->listedProductsOnly);
+    EXPECT_EQ(s->products[0].price, 1.25);
+    EXPECT_EQ(s->products[0].currency, "EUR");
+    EXPECT_FALSE(s->products[0].available);
+    ASSERT_TRUE(s->products[0].outcome);
+    EXPECT_TRUE(s->products[0].outcome->succeeds);
+    EXPECT_EQ(s->products[0].delay, 4);
+}
+
+TEST(SandboxSettings, BadSettingsAreRefusedWithAReason) {
+    struct Case {
+        const char* text;
+        const char* mentions;
+    };
+    for (const Case& c : {Case{"{", ""}, Case{"[]", "JSON object"},
+                          Case{R"({"initialize": {"result": "maybe"}})", "initialize.result 'maybe'"},
+                          Case{R"({"purchase": {"result": "Refunded"}})", "purchase.result 'Refunded'"},
+                          Case{R"({"purchase": {"delay": -1}})", "purchase.delay"},
+                          Case{R"({"products": [{"price": 1}]})", "products[0] needs a non-empty string id"},
+                          Case{R"({"products": [{"id": "a", "price": "cheap"}]})", "products[0].price"}}) {
+        SCOPED_TRACE(c.text);
+        std::string error;
+        EXPECT_FALSE(SandboxStoreSettings::Parse(c.text, error));
+        EXPECT_FALSE(error.empty());
+        EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
+    }
+}
+
+class SandboxSettingsFile : public TempProfile {};
+
+TEST_F(SandboxSettingsFile, InstallsTheStoreOnlyForGoodFiles) {
+    auto before = platform::InAppStore::Current();
+    std::string error;
+    EXPECT_FALSE(platform::sandbox::SandboxStore::UseSettingsFile(Dir() / "missing.json", error));
+    EXPECT_NE(error.find("missing.json"), std::string::npos);
+    EXPECT_EQ(platform::InAppStore::Current(), before);
+
+    std::ofstream(Dir() / "store.json") << R"({"initialize": {"result": "never"}})";
+    ASSERT_TRUE(platform::sandbox::SandboxStore::UseSettingsFile(Dir() / "store.json", error)) << error;
+    auto* sandbox = dynamic_cast<platform::sandbox::SandboxStore*>(platform::InAppStore::Current().get());
+    ASSERT_NE(sandbox, nullptr);
+    EXPECT_EQ(sandbox->Settings().init, SandboxStoreSettings::InitMode::Never);
+    platform::InAppStore::SetCurrent(nullptr);
+}
