@@ -50,6 +50,11 @@ const Question* QuestionBank::Find(int id) const {
     return it == byId_.end() ? nullptr : &questions_[it->second];
 }
 
+std::size_t QuestionBank::IndexOf(int id) const {
+    auto it = byId_.find(id);
+    return it == byId_.end() ? static_cast<std::size_t>(-1) : it->second;
+}
+
 std::variant<QuestionBank, BankProblems> QuestionBank::Load(const std::filesystem::path& folder) {
     BankProblems problems;
     std::error_code ec;

@@ -35,6 +35,8 @@ public:
 
     const std::vector<Question>& Questions() const { return questions_; }
     const Question* Find(int id) const;
+    // Position of the question in Questions(); npos when there is none.
+    std::size_t IndexOf(int id) const;
     std::size_t Size() const { return questions_.size(); }
 
 private:

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <unordered_map>
 #include <unordered_set>
 
 namespace server {
@@ -26,12 +25,21 @@ std::vector<std::size_t> PickBatch(const QuestionBank& bank, const std::vector<i
                                    int order, std::mt19937_64& rng) {
     const auto& all = bank.Questions();
     const std::size_t count = std::min(kBatchSize, all.size());
-    std::unordered_set<int> seen(recent.begin(), recent.end());
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
-    std::array<std::vector<std::size_t>, 3> fresh;
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        if (!seen.count(all[i].id)) fresh[static_cast<int>(all[i].level)].push_back(i);
+    // Scratch space reused by each worker thread: this runs on every fetch.
+    thread_local std::vector<char> seen;
+    thread_local std::array<std::vector<std::size_t>, 3> fresh;
+    seen.assign(all.size(), 0);
+    for (int id : recent) {
+        const std::size_t index = bank.IndexOf(id);
+        if (index != kNone) seen[index] = 1;
     }
+    for (auto& pool : fresh) pool.clear();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (!seen[i]) fresh[static_cast<int>(all[i].level)].push_back(i);
+    }
+
     const auto weights = Weights(order);
     std::vector<std::size_t> batch;
     batch.reserve(count);
@@ -44,18 +52,17 @@ std::vector<std::size_t> PickBatch(const QuestionBank& bank, const std::vector<i
         std::uniform_int_distribution<std::size_t> at(0, pool.size() - 1);
         const std::size_t k = at(rng);
         batch.push_back(pool[k]);
+        seen[pool[k]] = 2;
         pool[k] = pool.back();
         pool.pop_back();
     }
     // Everything fresh is used up: fill with the questions served longest ago.
-    if (batch.size() < count) {
-        std::unordered_map<int, std::size_t> index;
-        for (std::size_t i = 0; i < all.size(); ++i) index.emplace(all[i].id, i);
-        std::unordered_set<std::size_t> taken(batch.begin(), batch.end());
-        for (int id : recent) {
-            if (batch.size() >= count) break;
-            auto it = index.find(id);
-            if (it != index.end() && taken.insert(it->second).second) batch.push_back(it->second);
+    for (int id : recent) {
+        if (batch.size() >= count) break;
+        const std::size_t index = bank.IndexOf(id);
+        if (index != kNone && seen[index] == 1) {
+            seen[index] = 2;
+            batch.push_back(index);
         }
     }
     return batch;

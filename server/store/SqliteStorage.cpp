@@ -63,7 +63,86 @@ Expected<std::unique_ptr<SqliteStorage>> SqliteStorage::Open(const std::filesyst
     sqlite3_busy_timeout(s->db_.Handle(), 5000);
     if (!pragmas || !Migrate(s->db_, error) || !s->Prepare(error))
         return StoreError{file.string() + ": " + error};
+    if (!s->db_.Exec("PRAGMA wal_autocheckpoint=0", &error) || !s->checkpointDb_.Open(file.string(), error))
+        return StoreError{file.string() + ": " + error};
+    sqlite3_busy_timeout(s->checkpointDb_.Handle(), 5000);
+    s->flusher_ = std::thread([raw = s.get()] { raw->FlushLoop(); });
     return s;
+}
+
+SqliteStorage::~SqliteStorage() {
+    if (flusher_.joinable()) {
+        {
+            std::lock_guard lock(flushMutex_);
+            stopping_ = true;
+        }
+        flushWake_.notify_all();
+        flusher_.join();
+        FlushRecentQuestions();
+    }
+}
+
+void SqliteStorage::FlushLoop() {
+    std::unique_lock lock(flushMutex_);
+    while (!stopping_) {
+        flushWake_.wait_for(lock, std::chrono::milliseconds(500), [this] { return stopping_; });
+        if (stopping_) break;
+        lock.unlock();
+        ++tick_;
+        FlushRecentQuestions();
+        sqlite3_wal_checkpoint_v2(checkpointDb_.Handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        lock.lock();
+    }
+}
+
+Expected<Done> SqliteStorage::FlushRecentQuestions() {
+    // Lists untouched for about a minute leave memory once they are written.
+    constexpr std::uint64_t kIdleTicks = 120;
+    const std::uint64_t now = tick_;
+    std::vector<std::pair<std::int64_t, std::string>> rows;
+    for (auto& stripe : recent_) {
+        std::lock_guard lock(stripe.mutex);
+        for (auto it = stripe.lists.begin(); it != stripe.lists.end();) {
+            if (it->second.dirty) {
+                rows.emplace_back(it->first, JoinIds(it->second.ids));
+                it->second.dirty = false;
+                ++it;
+            } else if (now - it->second.lastUse > kIdleTicks) {
+                it = stripe.lists.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    if (rows.empty()) return Done{};
+    bool ok = false;
+    {
+        std::lock_guard lock(mutex_);
+        Transaction tx(db_);
+        ok = tx.Started();
+        for (const auto& [id, ids] : rows) {
+            if (!ok) break;
+            StatementUse w(writeRecent_);
+            ok = w->Bind(1, id).Bind(2, std::string_view(ids)).Step() == SQLITE_DONE;
+        }
+        ok = ok && tx.Commit();
+        if (!ok) Log::Error("storage: recent questions not written: " + db_.LastError());
+    }
+    if (ok) return Done{};
+    // Keep them for the next attempt.
+    for (const auto& [id, ids] : rows) {
+        auto& stripe = recent_[static_cast<std::size_t>(id) % recent_.size()];
+        std::lock_guard lock(stripe.mutex);
+        auto it = stripe.lists.find(id);
+        if (it != stripe.lists.end()) it->second.dirty = true;
+    }
+    return StoreError{"recent questions not written"};
+}
+
+void SqliteStorage::RememberSession(const std::string& hash, Session session, std::int64_t expiresAt) {
+    std::lock_guard lock(sessionMutex_);
+    if (sessions_.size() > 200'000) sessions_.clear();  // a bound, not a policy: misses reload
+    sessions_[hash] = CachedSession{session, expiresAt};
 }
 
 bool SqliteStorage::Prepare(std::string& error) {
@@ -89,7 +168,7 @@ bool SqliteStorage::Prepare(std::string& error) {
     insertToken_ = Statement(h,
         "INSERT INTO tokens(hash, account_id, device_account_id, expires_at) VALUES(?1, ?2, ?3, ?4)");
     findSession_ = Statement(h,
-        "SELECT account_id, device_account_id FROM tokens WHERE hash = ?1 AND expires_at > ?2");
+        "SELECT account_id, device_account_id, expires_at FROM tokens WHERE hash = ?1 AND expires_at > ?2");
     sessionDevice_ = Statement(h, "SELECT device_account_id FROM tokens WHERE hash = ?1");
     rebindSession_ = Statement(h, "UPDATE tokens SET account_id = device_account_id WHERE hash = ?1");
     setDeepInfo_ = Statement(h,
@@ -216,17 +295,35 @@ Expected<LoginOutcome> SqliteStorage::DeviceLogin(const DeviceLoginInfo& info,
     }
     if (!InsertToken(token, out.account.id, out.account.id, now) || !tx.Commit())
         return Fail("device login");
+    RememberSession(token.hash, Session{out.account.id, out.account.id}, token.expiresAt);
     return out;
 }
 
 Expected<std::optional<Session>> SqliteStorage::FindSession(std::string_view tokenHash,
                                                             std::int64_t now) {
-    std::lock_guard lock(mutex_);
-    StatementUse q(findSession_);
-    const int rc = q->Bind(1, tokenHash).Bind(2, now).Step();
-    if (rc == SQLITE_DONE) return std::optional<Session>{};
-    if (rc != SQLITE_ROW) return Fail("session lookup");
-    return std::optional<Session>(Session{q->Int(0), q->Int(1)});
+    const std::string hash(tokenHash);
+    {
+        std::lock_guard lock(sessionMutex_);
+        auto it = sessions_.find(hash);
+        if (it != sessions_.end()) {
+            if (it->second.expiresAt > now) return std::optional<Session>(it->second.session);
+            sessions_.erase(it);
+            return std::optional<Session>{};
+        }
+    }
+    Session session;
+    std::int64_t expiresAt = 0;
+    {
+        std::lock_guard lock(mutex_);
+        StatementUse q(findSession_);
+        const int rc = q->Bind(1, tokenHash).Bind(2, now).Step();
+        if (rc == SQLITE_DONE) return std::optional<Session>{};
+        if (rc != SQLITE_ROW) return Fail("session lookup");
+        session = Session{q->Int(0), q->Int(1)};
+        expiresAt = q->Int(2);
+    }
+    RememberSession(hash, session, expiresAt);
+    return std::optional<Session>(session);
 }
 
 Expected<LoginOutcome> SqliteStorage::SocialLogin(const SocialProfile& profile,
@@ -273,6 +370,7 @@ Expected<LoginOutcome> SqliteStorage::SocialLogin(const SocialProfile& profile,
     }
     if (!InsertToken(token, out.account.id, deviceAccountId, now) || !tx.Commit())
         return Fail("social login");
+    RememberSession(token.hash, Session{out.account.id, deviceAccountId}, token.expiresAt);
     return out;
 }
 
@@ -295,6 +393,9 @@ Expected<std::optional<Account>> SqliteStorage::EndSocialSession(std::string_vie
     bool ok = false;
     auto account = ReadAccount(deviceId, ok);
     if (!ok || !tx.Commit()) return Fail("logout");
+    std::lock_guard cacheLock(sessionMutex_);
+    if (auto it = sessions_.find(std::string(tokenHash)); it != sessions_.end())
+        it->second.session.accountId = deviceId;
     return account;
 }
 
@@ -359,21 +460,28 @@ Expected<bool> SqliteStorage::RemoveSetting(std::string_view name) {
 
 Expected<Done> SqliteStorage::UpdateRecentQuestions(std::int64_t accountId,
                                                     const RecentUpdate& update) {
-    std::lock_guard lock(mutex_);
-    std::vector<int> recent;
-    {
-        StatementUse q(readRecent_);
-        const int rc = q->Bind(1, accountId).Step();
-        if (rc == SQLITE_ROW) {
-            recent = ParseIds(q->Text(0));
-        } else if (rc != SQLITE_DONE) {
-            return Fail("recent questions");
+    // One stripe lock per account keeps read-modify-write whole for that player while
+    // other players' fetches go on in parallel.
+    auto& stripe = recent_[static_cast<std::size_t>(accountId) % recent_.size()];
+    std::lock_guard stripeLock(stripe.mutex);
+    auto it = stripe.lists.find(accountId);
+    if (it == stripe.lists.end()) {
+        RecentList list;
+        {
+            std::lock_guard lock(mutex_);
+            StatementUse q(readRecent_);
+            const int rc = q->Bind(1, accountId).Step();
+            if (rc == SQLITE_ROW) {
+                list.ids = ParseIds(q->Text(0));
+            } else if (rc != SQLITE_DONE) {
+                return Fail("recent questions");
+            }
         }
+        it = stripe.lists.emplace(accountId, std::move(list)).first;
     }
-    const std::string joined = JoinIds(update(std::move(recent)));
-    StatementUse w(writeRecent_);
-    if (w->Bind(1, accountId).Bind(2, std::string_view(joined)).Step() != SQLITE_DONE)
-        return Fail("recent questions");
+    it->second.ids = update(std::move(it->second.ids));
+    it->second.dirty = true;
+    it->second.lastUse = tick_;
     return Done{};
 }
 

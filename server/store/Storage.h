@@ -62,7 +62,8 @@ public:
     virtual Expected<bool> RemoveSetting(std::string_view name) = 0;
 
     // Reads the ids recently served to the account (oldest first), lets `update` make the
-    // new list and stores it, all in one step so that concurrent fetches cannot lose ids.
+    // new list and keeps it, all in one step so that concurrent fetches cannot lose ids.
+    // An implementation may write the list back shortly afterwards rather than at once.
     using RecentUpdate = std::function<std::vector<int>(std::vector<int>)>;
     virtual Expected<Done> UpdateRecentQuestions(std::int64_t accountId,
                                                  const RecentUpdate& update) = 0;
