@@ -1,0 +1,56 @@
+#include "modules/core/TovaroManager.h"
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/SceneManager.h"
+#include "modules/storage/BoolStorageItem.h"
+#include "platform/Log.h"
+
+namespace Tovaro {
+
+TovaroManager* TovaroManager::Instance() {
+    if (TovaroManager* live = _Instance.Get()) return live;
+    engine::Engine* engine = engine::Engine::Current();
+    if (!engine) {
+        platform::Log::Warning("TovaroManager: no engine is running");
+        return nullptr;
+    }
+    engine::Handle<engine::GameObject> object = engine->Instantiate(TemplateName);
+    if (!object) return nullptr;  // the engine has already said the template is missing
+    engine->DontDestroyOnLoad(*object);
+    TovaroManager* manager = object->GetComponentInChildren<TovaroManager>(true);
+    if (!manager) {
+        platform::Log::Warning("TovaroManager: the \"Tovaro\" template holds no TovaroManager");
+        return nullptr;
+    }
+    _Instance = engine::Handle<TovaroManager>(manager);
+    return manager;
+}
+
+void TovaroManager::SetInstance(TovaroManager* manager) { _Instance = engine::Handle<TovaroManager>(manager); }
+
+void TovaroManager::RegisterTemplate(engine::SceneManager& scenes) {
+    scenes.RegisterTemplate(TemplateName, [](engine::GameObject& root) { root.AddComponent<TovaroManager>(); });
+}
+
+void TovaroManager::RegisterTemplate() {
+    if (engine::Engine* engine = engine::Engine::Current()) {
+        RegisterTemplate(engine->Scenes());
+    } else {
+        platform::Log::Warning("TovaroManager: no engine to register the \"Tovaro\" template with");
+    }
+}
+
+bool TovaroManager::IsFirstRun() {
+    if (_IsFirstRunChecked) return _IsFirstRun;
+    _IsFirstRunChecked = true;
+    // Local only: never sent to the server, never cleared by a server load.
+    Storage::BoolStorageItem hadRun("had_run");
+    hadRun.PushToStack = false;
+    _IsFirstRun = !hadRun.IsPreviouslyStored();
+    if (!_IsFirstRun) return false;
+    hadRun.Set(true).Save();
+    return true;
+}
+
+}  // namespace Tovaro
