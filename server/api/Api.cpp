@@ -7,6 +7,7 @@
 #include "server/api/Replies.h"
 #include "server/http/FormParser.h"
 #include "server/http/Utf8.h"
+#include "server/model/MemoryRoomStore.h"
 
 namespace server {
 
@@ -15,7 +16,9 @@ Api::Api(Storage& storage, const QuestionBank& bank, ApiConfig config)
                    return static_cast<std::int64_t>(std::chrono::duration_cast<std::chrono::seconds>(
                                                         std::chrono::system_clock::now().time_since_epoch())
                                                         .count());
-               }} {
+               },
+               nullptr} {
+    context_.rooms = std::make_shared<MemoryRoomStore>(context_.config.rooms);
     RegisterEndpoints(router_);
 }
 

@@ -3,9 +3,11 @@
 // this backend, the session lifetime and the clock (swapped for a manual one in tests).
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "server/model/QuestionBank.h"
+#include "server/model/RoomStore.h"
 #include "server/store/Storage.h"
 
 namespace server {
@@ -13,6 +15,7 @@ namespace server {
 struct ApiConfig {
     std::string gameId = "parvel_trip";
     std::int64_t tokenLifetimeSeconds = 30LL * 24 * 3600;
+    RoomOptions rooms;
 };
 
 struct ApiContext {
@@ -20,6 +23,7 @@ struct ApiContext {
     const QuestionBank& bank;
     ApiConfig config;
     std::function<std::int64_t()> now;  // Unix seconds
+    std::shared_ptr<RoomStore> rooms;   // in this process's memory; a shared store may replace it
 };
 
 }  // namespace server

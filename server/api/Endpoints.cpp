@@ -6,6 +6,7 @@ void RegisterEndpoints(Router& router) {
     RegisterPlayerEndpoints(router);
     RegisterSettingsEndpoints(router);
     RegisterQuestionEndpoints(router);
+    RegisterRoomEndpoints(router);
 }
 
 }  // namespace server

@@ -8,6 +8,7 @@ namespace server {
 void RegisterPlayerEndpoints(Router& router);
 void RegisterSettingsEndpoints(Router& router);
 void RegisterQuestionEndpoints(Router& router);
+void RegisterRoomEndpoints(Router& router);
 
 void RegisterEndpoints(Router& router);
 

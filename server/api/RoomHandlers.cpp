@@ -1,0 +1,184 @@
+// Multiplayer rooms: joining, the check for queued events, remote calls and leaving.
+// The room token names a room; only its members may check it or call into it.
+#include <charconv>
+
+#include "server/api/Auth.h"
+#include "server/api/Endpoints.h"
+#include "server/api/Replies.h"
+#include "server/http/Utf8.h"
+
+namespace server {
+namespace {
+
+constexpr std::size_t kMaxRoomNameBytes = 64;
+constexpr std::size_t kMaxRoomTokenBytes = 64;
+constexpr std::size_t kMaxMethodNameBytes = 64;
+constexpr std::size_t kMaxParamsBytes = 8 * 1024;
+constexpr std::size_t kMaxParams = 32;
+
+std::optional<int> ParseInt(std::string_view text) {
+    int value = 0;
+    const auto* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc{} || ptr != end || text.empty()) return std::nullopt;
+    return value;
+}
+
+Reply Refused(RoomRefusal refusal) {
+    switch (refusal) {
+        case RoomRefusal::NotMember:
+            return Wrong("Room", "no such room, or you are not in it");
+        case RoomRefusal::Full:
+            return Failure("full", "RoomName", "the room has all its players");
+        case RoomRefusal::OtherSize:
+            return Wrong("MaxPlayers", "the room was made for another number of players");
+        case RoomRefusal::QueueFull:
+            return Failure(errors::kTooLarge, "Room", "the receivers have too many calls waiting; send again later");
+        case RoomRefusal::NoRandomness:
+            break;
+    }
+    return Failure(errors::kServerError, "", "no randomness for a room token", 500);
+}
+
+// The login token's account and the room it names; a refusal when either is missing.
+struct Caller {
+    std::int64_t accountId = 0;
+    std::string_view room;
+};
+std::variant<Caller, Reply> Identify(const Request& request, ApiContext& context) {
+    auto auth = Authenticate(request, context);
+    if (!auth.session) return auth.refusal;
+    const auto room = request.FieldOr("Room");
+    if (room.empty()) return Missing("Room");
+    // An over-long token names no room; say so without looking.
+    if (room.size() > kMaxRoomTokenBytes) return Refused(RoomRefusal::NotMember);
+    return Caller{auth.session->accountId, room};
+}
+
+Reply JoinRoom(const Request& request, ApiContext& context) {
+    if (auto refusal = CheckGame(request, context)) return *refusal;
+    auto auth = Authenticate(request, context);
+    if (!auth.session) return auth.refusal;
+
+    JoinSpec spec;
+    const auto maxText = request.FieldOr("MaxPlayers");
+    if (maxText.empty()) return Missing("MaxPlayers");
+    const auto maxPlayers = ParseInt(maxText);
+    if (!maxPlayers || *maxPlayers < 2 || *maxPlayers > context.config.rooms.maxPlayersLimit)
+        return Wrong("MaxPlayers", "MaxPlayers must be a whole number from 2 to " +
+                                       std::to_string(context.config.rooms.maxPlayersLimit));
+    spec.maxPlayers = *maxPlayers;
+    if (const auto name = request.FieldOr("RoomName"); !name.empty()) {
+        if (name.size() > kMaxRoomNameBytes) return Wrong("RoomName", "RoomName is too long");
+        if (HasControlCharacters(name)) return Wrong("RoomName", "RoomName holds control characters");
+        spec.name = std::string(name);
+    }
+    if (const auto factor = request.FieldOr("Factor"); !factor.empty()) {
+        const auto value = ParseInt(factor);
+        if (!value || (*value != 1 && *value != 2)) return Wrong("Factor", "Factor must be 1 or 2");
+        spec.factor = *value;
+    }
+
+    auto account = context.storage.FindAccount(auth.session->accountId);
+    if (!account) return StorageFailure();
+    if (!*account) return Wrong("Token", "the login token's account is gone");
+    const Account& a = **account;
+    spec.player = RoomPlayer{a.id, a.baseId, a.displayName, a.avatar, a.rank, false};
+
+    auto joined = context.rooms->Join(spec);
+    if (auto* refusal = std::get_if<RoomRefusal>(&joined)) return Refused(*refusal);
+    const JoinedRoom& room = std::get<JoinedRoom>(joined);
+    Json players = Json::array();
+    for (const auto& p : room.players) players.push_back(ToJson(p));
+    Json out = Json::object();
+    out["MaxPlayers"] = room.maxPlayers;
+    out["Token"] = room.token;
+    out["Name"] = room.name;
+    out["isOpen"] = room.isOpen;
+    out["Players"] = std::move(players);
+    out["isMasterClient"] = room.isMaster;
+    return Success(out);
+}
+
+Reply CheckRoom(const Request& request, ApiContext& context) {
+    if (auto refusal = CheckGame(request, context)) return *refusal;
+    auto caller = Identify(request, context);
+    if (auto* refusal = std::get_if<Reply>(&caller)) return *refusal;
+    const auto& [accountId, room] = std::get<Caller>(caller);
+    auto events = context.rooms->Check(room, accountId);
+    if (auto* refusal = std::get_if<RoomRefusal>(&events)) return Refused(*refusal);
+    Json items = Json::array();
+    for (auto& e : std::get<std::vector<RoomEvent>>(events))
+        items.push_back(Json{{"Type", std::move(e.type)}, {"Value", std::move(e.value)}});
+    return Success(Json{{"RPCs", std::move(items)}});
+}
+
+// "Params" is {"Types": [...], "Values": [...]}, two lists of texts of the same length.
+std::variant<Json, Reply> ReadParams(std::string_view text) {
+    if (text.empty()) return Missing("Params");
+    if (text.size() > kMaxParamsBytes) return Failure(errors::kTooLarge, "Params", "Params is larger than 8 KiB");
+    Json params = Json::parse(text, nullptr, false);
+    if (!params.is_object()) return Wrong("Params", "Params must be a JSON object");
+    const auto types = params.find("Types");
+    const auto values = params.find("Values");
+    if (types == params.end() || values == params.end() || !types->is_array() || !values->is_array())
+        return Wrong("Params", "Params needs the arrays Types and Values");
+    if (types->size() != values->size()) return Wrong("Params", "Types and Values differ in length");
+    if (types->size() > kMaxParams) return Wrong("Params", "a call takes at most 32 parameters");
+    for (std::size_t i = 0; i < types->size(); ++i) {
+        if (!(*types)[i].is_string() || !(*values)[i].is_string())
+            return Wrong("Params", "Types and Values hold texts only");
+    }
+    return params;
+}
+
+Reply ManualCall(const Request& request, ApiContext& context) {
+    auto caller = Identify(request, context);
+    if (auto* refusal = std::get_if<Reply>(&caller)) return *refusal;
+    const auto& [accountId, room] = std::get<Caller>(caller);
+
+    const auto method = request.FieldOr("MethodName");
+    if (method.empty()) return Missing("MethodName");
+    if (method.size() > kMaxMethodNameBytes || HasControlCharacters(method))
+        return Wrong("MethodName", "MethodName must be a short name");
+    const auto receiversText = request.FieldOr("Receivers");
+    if (receiversText.empty()) return Missing("Receivers");
+    Receivers receivers;
+    if (receiversText == "All")
+        receivers = Receivers::All;
+    else if (receiversText == "Others")
+        receivers = Receivers::Others;
+    else
+        return Wrong("Receivers", "Receivers is All or Others");
+    auto params = ReadParams(request.FieldOr("Params"));
+    if (auto* refusal = std::get_if<Reply>(&params)) return *refusal;
+    Json& p = std::get<Json>(params);
+
+    Json received = Json::object();
+    received["psv"] = std::move(p["Values"]);
+    received["pst"] = std::move(p["Types"]);
+    received["m"] = method;
+    auto outcome = context.rooms->Call(room, accountId, receivers, received.dump());
+    if (auto* refusal = std::get_if<RoomRefusal>(&outcome)) return Refused(*refusal);
+    return Success();
+}
+
+Reply Disconnect(const Request& request, ApiContext& context) {
+    auto caller = Identify(request, context);
+    if (auto* refusal = std::get_if<Reply>(&caller)) return *refusal;
+    const auto& [accountId, room] = std::get<Caller>(caller);
+    auto outcome = context.rooms->Leave(room, accountId);
+    if (auto* refusal = std::get_if<RoomRefusal>(&outcome)) return Refused(*refusal);
+    return Success();
+}
+
+}  // namespace
+
+void RegisterRoomEndpoints(Router& router) {
+    router.Add("network/join_room.php", JoinRoom);
+    router.Add("network/rpc/check.php", CheckRoom);
+    router.Add("network/rpc/manual.php", ManualCall);
+    router.Add("network/rpc/disconnect.php", Disconnect);
+}
+
+}  // namespace server
