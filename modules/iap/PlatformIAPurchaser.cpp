@@ -1,5 +1,6 @@
 #include "modules/iap/PlatformIAPurchaser.h"
 
+#include "engine/Engine.h"
 #include "modules/store/ItemMarketPrice.h"
 #include "modules/store/PurchaseableVirtualItem.h"
 #include "platform/Log.h"
@@ -27,6 +28,12 @@ void PlatformIAPurchaser::InitializePurchaser() {
         // Only a purchaser made by Activate can be called back safely.
         Log::Error("InitializePurchaser: the purchaser was not activated or has no store; purchasing stays unavailable");
         return;
+    }
+    if (engine::Engine* e = engine::Engine::Current()) {
+        std::weak_ptr<platform::InAppStore> store = store_;
+        pump_ = e->AddFrameHook([store, e] {
+            if (auto s = store.lock()) s->Update(e->Time().unscaledDeltaTime);
+        });
     }
     store_->Initialize(std::weak_ptr<platform::StoreListener>(self), std::move(configuration));
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string_view>
 
+#include "engine/Event.h"
 #include "modules/iap/TovaroIAPurchaser.h"
 #include "platform/sandbox/InAppStore.h"
 
@@ -34,6 +35,9 @@ public:
 
 private:
     std::shared_ptr<platform::InAppStore> store_;
+    // Moves the store's time along with the engine's frames, so its answers arrive
+    // during frames on the main thread.
+    engine::ScopedConnection pump_;
 };
 
 }  // namespace Tovaro::IAP

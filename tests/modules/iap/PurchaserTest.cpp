@@ -1,4 +1,5 @@
 // The in-app purchase adapter over the sandbox store.
+#include "engine/Engine.h"
 #include "modules/iap/StoreSandboxFixture.h"
 #include "modules/store/ItemMarketPrice.h"
 
@@ -159,4 +160,17 @@ TEST_F(PurchaserTest, ProductsAreDefinedOnceAndOnlyBeforeInitialisation) {
     purchaser.AddProduct(IAP::TovaroIAPProduct("late", 1.0f));
     EXPECT_EQ(warnings, std::vector<std::string>{"Can not add products to purchaser after initialization"});
     EXPECT_FALSE(purchaser.HasProduct("late"));
+}
+
+TEST_F(PurchaserTest, TheEngineFramesCarryTheStoresAnswers) {
+    engine::EngineOptions options;
+    options.manualClock = true;
+    options.pollHttp = false;
+    engine::Engine engine(options);
+    Start(R"({"initialize": {"delay": 1}, "purchase": {"delay": 2}})", false);
+    EXPECT_TRUE(engine.RunUntil([&] { return !events.empty(); }, 5, 0.1));
+    EXPECT_EQ(events, std::vector<std::string>{"initialized"});
+    Pack("gold2").Buy();
+    EXPECT_TRUE(engine.RunUntil([&] { return gold->Inventory.GetBalance() == 140; }, 5, 0.1));
+    EXPECT_EQ(events.back(), "succeeded:gold2");
 }
