@@ -142,9 +142,13 @@ void Scheduler::Resume(Parked who) {
 
 void Scheduler::Tick(double now) {
     now_ = now;
-    // Tasks parked while this pass runs wait for the next frame.
+    // Everything a task parks while this pass runs waits for the next frame: conditions
+    // are taken before anything resumes, new timers lie after now.
     std::vector<Parked> ready = std::move(nextFrame_);
     nextFrame_.clear();
+    std::vector<Parked> waiting = std::move(conditions_);
+    conditions_.clear();
+
     for (const Parked& p : ready) Resume(p);
 
     std::vector<Parked> due;
@@ -154,17 +158,13 @@ void Scheduler::Tick(double now) {
     }
     for (const Parked& p : due) Resume(p);
 
-    if (!conditions_.empty()) {
-        std::vector<Parked> waiting = std::move(conditions_);
-        conditions_.clear();
-        for (const Parked& p : waiting) {
-            Record* r = Find(p.id);
-            if (!r || r->parkSeq != p.seq) continue;
-            if (r->ready && r->ready()) {
-                Resume(p);
-            } else {
-                conditions_.push_back(p);
-            }
+    for (const Parked& p : waiting) {
+        Record* r = Find(p.id);
+        if (!r || r->parkSeq != p.seq) continue;
+        if (r->ready && r->ready()) {
+            Resume(p);
+        } else {
+            conditions_.push_back(p);
         }
     }
 }

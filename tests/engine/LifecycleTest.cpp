@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "engine/Engine.h"
+#include "engine/ManualEngine.h"
 #include "engine/Recorder.h"
 
 using engine::Engine;
@@ -14,13 +15,7 @@ using enginetest::Recorder;
 
 namespace {
 
-EngineOptions Manual() {
-    EngineOptions o;
-    o.manualClock = true;
-    o.pollHttp = false;
-    o.seed = 1;
-    return o;
-}
+EngineOptions Manual() { return enginetest::ManualOptions(); }
 
 // Runs a function from inside a frame's update.
 class Hook : public engine::Component {
