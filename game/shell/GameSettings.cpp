@@ -97,11 +97,6 @@ void GameSettings::ApplyGlobalSettings(std::span<const std::pair<std::string, st
     }
 }
 
-void GameSettings::ApplyGlobalSettings(const std::map<std::string, std::string>& values) {
-    std::vector<std::pair<std::string, std::string>> pairs(values.begin(), values.end());
-    ApplyGlobalSettings(pairs);
-}
-
 void GameSettings::ResetToDefaults() {
     ManualGameVersion = "0.1";
     EasyQuestionTiming = 12;

@@ -2,11 +2,11 @@
 // The game's tunable numbers with their built-in defaults. At start-up the backend's
 // global settings overwrite them; everything reads them at the moment it needs them.
 #include <array>
-#include <map>
 #include <span>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 class GameSettings {
 public:
@@ -39,7 +39,14 @@ public:
     // Applies a reply's name/value texts. A key that is missing, empty or not a number
     // leaves its field as it was; values are taken without range limits.
     static void ApplyGlobalSettings(std::span<const std::pair<std::string, std::string>> values);
-    static void ApplyGlobalSettings(const std::map<std::string, std::string>& values);
+    // Any name -> value map, such as the reply record's Values.
+    template <class Map>
+        requires requires(const Map& m) { m.begin()->second; }
+    static void ApplyGlobalSettings(const Map& values) {
+        std::vector<std::pair<std::string, std::string>> pairs;
+        for (const auto& [name, value] : values) pairs.emplace_back(name, value);
+        ApplyGlobalSettings(std::span<const std::pair<std::string, std::string>>(pairs));
+    }
 
     // Back to the built-in defaults (tests).
     static void ResetToDefaults();

@@ -1,6 +1,8 @@
 // Applying the backend's global settings over the defaults.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "game/shell/GameSettings.h"
 
 class GameSettingsTest : public ::testing::Test {
@@ -50,7 +52,7 @@ TEST_F(GameSettingsTest, EveryKeyReachesItsField) {
 }
 
 TEST_F(GameSettingsTest, MissingEmptyOrBadValuesKeepTheField) {
-    std::map<std::string, std::string> reply = {
+    std::map<std::string, std::string, std::less<>> reply = {
         {"ONLINE_QUESTIONS_COUNT", ""},     {"EASY_QUESTION_TIMING", "fast"}, {"MEDIUM_QUESTION_TIMING", "16.5"},
         {"DAILY_GIFT_GOLDS", "99999999999"}, {"MIN_AI_STRENGTH", "45,5"},      {"WAIT_TIME_BEFORE_AI", " 0 "},
         {"INITIAL_GOLDS", "-3"},             {"UNKNOWN_KEY", "1"},
