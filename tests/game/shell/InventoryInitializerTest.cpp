@@ -101,12 +101,16 @@ TEST_F(InventoryInitializerTest, ReturningPlayerKeepsBalancesAndPosition) {
     Upgrade("node_1_1")->Give();
     ASSERT_TRUE(Upgrade("node_1_1")->Equip());
     Store::VirtualCurrenciesManager::GetCurrency("gold")->Inventory.Decrease(15);
+    dynamic_cast<CastleUpgradeVG*>(Upgrade("castle_3"))->SetAsBeated();
     ResetCatalogue();
     Restart();
 
     InventoryInitializer::init();
     EXPECT_EQ(Store::VirtualCurrenciesManager::GetCurrency("gold")->Inventory.GetBalance(), 25);
     EXPECT_EQ(Upgrade("castle_1")->GetCurrentUpgrade(), Upgrade("node_1_1"));
+    EXPECT_EQ(Store().GetInt("castle_3.beat"), 2);
+    EXPECT_TRUE(dynamic_cast<CastleUpgradeVG*>(Upgrade("castle_3"))->DidBeat());
+    EXPECT_FALSE(dynamic_cast<CastleUpgradeVG*>(Upgrade("castle_2"))->DidBeat());
 }
 
 TEST_F(InventoryInitializerTest, InitIAPMakesThePacksProductsAndStartsTheStore) {

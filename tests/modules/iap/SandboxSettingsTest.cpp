@@ -1,12 +1,16 @@
 // Reading the sandbox store's settings file.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 
 #include "modules/TempProfile.h"
 #include "platform/sandbox/SandboxStore.h"
 
 using platform::sandbox::SandboxStoreSettings;
+
+// Run outside CTest, the source tree is found from this file's own place.
+#define QILAA_TEST_SOURCE_FALLBACK (std::filesystem::path(__FILE__).parent_path() / "../../..")
 
 TEST(SandboxSettings, ReadsEverySetting) {
     std::string error;
@@ -52,6 +56,16 @@ TEST(SandboxSettings, BadSettingsAreRefusedWithAReason) {
 }
 
 class SandboxSettingsFile : public TempProfile {};
+
+TEST_F(SandboxSettingsFile, ShippedExampleIsValid) {
+    const char* source = std::getenv("QILAA_SOURCE_DIR");
+    const std::filesystem::path root = source != nullptr ? source : QILAA_TEST_SOURCE_FALLBACK;
+    std::string error;
+    auto s = SandboxStoreSettings::Load(root / "platform/sandbox/store-sandbox.example.json", error);
+    ASSERT_TRUE(s) << error;
+    EXPECT_EQ(s->products.size(), 3u);
+    EXPECT_FALSE(s->products[2].outcome->succeeds);
+}
 
 TEST_F(SandboxSettingsFile, InstallsTheStoreOnlyForGoodFiles) {
     auto before = platform::InAppStore::Current();
