@@ -123,7 +123,13 @@ Expected<Done> SqliteStorage::FlushRecentQuestions() {
         for (const auto& [id, ids] : rows) {
             if (!ok) break;
             StatementUse w(writeRecent_);
-            ok = w->Bind(1, id).Bind(2, std::string_view(ids)).Step() == SQLITE_DONE;
+            const int rc = w->Bind(1, id).Bind(2, std::string_view(ids)).Step();
+            // A list whose account is gone is dropped; it must not block everyone else's.
+            if ((rc & 0xFF) == SQLITE_CONSTRAINT) {
+                Log::Warning("storage: recent questions of unknown account " + std::to_string(id) + " dropped");
+                continue;
+            }
+            ok = rc == SQLITE_DONE;
         }
         ok = ok && tx.Commit();
         if (!ok) Log::Error("storage: recent questions not written: " + db_.LastError());

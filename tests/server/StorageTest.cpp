@@ -63,3 +63,35 @@ TEST(SqliteStorage, UsesWriteAheadLogging) {
 
 }  // namespace
 }  // namespace servertest
+
+namespace servertest {
+namespace {
+
+TEST(SqliteStorage, RecentQuestionListsOutliveTheProcess) {
+    TempDir dir;
+    const auto file = dir.Path() / "qilaa.db";
+    auto identity = [](std::vector<int> v) { return v; };
+    {
+        auto s = server::SqliteStorage::Open(file);
+        ASSERT_TRUE(s);
+        for (const char* device : {"d1", "d2", "d3", "d4", "d5", "d6", "d7", "d8"}) {
+            ASSERT_TRUE((*s)->DeviceLogin({device, "", "2", "en", "android"}, {std::string("h-") + device, 1}, 0));
+        }
+        // Account 99 does not exist: its list is dropped without holding up the others.
+        ASSERT_TRUE((*s)->UpdateRecentQuestions(99, [](std::vector<int>) { return std::vector<int>{5}; }));
+        ASSERT_TRUE((*s)->UpdateRecentQuestions(7, [](std::vector<int>) { return std::vector<int>{3, 1, 2}; }));
+        ASSERT_TRUE((*s)->UpdateRecentQuestions(8, [](std::vector<int>) { return std::vector<int>{9}; }));
+        ASSERT_TRUE((*s)->FlushRecentQuestions());
+        ASSERT_TRUE((*s)->UpdateRecentQuestions(8, [](std::vector<int> v) { v.push_back(10); return v; }));
+    }  // closing writes what was not flushed yet
+    auto s = server::SqliteStorage::Open(file);
+    ASSERT_TRUE(s);
+    std::vector<int> seven, eight;
+    ASSERT_TRUE((*s)->UpdateRecentQuestions(7, [&](std::vector<int> v) { seven = v; return identity(v); }));
+    ASSERT_TRUE((*s)->UpdateRecentQuestions(8, [&](std::vector<int> v) { eight = v; return identity(v); }));
+    EXPECT_EQ(seven, (std::vector<int>{3, 1, 2}));
+    EXPECT_EQ(eight, (std::vector<int>{9, 10}));
+}
+
+}  // namespace
+}  // namespace servertest
