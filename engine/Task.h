@@ -9,6 +9,8 @@
 //   co_await completion           a scene load or any Completion; resumes with its success
 //   co_await otherTask            runs a nested task to its end; resumes with its result
 //   co_await taskHandle           waits until a separately started task has ended
+// A lambda's captures live in the lambda object, not in the task's frame: a coroutine
+// lambda must outlive its task, so prefer member or free functions taking parameters.
 #include <coroutine>
 #include <cstdint>
 #include <exception>
