@@ -1,0 +1,129 @@
+#include "network/Game.h"
+
+#include <charconv>
+#include <sstream>
+
+#include "engine/Engine.h"
+#include "modules/core/TovaroManager.h"
+#include "network/RPCHandler.h"
+#include "platform/Json.h"
+#include "platform/Log.h"
+
+namespace NetworkHandler {
+
+using namespace Tovaro::BaaS;
+
+namespace {
+
+constexpr double kSlowCheckSeconds = 1.5;
+
+double Now() {
+    engine::Engine* engine = engine::Engine::Current();
+    return engine ? engine->Time().realtimeSinceStartup : 0.0;
+}
+
+std::optional<Player> ReadPlayer(const std::string& text) {
+    auto json = Json::parse(text, nullptr, false);
+    if (!json.is_object()) return std::nullopt;
+    Player player;
+    JsonFields fields(json);
+    player.Read(fields);
+    if (!fields.Ok()) return std::nullopt;
+    return player;
+}
+
+std::optional<int32_t> ReadId(const std::string& text) {
+    int32_t id = 0;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, id);
+    if (text.empty() || ec != std::errc{} || ptr != end) return std::nullopt;
+    return id;
+}
+
+void Act(const RPCItem& item) {
+    if (item.Type == "player.joined") {
+        if (auto player = ReadPlayer(item.Value))
+            RPCHandler::OpponenetJoined(*player);
+        else
+            platform::Log::Warning("player.joined without a readable player: " + item.Value);
+    } else if (item.Type == "player.disconnected") {
+        if (auto id = ReadId(item.Value))
+            RPCHandler::PlayerDisconnected(*id);
+        else
+            platform::Log::Warning("player.disconnected without a readable id: " + item.Value);
+    } else if (item.Type == "manual") {
+        RPCHandler::Dispatch(item.Value);
+    }
+}
+
+}  // namespace
+
+void Game::Initialize() {
+    room.reset();
+    connected = false;
+}
+
+engine::TaskHandle Game::StartTask(engine::Task<> task) {
+    engine::TaskHost* host = taskHost_ ? taskHost_() : Tovaro::TovaroManager::Instance();
+    if (!host) {
+        platform::Log::Warning("NetworkHandler: no persistent object to run multiplayer tasks on");
+        return {};
+    }
+    return host->StartTask(std::move(task));
+}
+
+void Game::JoinRoom(const JoinRoomRequest& request, ProcessApiCallback<JoinRoomResult> callback) {
+    API::JoinRoom(request, [callback = std::move(callback)](const JoinRoomResult& result) {
+        if (!result.isError) OnJoined(result);
+        if (callback) callback(result);
+    });
+}
+
+void Game::OnJoined(const JoinRoomResult& result) {
+    player.isMasterClient = result.isMasterClient;
+    connected = true;
+    room.emplace(result.MaxPlayers, result.Name, result.Token, result.isOpen);
+    for (const Player& p : result.Players) {
+        platform::Log::Info("JoinRoom.player " + std::to_string(p.Id));
+        // An opponent-joined handler may leave the room at once.
+        if (!room) break;
+        room->AddPlayer(p);
+    }
+    StartTask(checkForRPCS());
+}
+
+engine::Task<> Game::checkForRPCS() {
+    co_await engine::Wait(1);
+    if (!connected) co_await engine::NextFrame();
+    RPCCheckRequest request;
+    if (connected && room) request.Room = room->Token;
+    const double startedAt = Now();
+    API::RPCCheck(request, [startedAt](const RPCCheckResult& result) { OnChecked(startedAt, result); });
+}
+
+void Game::OnChecked(double startedAt, const RPCCheckResult& result) {
+    const double spent = Now() - startedAt;
+    if (spent >= kSlowCheckSeconds) {
+        std::ostringstream text;
+        text << "RPCCheck.timeSpent " << spent;
+        platform::Log::Warning(text.str());
+    }
+    if (result.isError) platform::Log::Warning("checkForRPCS.Error=" + std::string(ErrorName(result.Error)));
+    // Scheduled before the items are acted on, so a slow handler never delays the next check.
+    if (connected) StartTask(checkForRPCS());
+    if (result.isError) return;
+    for (const RPCItem& item : result.RPCs) {
+        // Once the local player is out, the rest of that room's events concern nobody.
+        if (!connected) break;
+        Act(item);
+    }
+}
+
+void Game::Disconnect() {
+    platform::Log::Info("Manually Disconnect");
+    NetworkDisconnectRequest request;
+    if (room) request.Room = room->Token;
+    API::NetworkDisconnect(request, nullptr);
+}
+
+}  // namespace NetworkHandler
