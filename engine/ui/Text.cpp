@@ -1,0 +1,155 @@
+#include "engine/ui/Text.h"
+
+#include <string_view>
+
+namespace engine::ui {
+namespace {
+
+std::vector<std::string_view> Split(std::string_view text, char sep) {
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = text.find(sep, start);
+        if (end == std::string_view::npos) {
+            parts.push_back(text.substr(start));
+            return parts;
+        }
+        parts.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+}
+
+}  // namespace
+
+Text& Text::SetText(std::string logical) {
+    if (logical != logical_) {
+        logical_ = std::move(logical);
+        dirty_ = true;
+    }
+    return *this;
+}
+
+Text& Text::SetFontSize(int size) {
+    if (size > 0 && size != look_.size) {
+        look_.size = size;
+        dirty_ = true;
+    }
+    return *this;
+}
+
+Text& Text::SetBold(bool on) {
+    look_.bold = on;
+    dirty_ = true;
+    return *this;
+}
+
+Text& Text::SetAlignment(HAlign h, VAlign v) {
+    look_.horizontal = h;
+    look_.vertical = v;
+    return *this;
+}
+
+Text& Text::SetLineSpacing(float spacing) {
+    if (spacing > 0) look_.lineSpacing = spacing;
+    return *this;
+}
+
+Text& Text::SetWrap(bool on) {
+    wrap_ = on;
+    dirty_ = true;
+    return *this;
+}
+
+Text& Text::SetShaping(Shaping shaping) {
+    shaping_ = shaping;
+    dirty_ = true;
+    return *this;
+}
+
+Text& Text::SetShapeOptions(const platform::text::ShapeOptions& options) {
+    options_ = options;
+    dirty_ = true;
+    return *this;
+}
+
+bool Text::ShouldShape() const {
+    switch (shaping_) {
+        case Shaping::Always: return true;
+        case Shaping::Never: return false;
+        case Shaping::WhenArabic: break;
+    }
+    return platform::text::ArabicShaper::ContainsArabic(logical_);
+}
+
+HAlign Text::EffectiveAlignment() const {
+    if (look_.horizontal != HAlign::Auto) return look_.horizontal;
+    return platform::text::ArabicShaper::ContainsArabic(logical_) ? HAlign::Right : HAlign::Left;
+}
+
+std::string Text::ShapeLine(std::string_view line) const {
+    if (!ShouldShape()) return std::string(line);
+    return platform::text::ArabicShaper::Shape(line, options_);
+}
+
+void Text::Reshape(Painter* painter, float width) const {
+    lines_.clear();
+    const bool wrapping = wrap_ && painter != nullptr && width > 0;
+    for (std::string_view paragraph : Split(logical_, '\n')) {
+        if (!wrapping) {
+            lines_.push_back(ShapeLine(paragraph));
+            continue;
+        }
+        // Greedy: add words while the shaped line still fits; a word wider than the
+        // whole line gets a line of its own rather than being cut.
+        std::string current;
+        std::string shapedCurrent;
+        for (std::string_view word : Split(paragraph, ' ')) {
+            std::string candidate = current.empty() ? std::string(word) : current + " " + std::string(word);
+            std::string shaped = ShapeLine(candidate);
+            if (!current.empty() && painter->MeasureLine(shaped, look_.size, look_.bold) > width) {
+                lines_.push_back(std::move(shapedCurrent));
+                current = std::string(word);
+                shapedCurrent = ShapeLine(current);
+            } else {
+                current = std::move(candidate);
+                shapedCurrent = std::move(shaped);
+            }
+        }
+        lines_.push_back(std::move(shapedCurrent));
+    }
+    dirty_ = false;
+    wrappedWidth_ = wrapping ? width : -1;
+}
+
+const std::vector<std::string>& Text::DisplayLines() const {
+    if (dirty_) Reshape(nullptr, -1);
+    return lines_;
+}
+
+std::string Text::Shaped() const {
+    std::string out;
+    for (const auto& line : DisplayLines()) {
+        if (&line != &lines_.front()) out += '\n';
+        out += line;
+    }
+    return out;
+}
+
+void Text::Paint(Painter& painter, const RectF& rect, float alpha) {
+    if (dirty_ || (wrap_ && wrappedWidth_ != rect.w)) Reshape(&painter, rect.w);
+    if (logical_.empty()) return;
+    TextLook look = look_;
+    look.color = WithAlpha(EffectiveColor(), alpha);
+    if (look.color.a == 0) return;
+    look.horizontal = EffectiveAlignment();
+    painter.DrawText(lines_, rect, look);
+}
+
+std::optional<platform::Json> Text::Field(std::string_view name) const {
+    if (name == "text") return platform::Json(logical_);
+    if (name == "shaped") return platform::Json(Shaped());
+    if (name == "fontSize") return platform::Json(look_.size);
+    return std::nullopt;
+}
+
+}  // namespace engine::ui

@@ -1,0 +1,65 @@
+#pragma once
+// A text widget. It holds the logical text (as written, as the automation driver reads
+// it) and shapes it for display itself: Arabic becomes joined presentation forms in
+// visual order, line by line, and is right-aligned unless told otherwise. With wrapping
+// on, lines are broken at spaces to fit the rectangle before they are shaped.
+#include <string>
+#include <vector>
+
+#include "engine/automation/Inspectable.h"
+#include "engine/ui/Graphic.h"
+#include "platform/text/ArabicShaper.h"
+
+namespace engine::ui {
+
+enum class Shaping {
+    WhenArabic,  // Latin-only text (a player's name) stays exactly as it is
+    Always,
+    Never,       // the text is drawn as given
+};
+
+class Text : public Graphic, public automation::Inspectable {
+public:
+    explicit Text(std::string logical = {}, int size = style::kFontBody, Color color = style::kText)
+        : Graphic(color, false), logical_(std::move(logical)) {
+        look_.size = size;
+    }
+
+    const std::string& Logical() const { return logical_; }
+    Text& SetText(std::string logical);
+    // The text as displayed: shaped, wrapped lines joined by '\n'.
+    std::string Shaped() const;
+    const std::vector<std::string>& DisplayLines() const;
+
+    Text& SetFontSize(int size);
+    int FontSize() const { return look_.size; }
+    Text& SetBold(bool on);
+    Text& SetAlignment(HAlign h, VAlign v = VAlign::Middle);
+    Text& SetLineSpacing(float spacing);
+    Text& SetWrap(bool on);
+    Text& SetShaping(Shaping shaping);
+    Text& SetShapeOptions(const platform::text::ShapeOptions& options);
+    // The alignment drawn: Auto resolved by the text's script.
+    HAlign EffectiveAlignment() const;
+    const TextLook& Look() const { return look_; }
+
+    void Paint(Painter& painter, const RectF& rect, float alpha) override;
+    std::optional<platform::Json> Field(std::string_view name) const override;
+
+private:
+    bool ShouldShape() const;
+    std::string ShapeLine(std::string_view logicalLine) const;
+    void Reshape(Painter* painter, float width) const;
+
+    std::string logical_;
+    TextLook look_;
+    Shaping shaping_ = Shaping::WhenArabic;
+    platform::text::ShapeOptions options_;
+    bool wrap_ = false;
+    // Display lines are made again only when the text, the look or the width changes.
+    mutable std::vector<std::string> lines_;
+    mutable bool dirty_ = true;
+    mutable float wrappedWidth_ = -1;
+};
+
+}  // namespace engine::ui
