@@ -1,4 +1,5 @@
 #include <set>
+#include <thread>
 
 #include "ServerTestSupport.h"
 #include "server/model/QuestionPicker.h"
@@ -100,6 +101,42 @@ TEST(QuestionPicker, AfterTheWholeBankItServesTheLeastRecentQuestions) {
     EXPECT_EQ(kept.size(), server::RecentWindow(bank.Size()));
     EXPECT_EQ(kept.back(), 999);
     EXPECT_EQ(kept[kept.size() - 2], recent[0]);
+}
+
+}  // namespace
+}  // namespace servertest
+
+namespace servertest {
+namespace {
+
+// Workers share one storage: many players logging in and fetching at once must each
+// get their own account and their own unrepeated batches.
+TEST_F(QuestionsTest, ConcurrentPlayersKeepTheirOwnAccountsAndHistories) {
+    constexpr int kPlayers = 8;
+    std::vector<std::string> ids(kPlayers);
+    std::vector<int> repeats(kPlayers, 0), failures(kPlayers, 0);
+    std::vector<std::thread> threads;
+    for (int p = 0; p < kPlayers; ++p) {
+        threads.emplace_back([&, p] {
+            server::Request login{"player/login_with_custom_id.php",
+                                  {{"a", "b"}, {"GameId", "parvel_trip"}, {"CustomId", "parallel-" + std::to_string(p)}}};
+            const auto reply = nlohmann::json::parse(api_->Handle(login).body);
+            ids[p] = reply.value("PlayerID", "");
+            const std::string token = reply.value("Token", "");
+            std::set<int> seen;
+            for (int batch = 0; batch < 2; ++batch) {
+                server::Request get{"question/get.php",
+                                    {{"a", "b"}, {"GameId", "parvel_trip"}, {"Token", token}, {"Order", "0"}, {"Ids", ""}}};
+                const auto questions = nlohmann::json::parse(api_->Handle(get).body);
+                if (questions.value("isError", true)) ++failures[p];
+                for (const auto& q : questions["Questions"]) repeats[p] += !seen.insert(q["Id"].get<int>()).second;
+            }
+        });
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), static_cast<std::size_t>(kPlayers));
+    EXPECT_EQ(repeats, std::vector<int>(kPlayers, 0));
+    EXPECT_EQ(failures, std::vector<int>(kPlayers, 0));
 }
 
 }  // namespace
