@@ -6,6 +6,9 @@
 
 namespace Tovaro::BaaS {
 
+// The name of the active scene now (empty while no engine runs).
+std::string CurrentSceneName();
+
 struct request {
     request();
 

@@ -1,0 +1,46 @@
+#include "modules/baas/API.h"
+
+#include "platform/Log.h"
+
+namespace Tovaro::BaaS {
+
+bool API::SetBaseURL(std::string_view url) {
+    if (!url.starts_with("http://") && !url.starts_with("https://")) {
+        platform::Log::Warning("Backend URL must start with http:// or https://, kept " +
+                               (BaseURL.empty() ? std::string("the built-in backend") : BaseURL));
+        return false;
+    }
+    BaseURL = std::string(url);
+    if (!BaseURL.ends_with('/')) BaseURL += '/';
+    return true;
+}
+
+void API::Retry() {
+    if (!LastErrorMethod) return;
+    // Cleared before it runs, so a failure of the re-sent request can fill the slot again.
+    auto method = std::exchange(LastErrorMethod, nullptr);
+    method();
+}
+
+Parameters API::GameAndToken() {
+    Parameters p;
+    p.Add("GameId", GameName).Add("Token", PlayerToken);
+    return p;
+}
+
+bool API::DroppedForScene(const request& origin, std::string_view typeName) {
+    if (!origin.SceneBased) return false;
+    const std::string current = CurrentSceneName();
+    if (origin.Scene() == current) return false;
+    platform::Log::Warning("Result " + std::string(typeName) +
+                           " is ignored, because Request is SceneBased and we have moved to other scene \n"
+                           "RequestScene = " + origin.Scene() + " \nCurrent Scene  = " + current);
+    return true;
+}
+
+engine::Task<> API::RetryAfterWhile(float delay) {
+    co_await engine::Wait(delay);
+    Retry();
+}
+
+}  // namespace Tovaro::BaaS
