@@ -29,7 +29,10 @@ void BM_SetIntManyKeys(benchmark::State& state) {
     BenchStore tmp;
     platform::PrefsStore store(tmp.dir / "prefs.sqlite");
     int32_t i = 0;
-    for (auto _ : state) store.SetInt("score." + std::to_string(++i % 500), i);
+    for (auto _ : state) {
+        ++i;
+        store.SetInt("score." + std::to_string(i % 500), i);
+    }
 }
 BENCHMARK(BM_SetIntManyKeys)->Repetitions(5)->ReportAggregatesOnly(true);
 
