@@ -7,6 +7,7 @@
 #include "server/api/Api.h"
 #include "server/http/HttpListener.h"
 #include "server/model/QuestionBank.h"
+#include "server/store/SqlitePlayerStateStore.h"
 #include "server/store/SqliteStorage.h"
 
 #ifndef QILAA_QUESTION_BANK_DIR
@@ -56,7 +57,15 @@ bool Server::Start(const ServerOptions& options) {
         return false;
     }
     impl->storage = std::move(*storage);
-    impl->api = std::make_unique<Api>(*impl->storage, impl->bank, options.api);
+    auto playerState = SqlitePlayerStateStore::Open(options.dataDir / "qilaa.db");
+    if (!playerState) {
+        error_ = "cannot open the database: " + playerState.Error();
+        return false;
+    }
+    ApiConfig api = options.api;
+    if (api.catalogueFile.empty()) api.catalogueFile = options.dataDir / "catalogue.json";
+    api.playerState = std::move(*playerState);
+    impl->api = std::make_unique<Api>(*impl->storage, impl->bank, api);
     unsigned threads = options.threads;
     if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
     if (!impl->listener.Start(options.host, options.port, threads, *impl->api, options.connectionTimeout,

@@ -2,12 +2,14 @@
 // What every handler may use: the storage, the question bank, the game's identity at
 // this backend, the session lifetime and the clock (swapped for a manual one in tests).
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "server/model/QuestionBank.h"
 #include "server/model/RoomStore.h"
+#include "server/store/PlayerStateStore.h"
 #include "server/store/Storage.h"
 
 namespace server {
@@ -15,6 +17,12 @@ namespace server {
 struct ApiConfig {
     std::string gameId = "parvel_trip";
     std::int64_t tokenLifetimeSeconds = 30LL * 24 * 3600;
+    // The operator's catalogue of offers, odds tables, daily challenges and special
+    // events; read at each call, so edits apply without a restart. None: empty.
+    std::filesystem::path catalogueFile;
+    // Where cloud saves, player data and timers are kept; set by whoever starts the
+    // service (the player-state endpoints answer a storage failure without it).
+    std::shared_ptr<PlayerStateStore> playerState;
     RoomOptions rooms;
 };
 

@@ -6,6 +6,9 @@ void RegisterEndpoints(Router& router) {
     RegisterPlayerEndpoints(router);
     RegisterSettingsEndpoints(router);
     RegisterQuestionEndpoints(router);
+    RegisterSaveEndpoints(router);
+    RegisterPlayerStateEndpoints(router);
+    RegisterCatalogueEndpoints(router);
     RegisterRoomEndpoints(router);
 }
 

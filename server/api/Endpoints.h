@@ -8,6 +8,9 @@ namespace server {
 void RegisterPlayerEndpoints(Router& router);
 void RegisterSettingsEndpoints(Router& router);
 void RegisterQuestionEndpoints(Router& router);
+void RegisterSaveEndpoints(Router& router);
+void RegisterPlayerStateEndpoints(Router& router);
+void RegisterCatalogueEndpoints(Router& router);
 void RegisterRoomEndpoints(Router& router);
 
 void RegisterEndpoints(Router& router);

@@ -64,9 +64,56 @@ bool SeedSettings(SqliteDb& db, std::string& error) {
     return true;
 }
 
-constexpr std::array<Migration, 2> kMigrations{{
+// The player's own state: cloud save, player data, timers, account saves by slot and
+// what the catalogue services record.
+bool CreatePlayerStateTables(SqliteDb& db, std::string& error) {
+    return db.Exec(R"sql(
+        CREATE TABLE cloud_saves(
+            account_id INTEGER PRIMARY KEY REFERENCES accounts(id),
+            payload    TEXT NOT NULL,
+            version    INTEGER NOT NULL,
+            updated_at INTEGER NOT NULL);
+        CREATE TABLE player_data(
+            account_id    INTEGER NOT NULL REFERENCES accounts(id),
+            game          TEXT NOT NULL,
+            castle_node   TEXT NOT NULL,
+            persoal_score REAL NOT NULL,
+            updated_at    INTEGER NOT NULL,
+            PRIMARY KEY(account_id, game)) WITHOUT ROWID;
+        CREATE TABLE timers(
+            account_id INTEGER NOT NULL REFERENCES accounts(id),
+            name       TEXT NOT NULL,
+            start_time INTEGER NOT NULL,
+            duration   INTEGER NOT NULL,
+            PRIMARY KEY(account_id, name)) WITHOUT ROWID;
+        CREATE TABLE slot_saves(
+            account_id INTEGER NOT NULL REFERENCES accounts(id),
+            slot       TEXT NOT NULL,
+            value      TEXT NOT NULL,
+            updated_at INTEGER NOT NULL,
+            PRIMARY KEY(account_id, slot)) WITHOUT ROWID;
+        CREATE TABLE player_marks(
+            account_id INTEGER NOT NULL REFERENCES accounts(id),
+            kind       TEXT NOT NULL,
+            key        TEXT NOT NULL,
+            marked_at  INTEGER NOT NULL,
+            PRIMARY KEY(account_id, kind, key)) WITHOUT ROWID;
+        CREATE TABLE purchases(
+            token_digest TEXT PRIMARY KEY,
+            account_id   INTEGER NOT NULL REFERENCES accounts(id),
+            product_id   TEXT NOT NULL,
+            reported_at  INTEGER NOT NULL) WITHOUT ROWID;
+        CREATE TABLE retention(
+            account_id INTEGER PRIMARY KEY REFERENCES accounts(id),
+            day_count  INTEGER NOT NULL,
+            last_day   INTEGER NOT NULL);
+    )sql", &error);
+}
+
+constexpr std::array<Migration, 3> kMigrations{{
     {1, CreateSchema},
     {2, SeedSettings},
+    {3, CreatePlayerStateTables},
 }};
 
 int CurrentVersion(SqliteDb& db, std::string& error) {

@@ -1,0 +1,51 @@
+#pragma once
+// The player state in the server's SQLite file, on a connection of its own (WAL lets it
+// write beside the account storage's connection; the tables are made by the shared
+// migrations).
+#include <filesystem>
+#include <memory>
+#include <mutex>
+
+#include "server/store/PlayerStateStore.h"
+#include "server/store/Sqlite.h"
+
+namespace server {
+
+class SqlitePlayerStateStore final : public PlayerStateStore {
+public:
+    // Opens the database file (creating it and its schema when needed).
+    static Expected<std::unique_ptr<SqlitePlayerStateStore>> Open(const std::filesystem::path& file);
+
+    Expected<std::optional<CloudSave>> LoadCloudSave(std::int64_t accountId) override;
+    Expected<CloudSaveOutcome> StoreCloudSave(std::int64_t accountId, std::optional<std::int64_t> expected,
+                                              std::int64_t newVersion, const CloudMerge& merge,
+                                              std::int64_t now) override;
+    Expected<std::optional<std::int64_t>> CloudSaveVersion(std::int64_t accountId) override;
+    Expected<Done> PutPlayerData(std::int64_t accountId, std::string_view game, const PlayerData& data,
+                                 std::int64_t now) override;
+    Expected<std::optional<PlayerData>> GetPlayerData(std::int64_t accountId, std::string_view game) override;
+    Expected<bool> StartTimer(std::int64_t accountId, std::string_view name, const StoredTimer& timer) override;
+    Expected<std::optional<StoredTimer>> FindTimer(std::int64_t accountId, std::string_view name) override;
+    Expected<bool> EndTimer(std::int64_t accountId, std::string_view name) override;
+    Expected<Done> PutSlotSave(std::int64_t accountId, std::string_view slot, std::string_view value,
+                               std::int64_t now) override;
+    Expected<std::optional<SlotSave>> GetSlotSave(std::int64_t accountId, std::string_view slot) override;
+    Expected<bool> Mark(std::int64_t accountId, std::string_view kind, std::string_view key,
+                        std::int64_t now) override;
+    Expected<bool> IsMarked(std::int64_t accountId, std::string_view kind, std::string_view key) override;
+    Expected<bool> RecordPurchase(std::int64_t accountId, std::string_view productId,
+                                  std::string_view tokenDigest, std::int64_t now) override;
+    Expected<Retention> GetRetention(std::int64_t accountId) override;
+    Expected<bool> RetentionCheckIn(std::int64_t accountId, std::int64_t day) override;
+
+private:
+    SqlitePlayerStateStore() = default;
+    StoreError Fail(std::string_view what);
+    // Runs one statement that changes rows; true when it changed any.
+    Expected<bool> Change(std::string_view what, Statement& statement);
+
+    std::mutex mutex_;
+    SqliteDb db_;
+};
+
+}  // namespace server
