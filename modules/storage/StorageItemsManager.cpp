@@ -67,6 +67,7 @@ ListStorageItem<std::string>& StorageItemsManager::StackStorage(StackType type) 
 }
 
 void StorageItemsManager::PushToStackOfType(StackType type, std::string_view str) {
+    NoteStackPush(type, str);
     auto& stack = StackStorage(type);
     std::string key(str);
     if (stack.Contains(key)) return;

@@ -12,6 +12,8 @@
 
 namespace Tovaro::Storage {
 
+class Synchronizer;
+
 class StorageItemsManager {
 public:
     StorageItemsManager() = delete;
@@ -47,6 +49,20 @@ public:
     // Makes every registered item read the store again on next use, without touching
     // the store: for when the store underneath was reopened (profile switch, tests).
     static void DropCachedValues();
+
+    // Cloud save (StorageItemsManagerSync.cpp).
+    // Sends the keys of the change stacks with the values the store holds for them now;
+    // with nothing to send, OnSaveError(MissingData) and nothing is sent.
+    static void SaveStackToServer(Synchronizer& synchronizer);
+    // After a successful save: the sent keys leave the stacks and the data version
+    // becomes Ver + 1. Keys saved again while the save was under way stay for the next.
+    static void EmptyStacksOnSaveSuccess(int32_t Ver);
+    static void LoadFromServer(Synchronizer& synchronizer);
+    // Removes every synchronised key (local-only items are kept), drops the instance
+    // lists of multi-instance equipables and discards the change stacks.
+    static void DeleteAllKeys();
+    // Called by every push, so that a key saved again during a save is kept afterwards.
+    static void NoteStackPush(StackType type, std::string_view str);
 };
 
 }  // namespace Tovaro::Storage

@@ -1,0 +1,43 @@
+#pragma once
+// Moves the synchronised storage items between the device and a save keeper (the
+// backend, or a local file). Outcomes are announced through four store-wide events; a
+// loaded payload replaces every synchronised key on the device.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/Event.h"
+#include "modules/baas/Error.h"
+
+namespace Tovaro::Storage {
+
+using SaveSuccess = engine::Event<int32_t>;        // the version the keeper now holds
+using SaveError = engine::Event<BaaS::Error>;
+using LoadSuccess = engine::Event<int32_t>;        // the version of the loaded data
+using LoadError = engine::Event<BaaS::Error>;
+
+class Synchronizer {
+public:
+    Synchronizer() = default;
+    Synchronizer(const Synchronizer&) = delete;
+    Synchronizer& operator=(const Synchronizer&) = delete;
+    virtual ~Synchronizer() = default;
+
+    static inline SaveSuccess OnSaveSuccess;
+    static inline SaveError OnSaveError;
+    static inline LoadSuccess OnLoadSuccess;
+    static inline LoadError OnLoadError;
+
+    // Sends the payload text; answers through OnSaveSuccess / OnSaveError.
+    virtual void Save(std::string Value) = 0;
+    // Fetches the keeper's payload and applies it with ProccessLoadedValues.
+    virtual void Load() = 0;
+
+    static void TriggerOnSaveError(BaaS::Error error);
+    // Applies a loaded payload: every synchronised key is replaced by the payload's, the
+    // pending change stacks are dropped and the data version becomes Ver + 1. A text that
+    // is missing, not JSON or holds a group other than the four changes nothing.
+    static void ProccessLoadedValues(std::string_view loadedString, int32_t Ver);
+};
+
+}  // namespace Tovaro::Storage
