@@ -196,6 +196,7 @@ void Renderer::TargetFrame() {
 
 void Renderer::BeginFrame(Color clear) {
     TargetFrame();
+    SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
     SDL_RenderClear(renderer_);
@@ -307,7 +308,17 @@ void Renderer::DrawImage(const Image& image, Rect dst, Color tint) {
     SDL_RenderCopy(renderer_, it->second.get(), nullptr, &r);
 }
 
+void Renderer::SetClip(std::optional<Rect> rect) {
+    if (rect) {
+        const SDL_Rect r = ToSdl(Rect{rect->x, rect->y, std::max(0, rect->w), std::max(0, rect->h)});
+        SDL_RenderSetClipRect(renderer_, &r);
+    } else {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+    }
+}
+
 void Renderer::EndFrame() {
+    SDL_RenderSetClipRect(renderer_, nullptr);
     if (canvas_) {
         SDL_SetRenderTarget(renderer_, nullptr);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);

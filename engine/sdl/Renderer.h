@@ -91,6 +91,8 @@ public:
     Size MeasureText(const TextStyle& style, std::span<const std::string> lines);
     Size MeasureText(const TextStyle& style, std::string_view text);
     void DrawImage(const Image& image, Rect dst, Color tint = {255, 255, 255, 255});
+    // Limits later drawing to rect until cleared with nullopt; every frame starts unclipped.
+    void SetClip(std::optional<Rect> rect);
     void EndFrame();
 
     ImageLoad LoadImage(const std::filesystem::path& file);
