@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 
 #include "engine/Engine.h"
@@ -32,8 +30,7 @@ protected:
     void SetUp() override {
         static const bool profile = [] {
             // Device id and preferences of these tests stay in a folder of their own.
-            platform::Profile::UseDir(std::filesystem::temp_directory_path() /
-                                      ("qilaa-baas-test-" + std::to_string(::getpid())));
+            platform::Profile::UseDir(std::filesystem::temp_directory_path() / "qilaa-baas-test-profile");
             return true;
         }();
         (void)profile;
@@ -46,6 +43,7 @@ protected:
         GoTo("main");
     }
     void TearDown() override {
+        API::CurrentPushToken = nullptr;
         API::PlayerToken.reset();
         API::PlayerId.reset();
         API::LastErrorMethod = nullptr;

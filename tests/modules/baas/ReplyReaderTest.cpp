@@ -25,6 +25,8 @@ struct MappingCase {
     Error expected;
 };
 
+void PrintTo(const MappingCase& c, std::ostream* out) { *out << c.body; }
+
 class ErrorMapping : public ::testing::TestWithParam<MappingCase> {};
 
 TEST_P(ErrorMapping, ReplyBecomesTheExpectedError) {
