@@ -144,6 +144,7 @@ public:
     }
 
     // The endpoint completion of operations with nothing to do but their error rules.
+    // The rules are kept by reference: pass a table with static storage.
     template <class T>
     static ProcessApiCallback<T> Forward(ProcessApiCallback<T> callback,
                                          std::span<const ErrorRule> rules = {}) {
