@@ -209,7 +209,10 @@ void Renderer::FillRect(Rect rect, Color color) {
     }
     SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
     const SDL_Rect r = ToSdl(rect);
+    // An opaque fill needs no blending; the software renderer fills it far faster.
+    if (color.a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_RenderFillRect(renderer_, &r);
+    if (color.a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 SDL_Texture* Renderer::Corner(int radius) {
