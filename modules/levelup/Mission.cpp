@@ -35,7 +35,8 @@ void Mission::ForceComplete() { gate_->ForceOpen(); }
 void Mission::SubscribeToEvents() {
     isSubscribedToEvents_ = true;
     listening_ = gate_->OnGateOpened.Add([this](LevelUp::Gate&) { OnGateOpened(); });
-    gate_->SubscribeToEvents();
+    // An open gate has nothing left to watch (and opening it again announces nothing).
+    if (!gate_->IsOpen()) gate_->SubscribeToEvents();
 }
 
 void Mission::UnsubscribeFromEvents() {
