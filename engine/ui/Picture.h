@@ -23,13 +23,16 @@ public:
     std::span<const std::byte> Bytes() const;
     // What the drawing layer learnt when it loaded the picture.
     struct Loaded {
-        std::uint32_t id = 0;  // the drawing layer's own picture id
+        const void* loader = nullptr;  // which drawing layer the id belongs to
+        std::uint32_t id = 0;          // that layer's own picture id
         int width = 0;
         int height = 0;
         bool tried = false;
         std::string error;
     };
     Loaded* Load() const { return source_ ? &source_->loaded : nullptr; }
+    // Expires when the last copy of the picture is gone, so its drawing layer can let go.
+    std::weak_ptr<const void> Token() const { return source_; }
     // Same source (copies of one picture).
     friend bool operator==(const Picture& a, const Picture& b) { return a.source_ == b.source_; }
 
