@@ -7,6 +7,7 @@
 #include "server/api/Api.h"
 #include "server/http/HttpListener.h"
 #include "server/model/QuestionBank.h"
+#include "server/sandbox/SandboxNetwork.h"
 #include "server/store/SqlitePlayerStateStore.h"
 #include "server/store/SqliteStorage.h"
 
@@ -23,6 +24,7 @@ struct Server::Impl {
     QuestionBank bank;
     std::unique_ptr<SqliteStorage> storage;
     std::unique_ptr<Api> api;
+    std::unique_ptr<sandbox::SandboxNetwork> sandbox;
     HttpListener listener;  // last: stopped and destroyed before what its workers use
 };
 
@@ -66,11 +68,29 @@ bool Server::Start(const ServerOptions& options) {
     if (api.catalogueFile.empty()) api.catalogueFile = options.dataDir / "catalogue.json";
     api.playerState = std::move(*playerState);
     impl->api = std::make_unique<Api>(*impl->storage, impl->bank, api);
+    auto social = sandbox::SandboxNetwork::Open(options.dataDir / "sandbox.db");
+    if (!social) {
+        error_ = "cannot open the sandbox social network's database: " + social.Error();
+        return false;
+    }
+    impl->sandbox = std::move(*social);
+    impl->api->Mount(
+        "/sandbox/",
+        [network = impl->sandbox.get()](std::string_view method, std::string_view target, std::string_view body) {
+            return network->HandleHttp(method, target, body);
+        },
+        sandbox::SandboxNetwork::kMaxBodyBytes);
     unsigned threads = options.threads;
     if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
     if (!impl->listener.Start(options.host, options.port, threads, *impl->api, options.connectionTimeout,
                               error_)) {
         return false;
+    }
+    {
+        // Picture addresses must be reachable by players: a wildcard bind is reached on loopback.
+        std::string host = options.host == "0.0.0.0" ? "127.0.0.1" : options.host == "::" ? "::1" : options.host;
+        if (host.find(':') != std::string::npos) host = "[" + host + "]";
+        impl->sandbox->SetPublicUrl("http://" + host + ":" + std::to_string(impl->listener.Port()) + "/sandbox/");
     }
     Log::Info("serving " + std::to_string(impl->bank.Size()) + " questions on port " +
               std::to_string(impl->listener.Port()) + " with " + std::to_string(threads) + " workers");
@@ -95,5 +115,6 @@ std::string Server::BaseUrl() const {
 }
 
 Api* Server::GetApi() { return impl_ ? impl_->api.get() : nullptr; }
+sandbox::SandboxNetwork* Server::GetSandbox() { return impl_ ? impl_->sandbox.get() : nullptr; }
 
 }  // namespace server

@@ -13,6 +13,9 @@
 namespace server {
 
 class Api;
+namespace sandbox {
+class SandboxNetwork;
+}
 
 // The question bank that ships with the sources.
 std::filesystem::path DefaultQuestionBank();
@@ -45,6 +48,8 @@ public:
     const std::string& Error() const { return error_; }
     // The request handling behind the socket, for tests that drive the clock.
     Api* GetApi();
+    // The sandbox social network served under /sandbox/.
+    sandbox::SandboxNetwork* GetSandbox();
 
 private:
     struct Impl;

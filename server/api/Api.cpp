@@ -1,5 +1,6 @@
 #include "server/api/Api.h"
 
+#include <algorithm>
 #include <chrono>
 #include <variant>
 
@@ -24,7 +25,29 @@ Api::Api(Storage& storage, const QuestionBank& bank, ApiConfig config)
 
 Reply Api::Handle(const Request& request) { return router_.Dispatch(request, context_); }
 
+void Api::Mount(std::string prefix, HttpService service, std::size_t bodyLimit) {
+    mounts_.push_back({std::move(prefix), std::move(service), bodyLimit});
+}
+
+const Api::Mounted* Api::MountFor(std::string_view target) const {
+    for (const auto& m : mounts_)
+        if (target.substr(0, m.prefix.size()) == m.prefix) return &m;
+    return nullptr;
+}
+
+std::size_t Api::BodyLimit(std::string_view target) const {
+    const Mounted* m = MountFor(target);
+    return m ? m->bodyLimit : kMaxBodyBytes;
+}
+
+std::size_t Api::LargestBodyLimit() const {
+    std::size_t largest = kMaxBodyBytes;
+    for (const auto& m : mounts_) largest = std::max(largest, m.bodyLimit);
+    return largest;
+}
+
 Reply Api::HandleHttp(std::string_view method, std::string_view target, std::string_view body) {
+    if (const Mounted* m = MountFor(target)) return m->service(method, target, body);
     constexpr std::string_view kPrefix = "/api/";
     std::string_view path = target.substr(0, target.find('?'));
     if (!IsValidUtf8(path) || path.substr(0, kPrefix.size()) != kPrefix)

@@ -2,7 +2,11 @@
 // The backend's request handling without any socket: from a parsed request (or from the
 // raw method, target and body of an HTTP request) to the reply. The HTTP layer and the
 // tests both go through here.
+#include <cstddef>
+#include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "server/api/ApiContext.h"
 #include "server/api/Router.h"
@@ -20,12 +24,29 @@ public:
     // refusal is a JSON error object.
     Reply HandleHttp(std::string_view method, std::string_view target, std::string_view body);
 
+    // A service hosted beside the game's endpoints under its own path prefix (the sandbox
+    // social network under /sandbox/). It gets the raw method, target and body. Mount
+    // before the listener starts.
+    using HttpService = std::function<Reply(std::string_view method, std::string_view target, std::string_view body)>;
+    void Mount(std::string prefix, HttpService service, std::size_t bodyLimit);
+    // The largest body a request to this target may carry.
+    std::size_t BodyLimit(std::string_view target) const;
+    std::size_t LargestBodyLimit() const;
+
     Router& Routes() { return router_; }
     ApiContext& Context() { return context_; }
 
 private:
+    struct Mounted {
+        std::string prefix;
+        HttpService service;
+        std::size_t bodyLimit;
+    };
+    const Mounted* MountFor(std::string_view target) const;
+
     Router router_;
     ApiContext context_;
+    std::vector<Mounted> mounts_;
 };
 
 }  // namespace server

@@ -28,8 +28,12 @@ struct Request {
 };
 
 struct Reply {
+    Reply() = default;
+    Reply(int status_, std::string body_, std::string contentType_ = {})
+        : status(status_), body(std::move(body_)), contentType(std::move(contentType_)) {}
     int status = 200;
-    std::string body;  // one JSON object
+    std::string body;         // one JSON object, unless contentType says otherwise
+    std::string contentType;  // empty: JSON
 };
 
 }  // namespace server

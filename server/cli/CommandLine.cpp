@@ -8,6 +8,7 @@
 #include "server/Server.h"
 #include "server/model/GlobalSettings.h"
 #include "server/model/QuestionBank.h"
+#include "server/sandbox/SandboxCommand.h"
 #include "server/store/SqliteStorage.h"
 
 namespace server {
@@ -33,6 +34,9 @@ constexpr const char* kUsage = R"(Usage:
       Stores a global setting; running servers answer with it at once.
   qilaa-server settings unset NAME --data DIR
       Removes a global setting; the game then keeps its built-in default.
+
+  qilaa-server sandbox ...
+      The sandbox social network's accounts (see below).
 
   qilaa-server check-bank [--question-bank PATH]
       Checks the question bank and reports every bad entry.
@@ -215,11 +219,13 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     }
     const Parsed& p = std::get<Parsed>(parsed);
     if (p.help) {
-        out << kUsage;
+        out << kUsage << "\nSandbox social network:\n" << sandbox::kSandboxUsage;
         return 0;
     }
     if (p.positional.empty()) return Serve(p, out, err, serve);
     if (p.positional[0] == "settings") return Settings(p, out, err);
+    if (p.positional[0] == "sandbox")
+        return sandbox::RunSandboxCommand({p.positional.begin() + 1, p.positional.end()}, p.data, out, err);
     if (p.positional[0] == "check-bank" && p.positional.size() == 1) return CheckBank(p, out, err);
     err << "qilaa-server: unknown command " << p.positional[0] << " (see --help)\n";
     return 2;

@@ -33,7 +33,8 @@ constexpr auto kUseAwaitable = asio::use_awaitable;
 http::response<http::string_body> MakeResponse(Reply reply, unsigned version, bool keepAlive) {
     http::response<http::string_body> res{static_cast<http::status>(reply.status), version};
     res.set(http::field::server, "qilaa-server");
-    res.set(http::field::content_type, "application/json; charset=utf-8");
+    res.set(http::field::content_type,
+            reply.contentType.empty() ? std::string("application/json; charset=utf-8") : reply.contentType);
     res.keep_alive(keepAlive);
     res.body() = std::move(reply.body);
     res.prepare_payload();
@@ -65,12 +66,27 @@ asio::awaitable<void> RunSession(tcp::socket socket, Api& api, std::chrono::seco
     try {
         for (;;) {
             http::request_parser<http::string_body> parser;
-            parser.body_limit(kMaxBodyBytes);
+            parser.body_limit(api.LargestBodyLimit());
             stream.expires_after(timeout);
-            co_await http::async_read(stream, buffer, parser, asio::redirect_error(kUseAwaitable, ec));
+            // The header first: the target decides how large a body may be.
+            co_await http::async_read_header(stream, buffer, parser, asio::redirect_error(kUseAwaitable, ec));
+            std::size_t limit = kMaxBodyBytes;
+            if (!ec) {
+                const auto target = parser.get().target();
+                limit = api.BodyLimit(std::string_view(target.data(), target.size()));
+                const auto length = parser.content_length();
+                if (length && *length > limit) {
+                    ec = http::error::body_limit;
+                } else {
+                    parser.body_limit(limit);
+                    co_await http::async_read(stream, buffer, parser, asio::redirect_error(kUseAwaitable, ec));
+                }
+            }
             if (ec == http::error::body_limit) {
                 co_await RefuseAndClose(
-                    stream, Failure(errors::kTooLarge, "", "the request body is larger than 64 KiB", 413));
+                    stream, Failure(errors::kTooLarge, "",
+                                    "the request body is larger than " + std::to_string(limit / 1024) + " KiB",
+                                    413));
                 co_return;
             }
             if (ec == http::error::end_of_stream || ec == beast::error::timeout ||
