@@ -1,0 +1,29 @@
+#pragma once
+// Reads and writes clips as RIFF/WAVE files of 16-bit PCM, the format the game's own
+// generated sounds are stored in.
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+
+namespace engine {
+
+struct ClipLoad {
+    AudioClipRef clip;
+    std::string error;  // empty when the clip was read
+};
+
+class Wav {
+public:
+    static std::vector<std::uint8_t> Encode(const AudioClip& clip);
+    // Only 16-bit PCM, mono or stereo; anything else is refused with a reason.
+    static ClipLoad Decode(std::span<const std::uint8_t> bytes, std::string name);
+    // Written to a temporary name and renamed, so a killed write never leaves half a file.
+    static bool WriteFile(const std::filesystem::path& file, const AudioClip& clip, std::string* error);
+    static ClipLoad ReadFile(const std::filesystem::path& file);
+};
+
+}  // namespace engine

@@ -1,0 +1,60 @@
+#pragma once
+// The platform's audio over SDL_mixer: opens the output once per process (shared by
+// everyone holding the Mixer) and hands out playback channels. Without a sound device,
+// or when asked to (headless runs, tests), it opens SDL's "dummy" driver, which plays
+// in real time into nothing, so a channel's playing state and position stay real.
+#include <SDL_mixer.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/audio/AudioChannel.h"
+
+namespace engine::sdl {
+
+class Mixer;
+
+struct MixerOpen {
+    std::shared_ptr<Mixer> mixer;
+    std::string error;  // why no output could be opened at all
+};
+
+class Mixer : public std::enable_shared_from_this<Mixer> {
+    struct Key {};
+
+public:
+    // The open mixer, or a newly opened one.
+    static MixerOpen Acquire();
+    // Use the dummy driver when the mixer is next opened (headless runs and tests).
+    static void PreferDummyDriver(bool on);
+
+    Mixer(Key, std::string driver, int frequency, int channels, int bytesPerFrame);
+    ~Mixer();
+    Mixer(const Mixer&) = delete;
+    Mixer& operator=(const Mixer&) = delete;
+
+    std::unique_ptr<AudioChannel> CreateChannel();
+    const std::string& Driver() const { return driver_; }
+    int Frequency() const { return frequency_; }
+    int BytesPerFrame() const { return bytesPerFrame_; }
+
+    // The clip converted to the output's format, made once per clip; null (with a
+    // warning) when SDL_mixer refuses it.
+    Mix_Chunk* Chunk(const AudioClipRef& clip);
+    void ReleaseChannel(int index);
+
+private:
+    std::string driver_;
+    int frequency_;
+    int outputChannels_;
+    int bytesPerFrame_;
+    int allocated_ = 0;
+    std::vector<int> freeChannels_;
+    // Keeps each clip alive beside its chunk, so a clip's address is never reused.
+    std::map<const AudioClip*, std::pair<AudioClipRef, Mix_Chunk*>> chunks_;
+};
+
+}  // namespace engine::sdl

@@ -1,0 +1,61 @@
+#include "game/quiz/QuestionOptionScript.h"
+
+#include "engine/GameObject.h"
+#include "engine/ui/Button.h"
+#include "game/quiz/QuizManager.h"
+#include "game/ui/AudioSourcesManager.h"
+
+void QuestionOptionScript::Awake() {
+    if (!Text) {
+        for (std::size_t i = 0; i < Owner().ChildCount() && !Text; ++i)
+            Text = engine::Handle<engine::ui::Text>(Owner().Child(i)->GetComponentInChildren<engine::ui::Text>(true));
+    }
+    if (!Image) Image = engine::Handle<engine::ui::Image>(GetComponent<engine::ui::Image>());
+    if (!Animation) Animation = engine::Handle<engine::ui::ClipPlayer>(GetComponent<engine::ui::ClipPlayer>());
+    if (auto* button = GetComponent<engine::ui::Button>()) click_ = button->OnClick.Add([this] { onClick(); });
+}
+
+void QuestionOptionScript::onClick() {
+    QuizManager* quiz = QuizManager::Instance.Get();
+    if (!quiz || !quiz->canChooseOption) return;
+    if (isCorrectAnswer) {
+        setColor(quiz->successOptionsColor);
+    } else {
+        setColor(quiz->wrongOptionsColor, engine::ui::style::kText);
+        quiz->colorizeRightOption();
+    }
+    quiz->onAnswerChooseManager(*this);
+}
+
+void QuestionOptionScript::setColor(engine::ui::Color color) {
+    if (Image) Image->SetColor(color);
+}
+
+void QuestionOptionScript::setColor(engine::ui::Color color, engine::ui::Color textColor) {
+    setColor(color);
+    if (Text) Text->SetColor(textColor);
+}
+
+void QuestionOptionScript::hide() {
+    if (Text) Text->Owner().SetActive(false);
+    if (Image) Image->Owner().SetActive(false);
+}
+
+void QuestionOptionScript::show() {
+    if (Text) Text->Owner().SetActive(true);
+    if (Image) Image->Owner().SetActive(true);
+}
+
+bool QuestionOptionScript::IsShown() const { return Owner().ActiveInHierarchy(); }
+
+void QuestionOptionScript::Play() {
+    if (Animation) Animation->Play(EntranceClip);
+    QuizManager* quiz = QuizManager::Instance.Get();
+    if (auto* audio = AudioSourcesManager::Instance.Get(); audio && quiz) audio->PlaySound(quiz->OptionAudioClip, 0.5f);
+}
+
+std::optional<platform::Json> QuestionOptionScript::Field(std::string_view name) const {
+    if (name == "isCorrectAnswer") return platform::Json(isCorrectAnswer);
+    if (name == "removedByHelp") return platform::Json(removedByHelp);
+    return std::nullopt;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// One answer button of the quiz screen: colours itself and the right answer when
+// picked, hands the pick to the quiz, and slides in when a question is drawn.
+#include "engine/Component.h"
+#include "engine/Event.h"
+#include "engine/Handle.h"
+#include "engine/automation/Inspectable.h"
+#include "engine/ui/ClipPlayer.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+class QuestionOptionScript : public engine::Component, public engine::automation::Inspectable {
+public:
+    static constexpr const char* EntranceClip = "SlideLeft";
+
+    engine::Handle<engine::ui::Text> Text;
+    engine::Handle<engine::ui::Image> Image;
+    engine::Handle<engine::ui::ClipPlayer> Animation;
+    bool isCorrectAnswer = false;
+    // Taken away by the fifty-fifty help for this question: the entrance leaves it hidden.
+    bool removedByHelp = false;
+
+    void onClick();
+    void setColor(engine::ui::Color color);
+    void setColor(engine::ui::Color color, engine::ui::Color textColor);
+    // The background is the button itself, so a hidden option can be neither seen nor pressed.
+    void hide();
+    void show();
+    void Play();
+    bool IsShown() const;
+
+    std::optional<platform::Json> Field(std::string_view name) const override;
+
+protected:
+    void Awake() override;
+
+private:
+    engine::ScopedConnection click_;
+};

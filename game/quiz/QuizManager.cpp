@@ -1,0 +1,270 @@
+#include "game/quiz/QuizManager.h"
+
+#include <cmath>
+
+#include "engine/GameObject.h"
+#include "engine/SceneManager.h"
+#include "game/quiz/QuestionOptionScript.h"
+#include "game/quiz/QuizShellLink.h"
+#include "game/shell/GameSettings.h"
+#include "game/ui/AudioSourcesManager.h"
+#include "game/ui/DisplayText.h"
+#include "platform/Log.h"
+
+void QuizManager::Awake() {
+    Instance = engine::Handle<QuizManager>(this);
+    if (!QuizScript) QuizScript = engine::Handle<QuizScriptUI>(Owner().World().FindComponent<QuizScriptUI>(true));
+}
+
+void QuizManager::Initialize() {
+    QuestionOrder = 0;
+    timer = 0;
+    totalTimer = 0;
+    correctAnswer = 0;
+    loadingNewQuestions = false;
+    timeInProgress = false;
+    canChooseOption = false;
+    isEnded = false;
+    isPaused = true;
+    QuizShellLink::OnConfirmOnButtonsClick.Invoke(true, QuizShellLink::ConfirmLeaveMatchMessage);
+    if (QuizScriptUI* ui = QuizScript.Get(); ui && ui->Owner().ActiveInHierarchy()) {
+        for (auto& option : ui->options)
+            if (option && option->Text) option->Text->SetText({});
+        if (ui->questionBody && ui->questionBody->Text) ui->questionBody->Text->SetText({});
+        ui->optionsToDefaultColor();
+    }
+    OnMatchInitialize.Invoke();
+}
+
+void QuizManager::loadNewQuestions(QuestionsCallback resultCallback) { loadNewQuestions(std::move(resultCallback), {}); }
+
+void QuizManager::loadNewQuestions(QuestionsCallback resultCallback, const std::string& idsString) {
+    OnGetQuestionFromServerStarted.Invoke();
+    GetQuestions(std::move(resultCallback), idsString);
+}
+
+void QuizManager::GetQuestions(QuestionsCallback resultCallback, const std::string& idsString) {
+    if (!resultCallback) platform::Log::Warning("QuizManager.GetQuestions: no result callback given");
+    loadingNewQuestions = true;
+    Tovaro::BaaS::GetQuestionsRequest request;
+    request.Order = QuestionOrder;
+    request.Ids = idsString;
+    request.Mode = std::string(QuizModeName(Mode));
+    request.ChallengeType = std::string(CastleChallengeTypeName(CastleChallengeType));
+    engine::Handle<QuizManager> self(this);
+    Tovaro::BaaS::API::GetQuestions(
+        request, [self, callback = std::move(resultCallback)](const Tovaro::BaaS::GetQuestionsResult& result) {
+            // The scene that asked is gone: its match and its callback went with it.
+            if (QuizManager* quiz = self.Get()) quiz->OnQuestionsArrived(result, callback);
+        });
+}
+
+void QuizManager::OnQuestionsArrived(const Tovaro::BaaS::GetQuestionsResult& result,
+                                     const QuestionsCallback& callback) {
+    loadingNewQuestions = false;
+    if (result.isError) {
+        platform::Log::Info("OnGetQuestion.Error = " + std::string(Tovaro::BaaS::ErrorName(result.Error)));
+        isPaused = true;
+    } else {
+        isPaused = false;
+        for (const auto& question : result.Questions) QuestionsQueue.push_back(question);
+    }
+    if (callback) callback(result);
+    OnGetQuestionsFromServer.Invoke();
+}
+
+std::optional<Tovaro::BaaS::QuestionResult> QuizManager::GetQuestionFromQueue() {
+    if (QuestionsQueue.empty()) return std::nullopt;
+    CurrentQuestion = std::move(QuestionsQueue.front());
+    QuestionsQueue.pop_front();
+    return CurrentQuestion;
+}
+
+void QuizManager::ShowQuestion() {
+    if (auto question = GetQuestionFromQueue()) {
+        ShowQuestion(*question);
+        return;
+    }
+    // One wait at a time: a second ShowQuestion while waiting would draw two questions
+    // from the first batch that arrives.
+    if (!waitForQuestions_.Connected())
+        waitForQuestions_ = OnGetQuestionsFromServer.Add([this] { ShowQuestionWhenIsReady(); }, this);
+    QuizShellLink::OnLoadingIndicator.Invoke(true);
+}
+
+void QuizManager::ShowQuestionWhenIsReady() {
+    waitForQuestions_.Disconnect();
+    ShowQuestion();
+}
+
+void QuizManager::ShowQuestion(const Tovaro::BaaS::QuestionResult& question) {
+    QuizShellLink::OnLoadingIndicator.Invoke(false);
+    ++QuestionOrder;
+    OnNewQuestionShow.Invoke(QuestionOrder);
+
+    QuizScriptUI* ui = QuizScript.Get();
+    if (ui && ui->Slider) ui->Slider->SetValue(0);
+    if (ui) ui->optionsToDefaultColor();
+    canChooseOption = true;
+    timeInProgress = true;
+
+    if (ui && ui->questionBody && ui->questionBody->Text)
+        ui->questionBody->Text->SetText(DisplayText::SplitIntoLines(question.Question, QuestionCharsPerLine));
+    for (int i = 0; i < OptionsCount; ++i) {
+        QuestionOptionScript* option = ui ? ui->options[static_cast<std::size_t>(i)].Get() : nullptr;
+        if (!option) continue;
+        option->hide();
+        option->removedByHelp = false;
+        const bool present = static_cast<std::size_t>(i) < question.Options.size();
+        if (option->Text) option->Text->SetText(present ? question.Options[static_cast<std::size_t>(i)] : std::string());
+    }
+    setCorrectAnswer(question.Correct);
+    if (!oneTimeForAllQuestions) timer = 0;
+
+    // A question replaced mid-entrance (the change-question help) starts its own.
+    entrance_.Stop();
+    entrance_ = StartTask(PlayOptionsAnimation());
+}
+
+engine::Task<> QuizManager::ShowNewQuestionAfterWhile(float delay) {
+    co_await engine::Wait(delay);
+    if (QuizManager* quiz = Instance.Get()) quiz->ShowQuestion();
+}
+
+engine::Task<> QuizManager::PlayOptionsAnimation() {
+    for (int i = 0; i < OptionsCount; ++i) {
+        QuizScriptUI* ui = QuizScript.Get();
+        if (!ui) co_return;
+        QuestionOptionScript* option = ui->options[static_cast<std::size_t>(i)].Get();
+        // Slots the question has no answer for, and answers the fifty-fifty took away
+        // while the others were still coming in, stay hidden.
+        const bool present = static_cast<std::size_t>(i) < CurrentQuestion.Options.size();
+        if (option && present && !option->removedByHelp) {
+            option->show();
+            option->Play();
+        }
+        co_await engine::Wait(OptionEntranceInterval);
+    }
+}
+
+void QuizManager::setCorrectAnswer(int correct) {
+    if (QuizScriptUI* ui = QuizScript.Get()) {
+        for (int i = 0; i < OptionsCount; ++i)
+            if (auto* option = ui->options[static_cast<std::size_t>(i)].Get()) option->isCorrectAnswer = (i == correct);
+    }
+    correctAnswer = correct;
+}
+
+float QuizManager::CurrentTimeLimit() const {
+    float limit;
+    if (oneTimeForAllQuestions) {
+        limit = static_cast<float>(allQuestionsTime);
+    } else if (CurrentQuestion.Level == "H") {
+        limit = static_cast<float>(GameSettings::HardQuestionTiming);
+    } else if (CurrentQuestion.Level == "M") {
+        limit = static_cast<float>(GameSettings::MediumQuestionTiming);
+    } else {
+        limit = static_cast<float>(GameSettings::EasyQuestionTiming);
+    }
+    if (QuestionOrder >= LateQuestionOrder) limit += LateQuestionExtraSeconds;
+    return limit;
+}
+
+void QuizManager::SetRemainingTime(const std::string& text) {
+    if (QuizScriptUI* ui = QuizScript.Get(); ui && ui->RemainingTime) ui->RemainingTime->SetText(text);
+}
+
+bool QuizManager::TickingPlays() const {
+    const AudioSourceItem* item = TimeSoundAudioSourceItem.Get();
+    return item && item->Source && item->Source->IsPlaying();
+}
+
+void QuizManager::Update(float dt) {
+    if (!timeInProgress || isPaused || isEnded) return;
+    timer += dt;
+    totalTimer += dt;
+    const float limit = CurrentTimeLimit();
+    if (timer >= limit) {
+        SetRemainingTime("0");
+        TimeIsUp();
+        return;
+    }
+    const float used = timer * 100 / limit;
+    QuizScriptUI* ui = QuizScript.Get();
+    if (ui && ui->Slider) ui->Slider->SetValue(used);
+    if (TimeSound && used >= TickingFromPercent) {
+        if (!TickingPlays())
+            if (auto* audio = AudioSourcesManager::Instance.Get()) TimeSoundAudioSourceItem = audio->PlaySound(TimeSound, 1);
+    } else if (TickingPlays()) {
+        StopTimeSound();
+    }
+    SetRemainingTime(std::to_string(static_cast<int>(std::ceil(limit - timer))));
+}
+
+void QuizManager::TimeIsUp() {
+    timeInProgress = false;
+    canChooseOption = false;
+    StopTimeSound();
+    OnTimeIsUp.Invoke();
+}
+
+void QuizManager::onAnswerChooseManager(QuestionOptionScript& option) {
+    if (!oneTimeForAllQuestions) timeInProgress = false;
+    canChooseOption = false;
+    StopTimeSound();
+    OnAnswerChoose.Invoke(option);
+}
+
+void QuizManager::colorizeRightOption() {
+    QuizScriptUI* ui = QuizScript.Get();
+    if (!ui || correctAnswer < 0 || correctAnswer >= OptionsCount) return;
+    if (auto* option = ui->options[static_cast<std::size_t>(correctAnswer)].Get()) option->setColor(successOptionsColor);
+}
+
+void QuizManager::EndGame() {
+    QuizShellLink::OnConfirmOnButtonsClick.Invoke(false, {});
+    isEnded = true;
+    OnGameEnd.Invoke(QuestionOrder);
+}
+
+void QuizManager::StartQuizBackgroundMusic() {
+    if (!QuizMusic) return;
+    QuizShellLink::OnPauseBackgroundMusic.Invoke();
+    quizMusicStarted_ = true;
+    if (auto* audio = AudioSourcesManager::Instance.Get()) QuizMusicAudioSourceItem = audio->PlayMusic(QuizMusic, 0.5f, true);
+}
+
+void QuizManager::StopQuizMusic() {
+    // Forgotten once stopped: the free channel may soon carry someone else's music.
+    if (AudioSourceItem* music = QuizMusicAudioSourceItem.Get()) music->Stop();
+    QuizMusicAudioSourceItem.Reset();
+}
+
+void QuizManager::StopTimeSound() {
+    if (AudioSourceItem* ticking = TimeSoundAudioSourceItem.Get()) ticking->Stop();
+    TimeSoundAudioSourceItem.Reset();
+}
+
+void QuizManager::OnDestroy() {
+    waitForQuestions_.Disconnect();
+    QuizShellLink::OnConfirmOnButtonsClick.Invoke(false, {});
+    if (quizMusicStarted_) {
+        QuizShellLink::OnRestartBackgroundMusic.Invoke();
+        StopQuizMusic();
+    }
+    StopTimeSound();
+}
+
+std::optional<platform::Json> QuizManager::Field(std::string_view name) const {
+    if (name == "QuestionOrder") return platform::Json(QuestionOrder);
+    if (name == "timer") return platform::Json(timer);
+    if (name == "totalTimer") return platform::Json(totalTimer);
+    if (name == "isPaused") return platform::Json(isPaused);
+    if (name == "isEnded") return platform::Json(isEnded);
+    if (name == "canChooseOption") return platform::Json(canChooseOption);
+    if (name == "timeInProgress") return platform::Json(timeInProgress);
+    if (name == "correctAnswer") return platform::Json(correctAnswer);
+    if (name == "loadingNewQuestions") return platform::Json(loadingNewQuestions);
+    if (name == "queued") return platform::Json(QuestionsQueue.size());
+    return std::nullopt;
+}

@@ -1,0 +1,195 @@
+#include "game/scenes/QuizScreen.h"
+
+#include "engine/ui/Bar.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ClipPlayer.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Style.h"
+#include "engine/ui/Text.h"
+#include "game/quiz/QuestionBodyScript.h"
+#include "game/quiz/QuestionHelpItem.h"
+#include "game/quiz/QuestionHelpScript.h"
+#include "game/quiz/QuestionOptionScript.h"
+#include "game/quiz/QuizManager.h"
+#include "game/quiz/QuizScriptUI.h"
+#include "game/ui/GameSounds.h"
+
+namespace {
+
+namespace ui = engine::ui;
+namespace style = engine::ui::style;
+
+// Layout of the 540 x 960 portrait screen, top to bottom, in logical pixels.
+constexpr float kHeaderTop = 20;
+constexpr float kHeaderHeight = 104;
+constexpr float kTimerTop = 140;
+constexpr float kTimerHeight = 56;
+constexpr float kQuestionTop = 212;
+constexpr float kQuestionHeight = 250;
+constexpr float kOptionsTop = 480;
+constexpr float kOptionHeight = 80;
+constexpr float kOptionGap = 14;
+constexpr float kHelpsHeight = 76;
+
+ui::RectTransform& Rect(engine::GameObject& o) {
+    if (auto* r = o.GetComponent<ui::RectTransform>()) return *r;
+    return o.AddComponent<ui::RectTransform>();
+}
+
+// A band across the screen at a distance from the top.
+ui::RectTransform& Band(engine::GameObject& o, float top, float height, float margin = style::kMargin) {
+    auto& r = Rect(o);
+    r.SetAnchors({0, 1}, {1, 1}).SetPivot({0.5f, 1});
+    r.SetOffsetMin({margin, -(top + height)});
+    r.SetOffsetMax({-margin, -top});
+    return r;
+}
+
+ui::Text& Label(engine::GameObject& parent, std::string name, std::string text, int size, ui::Color color,
+                float left = 0, float bottom = 0, float right = 0, float top = 0) {
+    auto& o = parent.CreateChild(std::move(name));
+    Rect(o).Stretch(left, bottom, right, top);
+    auto& t = o.AddComponent<ui::Text>(std::move(text), size, color);
+    t.SetAlignment(ui::HAlign::Center, ui::VAlign::Middle);
+    return t;
+}
+
+// A counter card: a small caption over a big number, the number's object carrying the name.
+ui::Text& Counter(engine::GameObject& header, const std::string& name, const std::string& caption, ui::Vec2 anchorMin,
+                  ui::Vec2 anchorMax) {
+    auto& card = header.CreateChild(name + "Card");
+    auto& r = Rect(card);
+    r.SetAnchors(anchorMin, anchorMax);
+    r.SetOffsetMin({6, 0});
+    r.SetOffsetMax({-6, 0});
+    card.AddComponent<ui::Image>(style::kPanel, false).SetCornerRadius(style::kPanelRadius);
+    Label(card, name + "Caption", caption, style::kFontSmall, style::kTextMuted, 8, 56, 8, 6);
+    auto& number = Label(card, name, "0", style::kFontHeading, style::kGold, 8, 6, 8, 40);
+    number.SetBold(true);
+    return number;
+}
+
+ui::Button& PillButton(engine::GameObject& o, const std::string& caption, ui::Color color, ui::Color textColor,
+                       int fontSize) {
+    o.AddComponent<ui::Image>(color).SetCornerRadius(style::kButtonRadius);
+    auto& button = o.AddComponent<ui::Button>();
+    auto& text = Label(o, "Text", caption, fontSize, textColor, 16, 4, 16, 4);
+    text.SetShaping(ui::Shaping::Always).SetWrap(true);
+    return button;
+}
+
+}  // namespace
+
+void QuizScreen::UseGameSounds(QuizManager& quiz) {
+    quiz.QuizMusic = GameSounds::Get(GameSounds::QuizMusic);
+    quiz.TimeSound = GameSounds::Get(GameSounds::Tick);
+    quiz.CorrectAnswer = GameSounds::Get(GameSounds::Right);
+    quiz.WrongAnswer = GameSounds::Get(GameSounds::Wrong);
+    quiz.WinChallenge = GameSounds::Get(GameSounds::Win);
+    quiz.OptionAudioClip = GameSounds::Get(GameSounds::OptionSlide);
+    quiz.HelpActivatedAudioClip = GameSounds::Get(GameSounds::HelpActivated);
+}
+
+QuizScreenParts QuizScreen::Build(engine::GameObject& parent, const QuizScreenOptions& options) {
+    QuizScreenParts parts;
+    auto& root = parent.CreateChild("QuizScreen");
+    Rect(root).Stretch();
+    parts.root = &root;
+    auto& screen = root.AddComponent<QuizScriptUI>();
+    parts.screen = &screen;
+
+    // The two counters.
+    auto& header = root.CreateChild("Header");
+    screen.HeaderTransform = engine::Handle<ui::RectTransform>(&Band(header, kHeaderTop, kHeaderHeight));
+    // Arabic reads from the right: the record sits on the right, the running count on the left.
+    screen.BestRecord = engine::Handle<ui::Text>(&Counter(header, "BestRecord", options.bestRecordCaption, {0.5f, 0}, {1, 1}));
+    screen.CurrentScore =
+        engine::Handle<ui::Text>(&Counter(header, "CurrentScore", options.currentScoreCaption, {0, 0}, {0.5f, 1}));
+
+    // The time bar, filling from the right, and the seconds left in a badge at its left end.
+    auto& timer = root.CreateChild("Timer");
+    screen.TimerTransform = engine::Handle<ui::RectTransform>(&Band(timer, kTimerTop, kTimerHeight));
+    auto& slider = timer.CreateChild("Slider");
+    auto& sliderRect = Rect(slider);
+    sliderRect.SetAnchors({0, 0.5f}, {1, 0.5f}).SetPivot({0.5f, 0.5f});
+    sliderRect.SetOffsetMin({kTimerHeight + 12, -12});
+    sliderRect.SetOffsetMax({0, 12});
+    auto& bar = slider.AddComponent<ui::Bar>(style::kBarBack, style::kBarFill);
+    bar.SetRange(0, 100);
+    bar.SetFillFromRight(true);
+    screen.Slider = engine::Handle<ui::Bar>(&bar);
+    auto& time = timer.CreateChild("Time");
+    screen.TimeTransform = engine::Handle<ui::RectTransform>(&Rect(time).Place({0, 0.5f}, {kTimerHeight, kTimerHeight}));
+    time.AddComponent<ui::Image>(style::kPanel, false).SetCornerRadius(kTimerHeight / 2);
+    auto& remaining = Label(time, "RemainingTime", "", style::kFontHeading, style::kText);
+    remaining.SetBold(true);
+    screen.RemainingTime = engine::Handle<ui::Text>(&remaining);
+
+    // The question.
+    auto& body = root.CreateChild("questionBody");
+    Band(body, kQuestionTop, kQuestionHeight);
+    body.AddComponent<ui::Image>(style::kPanel, false).SetCornerRadius(style::kPanelRadius);
+    auto& question = Label(body, "Text", "", style::kFontHeading, style::kText, 20, 16, 20, 16);
+    question.SetShaping(ui::Shaping::Always).SetLineSpacing(1.15f);
+    auto& bodyScript = body.AddComponent<QuestionBodyScript>();
+    bodyScript.Text = engine::Handle<ui::Text>(&question);
+    screen.questionBody = engine::Handle<QuestionBodyScript>(&bodyScript);
+
+    // The four answers, in the order of the question's options, top to bottom.
+    auto& list = root.CreateChild("options");
+    Band(list, kOptionsTop, 4 * kOptionHeight + 3 * kOptionGap);
+    for (int i = 0; i < 4; ++i) {
+        auto& o = list.CreateChild("Option" + std::to_string(i));
+        Band(o, static_cast<float>(i) * (kOptionHeight + kOptionGap), kOptionHeight, 0);
+        PillButton(o, "", style::kOption, style::kOptionText, style::kFontButton);
+        o.AddComponent<ui::ClipPlayer>(QuestionOptionScript::EntranceClip);
+        auto& option = o.AddComponent<QuestionOptionScript>();
+        option.Text = engine::Handle<ui::Text>(o.FindChild("Text")->GetComponent<ui::Text>());
+        option.Image = engine::Handle<ui::Image>(o.GetComponent<ui::Image>());
+        option.Animation = engine::Handle<ui::ClipPlayer>(o.GetComponent<ui::ClipPlayer>());
+        screen.options[static_cast<std::size_t>(i)] = engine::Handle<QuestionOptionScript>(&option);
+    }
+
+    // The helps, side by side under the answers.
+    auto& helpsObject = root.CreateChild("QuestionHelpScript");
+    auto& helpsRect = Rect(helpsObject);
+    helpsRect.SetAnchors({0, 0}, {1, 0}).SetPivot({0.5f, 0});
+    helpsRect.SetOffsetMin({style::kMargin, 18});
+    helpsRect.SetOffsetMax({-style::kMargin, 18 + kHelpsHeight});
+    auto& helps = helpsObject.AddComponent<QuestionHelpScript>();
+    parts.helps = &helps;
+    auto helpButton = [&](const char* name, const char* caption, ui::Vec2 min, ui::Vec2 max) -> engine::GameObject& {
+        auto& o = helpsObject.CreateChild(name);
+        auto& r = Rect(o);
+        r.SetAnchors(min, max);
+        r.SetOffsetMin({6, 0});
+        r.SetOffsetMax({-6, 0});
+        PillButton(o, caption, style::kPrimary, style::kText, style::kFontBody);
+        return o;
+    };
+    if (options.fiftyFifty) {
+        auto& o = helpButton("FiftyFifty", FiftyFiftyCaption, {0.5f, 0}, {1, 1});
+        auto& help = o.AddComponent<QuestionHelpFiftyFifty>();
+        help.ItemButton = engine::Handle<ui::Button>(o.GetComponent<ui::Button>());
+        helps.FiftyFifty = engine::Handle<QuestionHelpFiftyFifty>(&help);
+    }
+    if (options.changeQuestion) {
+        auto& o = helpButton("ChangeQuestion", ChangeQuestionCaption, {0, 0}, {0.5f, 1});
+        auto& help = o.AddComponent<QuestionHelpChangeQuestion>();
+        help.ItemButton = engine::Handle<ui::Button>(o.GetComponent<ui::Button>());
+        helps.ChangeQuestion = engine::Handle<QuestionHelpChangeQuestion>(&help);
+    }
+
+    if (options.withQuizManager) {
+        auto& quiz = root.AddComponent<QuizManager>();
+        quiz.QuizScript = engine::Handle<QuizScriptUI>(&screen);
+        quiz.defaultOptionsColor = style::kOption;
+        quiz.defaultOptionsTextColor = style::kOptionText;
+        quiz.wrongOptionsColor = style::kDanger;
+        quiz.successOptionsColor = style::kSuccess;
+        UseGameSounds(quiz);
+        parts.quiz = &quiz;
+    }
+    return parts;
+}
