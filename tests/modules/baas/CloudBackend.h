@@ -1,0 +1,101 @@
+#pragma once
+// The reference backend in this process on a loopback port, with its clock in the test's
+// hands, for the timers and the cloud save end to end. Each test may switch between
+// player profiles (a device store each) as two phones or a reinstall would.
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "EngineLoop.h"
+#include "modules/storage/StorageItemsManager.h"
+#include "platform/PrefsStore.h"
+#include "platform/Profile.h"
+#include "server/Server.h"
+#include "server/api/Api.h"
+
+namespace Tovaro::BaaS::testing {
+
+class CloudBackend : public EngineLoop {
+protected:
+    static inline std::unique_ptr<server::Server> backend;
+    static inline std::filesystem::path dataDir;
+    static inline std::atomic<std::int64_t> serverNow{1'800'000'000};
+
+    static void SetUpTestSuite() {
+        dataDir = std::filesystem::temp_directory_path() / ("qilaa-cloud-server-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dataDir);
+        backend = std::make_unique<server::Server>();
+        server::ServerOptions options;
+        options.dataDir = dataDir;
+        options.threads = 2;
+        if (!backend->Start(options)) {
+            ADD_FAILURE() << "reference backend did not start: " << backend->Error();
+            backend.reset();
+            return;
+        }
+        backend->GetApi()->Context().now = [] { return serverNow.load(); };
+    }
+    static void TearDownTestSuite() {
+        if (backend) backend->Stop();
+        backend.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir, ec);
+    }
+
+    void SetUp() override {
+        EngineLoop::SetUp();
+        ASSERT_TRUE(backend);
+        ASSERT_TRUE(API::SetBaseURL(backend->BaseUrl()));
+        originalProfile_ = platform::Profile::Dir();
+    }
+    void TearDown() override {
+        UseProfile(originalProfile_);
+        for (const auto& dir : made_) std::filesystem::remove_all(dir);
+        EngineLoop::TearDown();
+    }
+
+    // Switches the device store to the profile folder `name` of this test.
+    void SwitchProfile(const std::string& name) {
+        auto dir = std::filesystem::temp_directory_path() /
+                   ("qilaa-cloud-" + std::to_string(::getpid()) + "-" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" + name);
+        if (made_.insert(dir).second) std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        UseProfile(dir);
+    }
+    static void UseProfile(const std::filesystem::path& dir) {
+        platform::PrefsStore::CloseDevice();
+        platform::Profile::UseDir(dir);
+        Storage::StorageItemsManager::DropCachedValues();
+    }
+
+    template <class T, class Send>
+    std::optional<T> Call(Send send) {
+        auto got = std::make_shared<std::optional<T>>();
+        send([got](const T& r) { *got = r; });
+        EXPECT_TRUE(Pump([&] { return got->has_value(); })) << "no reply arrived";
+        return *got;
+    }
+
+    // Logs in as the account of a device; later requests carry its token.
+    void LoginAs(const std::string& device) {
+        LoginWithCustomIDRequest r;
+        r.CustomId = device;
+        auto login = Call<LoginResult>([&](auto cb) { API::LoginWithCustomID(r, cb); });
+        ASSERT_TRUE(login && !login->isError) << (login ? login->ErrorDescription : "no reply");
+        ASSERT_EQ(API::PlayerToken, login->Token);
+    }
+
+private:
+    std::filesystem::path originalProfile_;
+    std::set<std::filesystem::path> made_;
+};
+
+}  // namespace Tovaro::BaaS::testing
