@@ -1,5 +1,7 @@
 #include "modules/storage/Synchronizer.h"
 
+#include <cstdint>
+
 #include "modules/core/TovaroPrefs.h"
 #include "modules/storage/SavePayload.h"
 #include "modules/storage/StorageItemsManager.h"
@@ -35,8 +37,7 @@ void Synchronizer::ProccessLoadedValues(std::string_view loadedString, int32_t V
             case StackType::String: TovaroPrefs::SetString(v.Key, std::get<std::string>(v.Value)); break;
             }
         }
-        auto& version = StorageItemsManager::DataVersion();
-        version.Set(Ver + 1).Save();
+        StorageItemsManager::DataVersion().Set(Ver < INT32_MAX ? Ver + 1 : Ver).Save();
     }
     OnLoadSuccess.Invoke(Ver);
 }

@@ -172,8 +172,12 @@ TEST_F(Rooms, LeavingPostsTheDisconnectAndThePeerHearsOfIt) {
     peer.Check();
     Game::room->leave();
     EXPECT_FALSE(Game::connected);
-    Settle();
+    // The disconnect post may still be on its way when the first settle returns.
     auto seen = peer.Check();
+    for (int i = 0; i < 50 && seen.RPCs.empty(); ++i) {
+        Settle();
+        seen = peer.Check();
+    }
     ASSERT_EQ(Kinds(seen), std::vector<std::string>{"player.disconnected"});
     EXPECT_EQ(seen.RPCs[0].Value, std::to_string(Game::player.Id));
     EXPECT_TRUE(Logged("Manually Disconnect"));
