@@ -165,7 +165,9 @@ std::filesystem::path FileOf(const std::filesystem::path& folder, std::string_vi
 
 std::span<const std::string_view> GameSounds::Names() { return kNames; }
 
-std::filesystem::path GameSounds::Folder() { return g_folder ? *g_folder : platform::Profile::Dir() / "sounds"; }
+std::filesystem::path GameSounds::Folder() {
+    return g_folder && !g_folder->empty() ? *g_folder : platform::Profile::Dir() / "sounds";
+}
 
 void GameSounds::SetFolder(std::filesystem::path folder) {
     g_folder = std::move(folder);

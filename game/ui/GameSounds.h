@@ -35,7 +35,7 @@ public:
     // Writes every clip whose file is missing. False when a file could not be written.
     static bool Generate(const std::filesystem::path& folder, std::string* error);
 
-    // Default: "sounds" in the profile folder.
+    // Default (and after SetFolder with an empty path): "sounds" in the profile folder.
     static std::filesystem::path Folder();
     static void SetFolder(std::filesystem::path folder);
     // Forgets the loaded clips (tests, a new folder).
