@@ -1,0 +1,37 @@
+#pragma once
+// A second interstitial manager straight over the ad network's SDK, kept beside the
+// mediation facade with the same every-few-matches rule and its own counter, and the
+// stored "remove_ads" flag.
+#include <memory>
+#include <string>
+
+#include "engine/Component.h"
+#include "modules/storage/BoolStorageItem.h"
+#include "platform/ads/NetworkInterstitial.h"
+
+class AdmobAdsManager : public engine::Component {
+public:
+    static std::string AdMob_AndroidAdUnit;
+    static std::string AdMob_iOSAdUnit;
+    static inline std::unique_ptr<platform::ads::NetworkInterstitial> interstitial;
+    static inline int AdShowCounter = 0;
+
+    std::unique_ptr<Tovaro::Storage::BoolStorageItem> RemoveAdsStore;
+
+    bool RemovedAds();
+    void RemoveAds();
+
+    static void RequestAdMobInterstitialIfNeeded();
+    static void RequestAdMobInterstitial();
+    static void ShowAdmobInterstitialIfPossible();
+
+    // Drops the interstitial and the counter (tests).
+    static void ResetForTesting();
+
+protected:
+    void Awake() override;
+    void Update(float dt) override;
+
+private:
+    static inline bool handlersAttached_ = false;
+};
