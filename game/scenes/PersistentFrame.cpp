@@ -1,0 +1,241 @@
+#include "game/scenes/PersistentFrame.h"
+
+#include "engine/Engine.h"
+#include "engine/ui/ClipPlayer.h"
+#include "engine/ui/ParticleBurst.h"
+#include "game/shell/KeepAlive.h"
+#include "game/shell/PermanentBackground.h"
+#include "game/shell/PermanentObjects.h"
+#include "game/shell/SceneLoader.h"
+#include "game/ui/AudioSourcesManager.h"
+#include "game/ui/BackButtonPress.h"
+#include "game/ui/DialogsUI.h"
+#include "game/ui/GameSounds.h"
+#include "game/ui/LoadingUI.h"
+#include "game/ui/Widgets.h"
+
+using namespace engine::ui;
+using engine::GameObject;
+
+namespace {
+
+constexpr Vec2 kDialogSize{480, 520};
+constexpr float kDialogButtonWidth = 200;
+
+template <class T>
+engine::Handle<T> H(T& t) {
+    return engine::Handle<T>(t);
+}
+
+// The parts both dialogs share: a veil over the screen, the bouncing panel, title,
+// body and the container for lent widgets.
+GameObject& DialogFrame(DialogUI& dialog) {
+    auto& veil = *dialog.Owner().GetComponent<RectTransform>();
+    veil.Stretch();
+    dialog.Owner().AddComponent<Image>(style::kOverlay);
+    dialog.Animation = H(dialog.Owner().AddComponent<ClipPlayer>("DialogsFadeIn"));
+
+    auto& panel = Widgets::Panel(dialog.Owner(), "ForeGround", style::kPanel);
+    panel.GetComponent<RectTransform>()->Place({0.5f, 0.5f}, kDialogSize);
+    dialog.ForeGroundAnimation = H(panel.AddComponent<ClipPlayer>("Bounce"));
+    auto& band = Widgets::Panel(panel, "TitleBand", style::kPanelDark);
+    band.GetComponent<RectTransform>()->SetAnchors({0, 1}, {1, 1}).SetPivot({0.5f, 1}).SetSizeDelta({-24, 72})
+        .SetAnchoredPosition({0, -12});
+
+    auto& title = Widgets::Label(panel, "TitleText", "", style::kFontHeading, style::kGold);
+    title.SetBold(true).SetAlignment(HAlign::Center);
+    DialogUI::ShapeLike(title);
+    title.Owner().GetComponent<RectTransform>()->SetAnchors({0, 1}, {1, 1}).SetPivot({0.5f, 1})
+        .SetSizeDelta({-48, 72}).SetAnchoredPosition({0, -12});
+    dialog.TitleText = H(title);
+
+    auto& body = Widgets::Label(panel, "BodyText", "", style::kFontBody, style::kText);
+    body.SetAlignment(HAlign::Center, VAlign::Middle).SetWrap(true).SetLineSpacing(1.15f);
+    DialogUI::ShapeLike(body);
+    body.Owner().GetComponent<RectTransform>()->Stretch(28, 220, 28, 96);
+    dialog.BodyText = H(body);
+
+    auto& children = Widgets::Rect(panel, "Children");
+    children.GetComponent<RectTransform>()->SetAnchors({0, 0}, {1, 0}).SetPivot({0.5f, 0})
+        .SetSizeDelta({-56, 96}).SetAnchoredPosition({0, 120});
+    dialog.Children = children.GetHandle();
+    return panel;
+}
+
+engine::ui::Button& DialogButton(GameObject& panel, const char* name, Color color, Vec2 anchor, float width) {
+    auto& button = Widgets::Button(panel, name, "", color);
+    button.Owner().GetComponent<RectTransform>()->Place(anchor, {width, style::kButtonHeight},
+                                                        {anchor.x < 0.5f ? 24.0f : (anchor.x > 0.5f ? -24.0f : 0.0f), 24});
+    if (auto* caption = Widgets::Caption(button.Owner())) DialogUI::ShapeLike(*caption);
+    return button;
+}
+
+CurrencyCounterUI& Counter(GameObject& header, const char* name, Color icon, float x, float width) {
+    auto& pill = Widgets::Panel(header, name, {12, 18, 40, 255}, 26);
+    pill.GetComponent<RectTransform>()->Place({0, 0.5f}, {width, 52}, {x, 0});
+    auto& coin = Widgets::Panel(pill, "Icon", icon, 17);
+    coin.GetComponent<RectTransform>()->Place({0, 0.5f}, {34, 34}, {9, 0});
+    auto& amount = Widgets::Label(pill, "Amount", "0", style::kFontHeading - 4, style::kText);
+    amount.SetBold(true).SetAlignment(HAlign::Center);
+    amount.Owner().GetComponent<RectTransform>()->Stretch(46, 0, 8, 0);
+    auto& counter = pill.AddComponent<CurrencyCounterUI>();
+    counter.Amount = H(amount);
+    return counter;
+}
+
+FooterButtonUI& FooterButton(GameObject& footer, const char* name, const char* caption, Color color,
+                             float centreFraction, void (*onClick)(), Color textColor = style::kText) {
+    auto& button = Widgets::Button(footer, name, caption, color, style::kFontSmall + 2);
+    button.Owner().GetComponent<RectTransform>()->Place({centreFraction, 0.5f}, {158, 84});
+    if (auto* t = Widgets::Caption(button.Owner())) t->SetColor(textColor);
+    button.OnClick.Add(onClick);
+    auto& ui = button.Owner().AddComponent<FooterButtonUI>();
+    ui.Button = H(button);
+    return ui;
+}
+
+}  // namespace
+
+void PersistentFrame::RegisterTemplates(engine::SceneManager& scenes) {
+    scenes.RegisterTemplate(std::string(DialogsTemplate), &BuildDialogs);
+    scenes.RegisterTemplate(std::string(BackgroundTemplate), &BuildBackground);
+    scenes.RegisterTemplate(std::string(ObjectsTemplate), &BuildObjects);
+}
+
+void PersistentFrame::BuildDialogs(GameObject& root) {
+    root.AddComponent<KeepAlive>();
+    Widgets::Layer(root, Widgets::DialogsOrder);
+    if (!AudioSourcesManager::Instance) AudioSourcesManager::Create(root.CreateChild("Audio"));
+    root.AddComponent<BackButtonPress>();
+
+    auto& infoObject = Widgets::Rect(root, "Info");
+    auto& info = infoObject.AddComponent<DialogInfoUI>();
+    auto& infoPanel = DialogFrame(info);
+    info.Button = H(DialogButton(infoPanel, "Button", style::kSuccess, {0.5f, 0}, 240));
+
+    auto& confirmObject = Widgets::Rect(root, "Confirm");
+    auto& confirm = confirmObject.AddComponent<DialogConfirmUI>();
+    auto& confirmPanel = DialogFrame(confirm);
+    // Read from the right: accepting comes first.
+    confirm.GreenButton = H(DialogButton(confirmPanel, "GreenButton", style::kSuccess, {1, 0}, kDialogButtonWidth));
+    confirm.RedButton = H(DialogButton(confirmPanel, "RedButton", style::kDanger, {0, 0}, kDialogButtonWidth));
+
+    auto& service = root.AddComponent<DialogsUI>();
+    service.Info = H(info);
+    service.Confirm = H(confirm);
+    service.Clip = GameSounds::Get(GameSounds::DialogPop);
+    // Texts and handlers of a fresh dialog are those of a fetched one.
+    info.Reset();
+    confirm.Reset();
+}
+
+void PersistentFrame::BuildBackground(GameObject& root) {
+    root.AddComponent<KeepAlive>();
+    Widgets::Layer(root, Widgets::BackgroundOrder);
+    root.AddComponent<Image>(style::kBackground, false);
+    root.AddComponent<PermanentBackground>();
+    // A soft glow up high and a few stars: a night sky over the castles.
+    auto glow = [&](const char* name, Vec2 anchor, float size, Color c) {
+        auto& g = Widgets::Panel(root, name, c, size / 2);
+        g.GetComponent<RectTransform>()->Place(anchor, {size, size});
+        g.GetComponent<Image>()->SetRaycastTarget(false);
+    };
+    glow("Glow", {0.85f, 0.82f}, 420, {40, 58, 110, 120});
+    glow("GlowLow", {0.1f, 0.2f}, 360, {30, 46, 92, 110});
+    const Vec2 stars[] = {{0.12f, 0.78f}, {0.3f, 0.66f}, {0.55f, 0.74f}, {0.72f, 0.6f}, {0.9f, 0.45f},
+                          {0.2f, 0.4f},   {0.45f, 0.3f}, {0.66f, 0.22f}, {0.84f, 0.3f}, {0.38f, 0.52f}};
+    int i = 0;
+    for (Vec2 s : stars) glow(("Star" + std::to_string(i++)).c_str(), s, 5 + static_cast<float>(i % 3) * 2, {246, 220, 140, 150});
+}
+
+void PersistentFrame::BuildObjects(GameObject& root) {
+    root.AddComponent<KeepAlive>();
+    Widgets::Layer(root, Widgets::FrameOrder);
+    auto& objects = root.AddComponent<PermanentObjects>();
+    objects.BackgroundMusic = GameSounds::Get(GameSounds::BackgroundMusic);
+    objects.GoldSound = GameSounds::Get(GameSounds::Gold);
+    objects.AlternativeAvatar = Widgets::AvatarPicture();
+    root.CreateChild("SceneLoader").AddComponent<SceneLoader>();
+
+    // Header: the currencies on the left, the player's card on the right.
+    auto& headerObject = Widgets::Panel(root, "Header", style::kPanelDark, 0);
+    headerObject.GetComponent<RectTransform>()->SetAnchors({0, 1}, {1, 1}).SetPivot({0.5f, 1})
+        .SetSizeDelta({0, Widgets::HeaderHeight});
+    auto& edge = Widgets::Panel(headerObject, "HeaderEdge", style::kGold, 0);
+    edge.GetComponent<RectTransform>()->SetAnchors({0, 0}, {1, 0}).SetPivot({0.5f, 0}).SetSizeDelta({0, 3});
+    auto& header = headerObject.AddComponent<HeaderScriptUI>();
+    header.Golds = H(Counter(headerObject, "Golds", style::kGold, 12, 132));
+    header.Diamonds = H(Counter(headerObject, "Diamonds", style::kDiamond, 154, 112));
+    auto& particles = Widgets::Rect(headerObject, "GoldsParticles2D");
+    particles.GetComponent<RectTransform>()->Place({0, 0.5f}, {40, 40}, {22, 0});
+    header.GoldsParticles2D = H(particles.AddComponent<ParticleBurst>(style::kGold));
+
+    auto& profileObject = Widgets::Rect(headerObject, "Profile");
+    profileObject.GetComponent<RectTransform>()->Place({1, 0.5f}, {262, 96}, {-10, 0});
+    auto& profile = profileObject.AddComponent<HeaderProfileUI>();
+    auto& avatar = Widgets::Rect(profileObject, "Image");
+    avatar.GetComponent<RectTransform>()->Place({1, 0.5f}, {80, 80});
+    auto& picture = avatar.AddComponent<Image>();
+    picture.SetPicture(objects.AlternativeAvatar).SetPreserveAspect(true);
+    profile.Image = H(picture);
+    auto& name = Widgets::Label(profileObject, "Name", "", style::kFontSmall, style::kText);
+    name.SetBold(true).SetAlignment(HAlign::Right);
+    name.Owner().GetComponent<RectTransform>()->SetAnchors({0, 0.5f}, {1, 1}).SetPivot({1, 1})
+        .SetOffsetMin({0, 0}).SetOffsetMax({-92, -6});
+    profile.Name = H(name);
+    auto& castleLabel = Widgets::Label(profileObject, "CastleLabel", "المرحلة", style::kFontSmall, style::kTextMuted);
+    castleLabel.SetAlignment(HAlign::Right);
+    castleLabel.Owner().GetComponent<RectTransform>()->SetAnchors({0, 0}, {1, 0.5f}).SetPivot({1, 0})
+        .SetOffsetMin({60, 6}).SetOffsetMax({-92, 0});
+    auto& castle = Widgets::Label(profileObject, "CurrentCastle", "1", style::kFontSmall, style::kGold);
+    castle.SetBold(true).SetAlignment(HAlign::Left);
+    castle.Owner().GetComponent<RectTransform>()->SetAnchors({0, 0}, {0, 0.5f}).SetPivot({0, 0})
+        .SetSizeDelta({56, 0}).SetAnchoredPosition({4, 6});
+    profile.CurrentCastle = H(castle);
+    header.Profile = H(profile);
+    objects.Header = H(header);
+
+    // Footer: from the right, home or free gold, the market, the settings.
+    auto& footerObject = Widgets::Panel(root, "Footer", style::kPanelDark, 0);
+    footerObject.GetComponent<RectTransform>()->SetAnchors({0, 0}, {1, 0}).SetPivot({0.5f, 0})
+        .SetSizeDelta({0, Widgets::FooterHeight});
+    auto& footerEdge = Widgets::Panel(footerObject, "FooterEdge", style::kGold, 0);
+    footerEdge.GetComponent<RectTransform>()->SetAnchors({0, 1}, {1, 1}).SetPivot({0.5f, 1}).SetSizeDelta({0, 3});
+    auto& footer = footerObject.AddComponent<FooterScriptUI>();
+    footer.Home = H(FooterButton(footerObject, "Home", "الرئيسية", style::kPrimary, 5.0f / 6, [] {
+        if (auto* p = PermanentObjects::Instance.Get()) p->GoToMainScene();
+    }));
+    footer.FreeGoldsButton = H(FooterButton(footerObject, "FreeGoldsButton", "دنانير مجانية", style::kGold, 5.0f / 6, [] {
+        if (auto* p = PermanentObjects::Instance.Get(); p && p->Footer) p->Footer->GetFreeGolds();
+    }, style::kOptionText));
+    footer.Market = H(FooterButton(footerObject, "Market", "المتجر", style::kSuccess, 0.5f, [] {
+        if (auto* p = PermanentObjects::Instance.Get()) p->GoToMarket();
+    }));
+    footer.Settings = H(FooterButton(footerObject, "Settings", "الإعدادات", style::kPrimary, 1.0f / 6, [] {
+        if (auto* p = PermanentObjects::Instance.Get()) p->GoToSettings();
+    }));
+    objects.Footer = H(footer);
+
+    auto& challenger = Widgets::Rect(root, "Challenger");
+    challenger.SetActive(false);
+    objects.Challenger = challenger.GetHandle();
+
+    // The loading veil is a tree of its own so that it covers the frame too.
+    auto& loadingRoot = root.GetEngine().CreateObject("Loading");
+    loadingRoot.AddComponent<KeepAlive>();
+    Widgets::Layer(loadingRoot, Widgets::LoadingOrder);
+    loadingRoot.AddComponent<Image>(style::kOverlay);
+    auto& loading = loadingRoot.AddComponent<LoadingUI>();
+    auto& box = Widgets::Panel(loadingRoot, "LoadingBox", style::kPanel);
+    box.GetComponent<RectTransform>()->Place({0.5f, 0.5f}, {280, 150});
+    auto& label = Widgets::Label(box, "LoadingText", "جاري التحميل", style::kFontBody, style::kText);
+    label.SetAlignment(HAlign::Center);
+    label.Owner().GetComponent<RectTransform>()->Stretch(12, 64, 12, 16);
+    for (int i = 0; i < 3; ++i) {
+        auto& dot = Widgets::Panel(box, "Dot" + std::to_string(i), style::kGold, 9);
+        dot.GetComponent<RectTransform>()->Place({0.5f, 0}, {18, 18}, {static_cast<float>(i - 1) * 36, 32});
+        loading.Dots.push_back(H(*dot.GetComponent<Image>()));
+    }
+    loadingRoot.SetActive(false);
+    objects.Loading = loadingRoot.GetHandle();
+}

@@ -1,0 +1,99 @@
+#include "game/shell/PermanentObjects.h"
+
+#include <algorithm>
+
+#include "engine/Engine.h"
+#include "game/shell/SceneLoader.h"
+#include "game/ui/AudioSourcesManager.h"
+#include "game/ui/DialogsUI.h"
+#include "modules/core/Utility.h"
+#include "modules/store/StoreManager.h"
+#include "platform/Log.h"
+
+using platform::Log;
+
+void PermanentObjects::Awake() {
+    Instance = engine::Handle<PermanentObjects>(this);
+    GetEngine().DontDestroyOnLoad(Owner());
+    if (auto* audio = AudioSourcesManager::Instance.Get()) BackgroundMusicSource = audio->PlayMusic(BackgroundMusic, 0.5f, true);
+}
+
+void PermanentObjects::Start() {
+    // The catalogue is defined by now: start-up makes these objects after it.
+    PlayerGolds = Tovaro::Store::StoreManager::GetInventoryItem("gold");
+    PlayerDiamonds = Tovaro::Store::StoreManager::GetInventoryItem("diamonds");
+    if (PlayerGolds) {
+        if (auto* h = Header.Get(); h && h->Golds) h->Golds->SetValueAtOnce(PlayerGolds->GetBalance());
+        PlayerGolds->OnBalanceChanged.Add(
+            [this](Tovaro::Store::InventoryItem& item, int32_t amount) { OnGoldChange(item, amount); }, this);
+    } else {
+        Log::Warning("PermanentObjects: there is no \"gold\" item; the gold counter stays still");
+    }
+    if (auto* h = Header.Get(); h && h->GoldsParticles2D)
+        h->GoldsParticles2D->OnParticle.Add(
+            [this] {
+                if (auto* audio = AudioSourcesManager::Instance.Get()) audio->PlaySound(GoldSound, 1.0f);
+            },
+            this);
+    if (PlayerDiamonds) {
+        if (auto* h = Header.Get(); h && h->Diamonds) h->Diamonds->SetValueAtOnce(PlayerDiamonds->GetBalance());
+        PlayerDiamonds->OnBalanceChanged.Add(
+            [this](Tovaro::Store::InventoryItem& item, int32_t amount) { OnDiamondsChange(item, amount); }, this);
+    } else {
+        Log::Warning("PermanentObjects: there is no \"diamonds\" item; the diamond counter stays still");
+    }
+}
+
+void PermanentObjects::OnDestroy() {
+    if (PlayerGolds) PlayerGolds->OnBalanceChanged.RemoveOwner(this);
+    if (PlayerDiamonds) PlayerDiamonds->OnBalanceChanged.RemoveOwner(this);
+    if (auto* h = Header.Get(); h && h->GoldsParticles2D) h->GoldsParticles2D->OnParticle.RemoveOwner(this);
+    if (Instance.Get() == this) Instance.Reset();
+}
+
+void PermanentObjects::OnGoldChange(Tovaro::Store::InventoryItem& item, int32_t Amount) {
+    HeaderScriptUI* header = Header.Get();
+    if (Amount == 0 || !header) return;
+    const int32_t balance = item.GetBalance();
+    Log::Info("Gold changed to " + std::to_string(balance) + " by adding " + std::to_string(Amount));
+    if (header->Golds) header->Golds->SetValue(balance);
+    if (Amount > 0 && header->GoldsParticles2D)
+        header->GoldsParticles2D->Play(Amount, std::min(static_cast<float>(Amount) * 0.1f, 1.5f));
+    if (balance < FreeGoldsThreshold && !FreeGoldsPerHour.IsPreviouslyStored()) {
+        FreeGoldsPerHour.Set(Tovaro::Utility::GetTimeStamp());
+        FreeGoldsPerHour.Save();
+    }
+}
+
+void PermanentObjects::OnDiamondsChange(Tovaro::Store::InventoryItem& item, int32_t) {
+    const int32_t balance = item.GetBalance();
+    Log::Info("Diamonds changed to " + std::to_string(balance));
+    if (auto* h = Header.Get(); h && h->Diamonds) h->Diamonds->SetValue(balance);
+}
+
+void PermanentObjects::LeaveTo(void (*go)()) {
+    if (!ShouldShowConfirmOnButtonsClick) {
+        go();
+        return;
+    }
+    auto* dialogs = DialogsUI::Instance.Get();
+    if (!dialogs) {
+        Log::Warning("PermanentObjects: no dialogs to confirm leaving the match; staying");
+        return;
+    }
+    dialogs->GetConfirmDialog().SetText(ConfirmMessageOnButtonsClick).GreenButtonOnClick(go).Show();
+}
+
+void PermanentObjects::GoToMainScene() { LeaveTo(&SceneLoader::GoToMainScene); }
+
+void PermanentObjects::GoToMarket() { LeaveTo(&SceneLoader::GoToMarket); }
+
+void PermanentObjects::GoToSettings() { LeaveTo(&SceneLoader::GoToSettings); }
+
+void PermanentObjects::ShowLoading() {
+    if (auto* p = Instance.Get(); p && p->Loading) p->Loading->SetActive(true);
+}
+
+void PermanentObjects::HideLoading() {
+    if (auto* p = Instance.Get(); p && p->Loading) p->Loading->SetActive(false);
+}

@@ -1,0 +1,62 @@
+#pragma once
+// The objects every scene shares for the whole run: header and footer, the player's
+// gold and diamonds, the background music, the loading indicator and the pieces lent to
+// dialogs. Keeps the header's counters in step with the balances, starts the free-gold
+// hour when gold runs low, and asks before the frame's buttons leave a running match.
+#include <cstdint>
+#include <string>
+
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/ui/Picture.h"
+#include "game/ui/AudioSourceItem.h"
+#include "game/ui/FooterScriptUI.h"
+#include "game/ui/HeaderScriptUI.h"
+#include "modules/storage/IntStorageItem.h"
+#include "modules/store/InventoryItem.h"
+
+class PermanentObjects : public engine::Component {
+public:
+    static inline engine::Handle<PermanentObjects> Instance;
+
+    engine::Handle<HeaderScriptUI> Header;
+    engine::Handle<FooterScriptUI> Footer;
+    Tovaro::Store::InventoryItem* PlayerGolds = nullptr;
+    Tovaro::Store::InventoryItem* PlayerDiamonds = nullptr;
+    engine::Handle<AudioSourceItem> BackgroundMusicSource;
+    engine::AudioClipRef BackgroundMusic;
+    engine::AudioClipRef GoldSound;
+    Tovaro::Storage::IntStorageItem FreeGoldsPerHour{"free_golds_per_hour"};
+    // Shown over every scene while something is awaited: Loading->SetActive(true/false).
+    engine::Handle<engine::GameObject> Loading;
+    // Holds the challenger card that challenge dialogs borrow.
+    engine::Handle<engine::GameObject> Challenger;
+    engine::ui::Picture AlternativeAvatar;
+    Tovaro::Storage::IntStorageItem FreeGoldsStorage{"free_golds"};
+
+    // Set by the quiz while a match runs.
+    static inline bool ShouldShowConfirmOnButtonsClick = false;
+    static inline std::string ConfirmMessageOnButtonsClick;
+
+    // Gold below which the free-gold hour starts.
+    static constexpr int32_t FreeGoldsThreshold = 10;
+
+    void GoToMainScene();
+    void GoToMarket();
+    void GoToSettings();
+    void OnGoldChange(Tovaro::Store::InventoryItem& item, int32_t Amount);
+    void OnDiamondsChange(Tovaro::Store::InventoryItem& item, int32_t Amount);
+
+    // The loading indicator, when it exists.
+    static void ShowLoading();
+    static void HideLoading();
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    void LeaveTo(void (*go)());
+};

@@ -1,0 +1,73 @@
+#pragma once
+// Scene changes by name: each operation prepares the cross-scene state the next scene
+// reads and replaces the current scene. A scene this build does not have is not
+// entered: the loader logs an error and the player stays where they are.
+#include <functional>
+#include <string_view>
+
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "modules/baas/PlayerRecords.h"
+
+struct CastleInfo;
+
+class SceneLoader : public engine::Component {
+public:
+    static inline engine::Handle<SceneLoader> Instance;
+
+    // Scene names.
+    static constexpr std::string_view Intro = "intro";
+    static constexpr std::string_view Main = "main";
+    static constexpr std::string_view PersonalChallange = "personal_challange";
+    static constexpr std::string_view CastleChallange = "castle_challange";
+    static constexpr std::string_view OnlineChallange = "online_challange";
+    static constexpr std::string_view Map = "map";
+    static constexpr std::string_view Friends = "friends";
+    static constexpr std::string_view LeaderBoard = "leaderboard";
+    static constexpr std::string_view Market = "market";
+    static constexpr std::string_view Settings = "settings";
+
+    // What the navigation asks of the game state (GameManagerScript) on the way to a
+    // scene. The game state fills these in when it is created; an empty one is skipped.
+    struct GameStateCalls {
+        std::function<void()> SaveStatusToServer;
+        std::function<void()> ResetStaticVariables;
+        std::function<void()> Get10GoldsFirstToCompleteChallenge;
+        // IsOnlineModeVSFriend := true, OpponentFriend := friend.
+        std::function<void(const Tovaro::BaaS::player&)> EnterOnlineVSFriend;
+        // IsOnlineModeVSStranger := true, OpponentFriend := friend.
+        std::function<void(const Tovaro::BaaS::player&)> EnterOnlineVSStranger;
+        // IsOnlineModeVSRandom := true.
+        std::function<void()> EnterMapVSRandom;
+        // ChallenegeCastleInfo := castleinfo.
+        std::function<void(const CastleInfo&)> EnterCastleChallenge;
+    };
+    static inline GameStateCalls GameState;
+
+    // Gold needed to open the map.
+    static constexpr int MapMinimumGolds = 10;
+
+    static void GoToIntro();
+    static void GoToMainScene();
+    static void GoToPersonalChallange();
+    static void GoToMarket();
+    static void GoToSettings();
+    static void GoToFriendsScene();
+    static void GoToOnlineChallangeVSFriend(const Tovaro::BaaS::player& Friend);
+    static void GoToOnlineChallangeVSStranger(const Tovaro::BaaS::player& Friend);
+    static void GoToCastleChallenge(const CastleInfo& castleinfo);
+    static void GoToOnlineChallange();
+    static void GoToMap();
+    static void GoToLeaderBoard();
+    static void Quit();
+
+    // Whether this build can enter the scene; logs an error when it cannot.
+    static bool CanLoad(std::string_view scene);
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    static void Load(std::string_view scene);
+};

@@ -1,0 +1,36 @@
+#include "game/ui/CurrencyCounterUI.h"
+
+#include <cmath>
+#include <string>
+
+void CurrencyCounterUI::SetValue(int value) {
+    if (value == target_) return;
+    from_ = shown_;
+    target_ = value;
+    elapsed_ = 0;
+}
+
+void CurrencyCounterUI::SetValueAtOnce(int value) {
+    target_ = from_ = value;
+    elapsed_ = CountSeconds;
+    Write(value);
+}
+
+void CurrencyCounterUI::Update(float dt) {
+    if (elapsed_ >= CountSeconds && shown_ == target_) return;
+    elapsed_ = std::min(CountSeconds, elapsed_ + dt);
+    const float u = elapsed_ / CountSeconds;
+    const float eased = 1 - (1 - u) * (1 - u);
+    Write(u >= 1 ? target_ : from_ + static_cast<int>(std::lround((target_ - from_) * eased)));
+}
+
+void CurrencyCounterUI::Write(int value) {
+    shown_ = value;
+    if (auto* t = Amount.Get()) t->SetText(std::to_string(value));
+}
+
+std::optional<platform::Json> CurrencyCounterUI::Field(std::string_view name) const {
+    if (name == "value") return platform::Json(target_);
+    if (name == "shown") return platform::Json(shown_);
+    return std::nullopt;
+}

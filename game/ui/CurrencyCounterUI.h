@@ -1,0 +1,33 @@
+#pragma once
+// A currency counter of the header: shows a whole number and, when it changes, counts
+// towards the new value for a moment instead of jumping, so a reward is seen arriving.
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "engine/automation/Inspectable.h"
+#include "engine/ui/Text.h"
+
+class CurrencyCounterUI : public engine::Component, public engine::automation::Inspectable {
+public:
+    static constexpr float CountSeconds = 0.8f;
+
+    engine::Handle<engine::ui::Text> Amount;
+
+    // The value counted to; the text follows it over CountSeconds.
+    void SetValue(int value);
+    // Straight to the value, without counting (the first value shown).
+    void SetValueAtOnce(int value);
+    int Value() const { return target_; }
+    int Shown() const { return shown_; }
+
+    std::optional<platform::Json> Field(std::string_view name) const override;
+
+protected:
+    void Update(float dt) override;
+
+private:
+    void Write(int value);
+    int target_ = 0;
+    int shown_ = 0;
+    int from_ = 0;
+    float elapsed_ = CountSeconds;
+};
