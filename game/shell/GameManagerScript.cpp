@@ -1,0 +1,355 @@
+#include "game/shell/GameManagerScript.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <charconv>
+#include <chrono>
+#include <cstddef>
+#include <span>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "game/market/AdsManager.h"
+#include "game/shell/GameSettings.h"
+#include "game/shell/PermanentObjects.h"
+#include "game/shell/SceneLoader.h"
+#include "game/ui/DialogsUI.h"
+#include "game/ui/DisplayText.h"
+#include "modules/baas/API.h"
+#include "modules/core/Utility.h"
+#include "modules/levelup/LevelUpManager.h"
+#include "modules/levelup/Score.h"
+#include "modules/social/SocialsManager.h"
+#include "modules/storage/StorageItemsManager.h"
+#include "modules/store/CategoriesManager.h"
+#include "modules/store/Category.h"
+#include "modules/store/StoreManager.h"
+#include "network/Game.h"
+#include "platform/Log.h"
+
+using platform::Log;
+using Tovaro::BaaS::API;
+using Tovaro::Social::PlatformType;
+using Tovaro::Social::SocialsManager;
+using Tovaro::Storage::StorageItemsManager;
+using Tovaro::Storage::Synchronizer;
+
+namespace {
+
+// Owner key of the status-load handlers, so both can be found and removed again.
+const int kLoadHandlers = 0;
+
+int32_t ToInt(std::string_view text) {
+    int32_t value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
+HeaderScriptUI* Header() {
+    auto* objects = PermanentObjects::Instance.Get();
+    return objects ? objects->Header.Get() : nullptr;
+}
+
+HeaderProfileUI* HeaderProfile() {
+    auto* header = Header();
+    return header ? header->Profile.Get() : nullptr;
+}
+
+DialogInfoUI* InfoDialog() {
+    auto* dialogs = DialogsUI::Instance.Get();
+    return dialogs ? &dialogs->GetInfoDialog() : nullptr;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- lifecycle
+
+void GameManagerScript::Awake() {
+    GetEngine().DontDestroyOnLoad(Owner());
+    Instance = engine::Handle<GameManagerScript>(this);
+    CumulativeOnlineWinsStorage.Get();
+    AdsManager::OnRewardedVideoSuccess.Add([this] { rewardVideoOnSuccess(); }, this);
+
+    // The navigation and the header ask the game state through these.
+    SceneLoader::GameState.SaveStatusToServer = [] { SaveStatusToServer(); };
+    SceneLoader::GameState.ResetStaticVariables = [] { ResetStaticVariables(); };
+    SceneLoader::GameState.Get10GoldsFirstToCompleteChallenge = [] {
+        if (auto* self = Instance.Get()) self->Get10GoldsFirstToCompleteChallenge();
+    };
+    SceneLoader::GameState.EnterOnlineVSFriend = [](const Tovaro::BaaS::player& friend_) {
+        IsOnlineModeVSFriend = true;
+        OpponentFriend = friend_;
+    };
+    SceneLoader::GameState.EnterOnlineVSStranger = [](const Tovaro::BaaS::player& friend_) {
+        IsOnlineModeVSStranger = true;
+        OpponentFriend = friend_;
+    };
+    SceneLoader::GameState.EnterMapVSRandom = [] { IsOnlineModeVSRandom = true; };
+    SceneLoader::GameState.EnterCastleChallenge = [](const CastleInfo& castleinfo) {
+        ChallenegeCastleInfo = &castleinfo;
+    };
+    HeaderProfileUI::CurrentCastleNumber = [] {
+        auto* node = CurrentCastleNode();
+        return ConvertCastlenNameToOrder(node ? std::string_view(node->Name) : std::string_view());
+    };
+}
+
+void GameManagerScript::OnDestroy() {
+    AdsManager::OnRewardedVideoSuccess.RemoveOwner(this);
+    RemoveShareHandlers();
+    if (Instance.Get() == this) {
+        Instance.Reset();
+        SceneLoader::GameState = {};
+        HeaderProfileUI::CurrentCastleNumber = nullptr;
+    }
+}
+
+// ---------------------------------------------------------------- properties
+
+bool GameManagerScript::IsConnectedToFacebook() { return SocialsManager::IsLoggedIn(PlatformType::Facebook); }
+
+Tovaro::Store::UpgradeVG* GameManagerScript::CurrentCastleNode() {
+    auto* category = Tovaro::Store::CategoriesManager::GetCategory("CastleNodes");
+    if (!category) return nullptr;
+    Tovaro::Store::PurchaseableVirtualItem* node = category->GetEquipedItem();
+    if (!node) {
+        auto items = category->GetPurchaseableVirtualItems();
+        if (items.empty()) return nullptr;
+        node = items.front();
+    }
+    return dynamic_cast<Tovaro::Store::UpgradeVG*>(node);
+}
+
+// ---------------------------------------------------------------- statics
+
+void GameManagerScript::ResetStaticVariables() {
+    IsOnlineModeVSFriend = false;
+    IsOnlineModeVSRandom = false;
+    IsOnlineModeVSStranger = false;
+    OpponentFriend.reset();
+    ChallenegeCastleInfo = nullptr;
+}
+
+std::string GameManagerScript::SplitIntoLines(std::string_view value, int charsCount) {
+    return DisplayText::SplitIntoLines(value, charsCount);
+}
+
+int32_t GameManagerScript::GetTimeStamp() { return Tovaro::Utility::GetTimeStamp(); }
+
+std::string GameManagerScript::Localize(std::string_view text) { return DisplayText::Localize(text); }
+
+bool GameManagerScript::IsArabic(std::string_view strCompare) { return DisplayText::IsArabic(strCompare); }
+
+int GameManagerScript::ConvertCastlenNameToOrder(std::string_view name) {
+    if (name.empty()) return 0;
+    std::vector<std::string_view> parts;
+    std::size_t from = 0;
+    while (true) {
+        const std::size_t at = name.find('_', from);
+        parts.push_back(name.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from));
+        if (at == std::string_view::npos) break;
+        from = at + 1;
+    }
+    if (parts.size() != 3) return 0;
+    return ToInt(parts[1]) * 10 + ToInt(parts[2]) - 10;
+}
+
+std::string GameManagerScript::PrintSince(int value) {
+    const int m = value % 60;
+    const int h = (value / 60) % 24;
+    const int d = value / 1440;
+    auto minutes = [&] { return m > 0 ? std::to_string(m) + " دقيقة" : std::string(); };
+    auto hours = [&] { return h > 0 ? std::to_string(h) + " ساعة" : std::string(); };
+    if (value < 60) return minutes();
+    if (value < 1440) return hours() + " " + minutes();
+    return std::to_string(d) + " يوم" + " " + hours();
+}
+
+// ---------------------------------------------------------------- status
+
+void GameManagerScript::SaveStatusToServer() { StorageItemsManager::SaveStackToServer(WWWSynchronizer); }
+
+void GameManagerScript::LoadStatusFromServer() {
+    PermanentObjects::ShowLoading();
+    Synchronizer::OnLoadSuccess.RemoveOwner(&kLoadHandlers);
+    Synchronizer::OnLoadError.RemoveOwner(&kLoadHandlers);
+    Synchronizer::OnLoadSuccess.Add([](int32_t Ver) { SynchronizerOnLoadSuccess(Ver); }, &kLoadHandlers);
+    Synchronizer::OnLoadError.Add([](Tovaro::BaaS::Error error) { SynchronizerOnLoadError(error); }, &kLoadHandlers);
+    Log::Info("Let us load from server");
+    StorageItemsManager::LoadFromServer(WWWSynchronizer);
+}
+
+void GameManagerScript::SynchronizerOnLoadError(Tovaro::BaaS::Error) {
+    Synchronizer::OnLoadSuccess.RemoveOwner(&kLoadHandlers);
+    Synchronizer::OnLoadError.RemoveOwner(&kLoadHandlers);
+    PermanentObjects::HideLoading();
+}
+
+void GameManagerScript::SynchronizerOnLoadSuccess(int32_t) {
+    Synchronizer::OnLoadSuccess.RemoveOwner(&kLoadHandlers);
+    Synchronizer::OnLoadError.RemoveOwner(&kLoadHandlers);
+    PermanentObjects::HideLoading();
+    if (auto* header = Header(); header && header->Golds)
+        if (auto* gold = Tovaro::Store::StoreManager::GetInventoryItem("gold")) header->Golds->SetValue(gold->GetBalance());
+    RefreshHeaderCastleNumber();
+}
+
+void GameManagerScript::RefreshHeaderCastleNumber() {
+    if (auto* profile = HeaderProfile()) profile->RefreshCurrentCastleNumber();
+}
+
+void GameManagerScript::UpdatePlayerData() {
+    int record = 0;
+    if (auto* score = Tovaro::LevelUp::LevelUpManager::GetScore("personal_challenge"))
+        record = static_cast<int>(score->GetBestRecord());
+    Tovaro::BaaS::UpdatePlayerDataRequest request;
+    auto* node = CurrentCastleNode();
+    request.Data.castle_node = node ? node->Name : std::string();
+    request.Data.persoal_score = static_cast<float>(record);
+    Log::Info("UpdatePlayerData:  castle_node=" + request.Data.castle_node + ", persoal_score=" + std::to_string(record));
+    API::UpdatePlayerData(request, [](const Tovaro::BaaS::UpdatePlayerDataResult& result) {
+        if (result.isError) {
+            Log::Info("UpdatePlayerData.Error" + std::string(Tovaro::BaaS::ErrorName(result.Error)));
+            return;
+        }
+        // The identity exists once a login has set it up.
+        if (result.Player.Rank > 0 && NetworkHandler::Game::player.Id != 0)
+            NetworkHandler::Game::player.Rank = result.Player.Rank;
+    });
+}
+
+// ---------------------------------------------------------------- login
+
+void GameManagerScript::OnLogin(const Tovaro::BaaS::LoginResult& result) {
+    if (result.isError) {
+        Log::Info("OnLogin error " + std::string(Tovaro::BaaS::ErrorName(result.Error)));
+        return;
+    }
+    if (result.PlayerID.empty()) {
+        Log::Warning("OnLogin.result.PlayerID is null");
+        return;
+    }
+    if (result.BaseId.empty()) {
+        Log::Warning("OnLogin.result.BaseIdis null");
+        return;
+    }
+    if (auto* profile = HeaderProfile()) {
+        // The text widget shapes what it is given, so it gets the logical name; it shapes
+        // Arabic names and leaves Latin ones as they are, as Localize would.
+        if (!result.DisplayName.empty())
+            if (auto* name = profile->Name.Get()) name->SetText(result.DisplayName);
+        FillImageSpriteFromURL(profile->Image, result.Avatar);
+    }
+    NetworkHandler::Player player;
+    player.Avatar = result.Avatar;
+    player.Id = ToInt(result.PlayerID);
+    player.BaseId = ToInt(result.BaseId);
+    player.Rank = result.Rank;
+    player.DisplayName = result.DisplayName;
+    NetworkHandler::Game::player = player;
+    RefreshHeaderCastleNumber();
+    Log::Info("player.Id " + std::to_string(player.Id) + ", BaseId " + std::to_string(player.BaseId));
+    OnPlayerLogin.Invoke();
+}
+
+// ---------------------------------------------------------------- pictures
+
+bool GameManagerScript::IsUsablePicture(std::string_view bytes) {
+    if (bytes.empty()) return false;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!rw) return false;
+    SDL_Surface* surface = IMG_Load_RW(rw, 1);
+    if (!surface) return false;
+    const bool usable = surface->w >= 1;
+    SDL_FreeSurface(surface);
+    return usable;
+}
+
+void GameManagerScript::ShowAlternativeAvatar(engine::ui::Image& image) {
+    if (auto* objects = PermanentObjects::Instance.Get()) image.SetPicture(objects->AlternativeAvatar);
+    image.SetColor({255, 255, 255, 255});
+}
+
+void GameManagerScript::FillImageSpriteFromURL(engine::Handle<engine::ui::Image> imageObject, const std::string& url) {
+    if (url.empty()) {
+        if (auto* image = imageObject.Get()) ShowAlternativeAvatar(*image);
+        return;
+    }
+    StartTask(DownloadPicture(std::move(imageObject), url));
+}
+
+engine::Task<> GameManagerScript::DownloadPicture(engine::Handle<engine::ui::Image> image, std::string url) {
+    platform::HttpResponse response = co_await platform::HttpClient::Default().Download(
+        url, std::chrono::seconds(AvatarDownloadSeconds));
+    auto* target = image.Get();
+    if (!target) co_return;
+    const bool ok = response.error.empty() && response.status >= 200 && response.status < 300 &&
+                    IsUsablePicture(response.body);
+    if (!ok) {
+        Log::Info("FillImageSpriteFromURL: no picture at " + url +
+                  (response.error.empty() ? " (status " + std::to_string(response.status) + ")" : " (" + response.error + ")"));
+        ShowAlternativeAvatar(*target);
+        co_return;
+    }
+    const auto* bytes = reinterpret_cast<const std::byte*>(response.body.data());
+    target->SetPicture(engine::ui::Picture::FromBytes(std::span<const std::byte>(bytes, response.body.size())));
+    target->SetColor({255, 255, 255, 255});
+}
+
+// ---------------------------------------------------------------- gold and sharing
+
+void GameManagerScript::rewardVideoOnSuccess() {
+    const int amount = GameSettings::VideoRewardGolds;
+    if (auto* gold = Tovaro::Store::StoreManager::GetInventoryItem("gold")) gold->Increase(amount);
+    if (auto* dialog = InfoDialog())
+        dialog->SetText("تمت إضافة " + std::to_string(amount) + " دنانير إلى رصيدك بنجاح").Show();
+}
+
+void GameManagerScript::Get10GoldsFirstToCompleteChallenge() {
+    auto* dialog = InfoDialog();
+    if (!dialog) return;
+    dialog->SetTitle("رصيدك لا يكفي")
+        .SetText("رصيدك من الدنانير غير كافي, يجب أن تملك 10 دنانير على الأقل حتى تخوض التحدي")
+        .ButtonOnClick([] { SceneLoader::GoToMainScene(); })
+        .Show();
+}
+
+void GameManagerScript::ShareScreenShotOnFacebook() {
+    if (!IsConnectedToFacebook()) {
+        if (auto* dialog = InfoDialog()) dialog->SetText("يجب تسجيل الدخول على الفيسبوك حتى تتمكن من مشاركة النتيجة").Show();
+        return;
+    }
+    RemoveShareHandlers();
+    SocialsManager::OnShareScreenshotSuccess.Add([this](PlatformType type) { OnShareScreenshotSuccess(type); }, this);
+    SocialsManager::OnShareScreenshotFailed.Add(
+        [this](PlatformType type, const std::string& message) { OnShareScreenshotFailed(type, message); }, this);
+    Log::Info("Let us share on facebook");
+    SocialsManager::ShareScreenshot(PlatformType::Facebook);
+}
+
+void GameManagerScript::RemoveShareHandlers() {
+    SocialsManager::OnShareScreenshotSuccess.RemoveOwner(this);
+    SocialsManager::OnShareScreenshotFailed.RemoveOwner(this);
+}
+
+void GameManagerScript::OnShareScreenshotSuccess(PlatformType) {
+    Log::Info("OnShareScreenshotSuccess");
+    RemoveShareHandlers();
+    if (auto* dialog = InfoDialog()) dialog->SetText("تمت مشاركة النتيجة على حسابك على الفيسبوك بنجاح").Show();
+}
+
+void GameManagerScript::OnShareScreenshotFailed(PlatformType, const std::string& message) {
+    Log::Info("OnShareScreenshotFailed message:" + message);
+    RemoveShareHandlers();
+    auto* dialogs = DialogsUI::Instance.Get();
+    if (!dialogs) return;
+    dialogs->GetConfirmDialog()
+        .SetText("حدثت مشكلة أثناء مشاركة النتيجة على حسابك على الفيسبوك, يمكنك المحاولة مرة أخرى")
+        .SetGreenButtonText("إعادة المحاولة")
+        .SetRedButtonText("إلغاء")
+        .GreenButtonOnClick([] {
+            if (auto* self = Instance.Get()) self->ShareScreenShotOnFacebook();
+        })
+        .Show();
+}

@@ -1,0 +1,92 @@
+#pragma once
+// The game-wide state that outlives every scene: the player's login, the status kept
+// at the backend (loaded and saved through the cloud-save synchroniser), the player data
+// the leaderboards read, the flags that tell the next scene which match is entered, and
+// a few shared helpers (time stamps, elapsed-time texts, node numbers, avatars).
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/Component.h"
+#include "engine/Event.h"
+#include "engine/Handle.h"
+#include "engine/ui/Image.h"
+#include "modules/baas/LoginRecords.h"
+#include "modules/baas/PlayerRecords.h"
+#include "modules/social/PlatformType.h"
+#include "modules/storage/IntStorageItem.h"
+#include "modules/storage/WWWSynchronizer.h"
+#include "modules/store/UpgradeVG.h"
+#include "platform/HttpClient.h"
+
+struct CastleInfo;
+
+class GameManagerScript : public engine::Component {
+public:
+    // Online wins minus online losses; the online challenge keeps it.
+    Tovaro::Storage::IntStorageItem CumulativeOnlineWinsStorage{"cumulative_wins"};
+
+    // Raised after every successful login handled by OnLogin.
+    static inline engine::Event<> OnPlayerLogin;
+    static inline engine::Handle<GameManagerScript> Instance;
+
+    // Which online match is being entered; set on the way into it, cleared on the way home.
+    static inline bool IsOnlineModeVSFriend = false;
+    static inline bool IsOnlineModeVSStranger = false;
+    static inline bool IsOnlineModeVSRandom = false;
+    // The castle whose challenge is entered. The map's castle records live for the whole
+    // run, so pointing at one is safe across the scene change.
+    static inline const CastleInfo* ChallenegeCastleInfo = nullptr;
+    static inline std::optional<Tovaro::BaaS::player> OpponentFriend;
+    // Every status load and save goes through this one.
+    static inline Tovaro::Storage::WWWSynchronizer WWWSynchronizer;
+    // The incoming-challenge state of the challenge requests.
+    static inline std::optional<Tovaro::BaaS::player> GotChallengerData;
+    static inline int CheckForGameReplayRequestCounter = 0;
+    static inline bool CheckForGameReplayAnyWay = true;
+
+    // Seconds a picture download may take before the alternative avatar is shown.
+    static constexpr int AvatarDownloadSeconds = 15;
+
+    int CumulativeOnlineWins() { return CumulativeOnlineWinsStorage.Get(); }
+    static bool IsConnectedToFacebook();
+    // The node the player stands on: the equipped one of "CastleNodes", else its first.
+    static Tovaro::Store::UpgradeVG* CurrentCastleNode();
+
+    static void ResetStaticVariables();
+    static std::string SplitIntoLines(std::string_view value, int charsCount);
+    static int32_t GetTimeStamp();
+    static void SaveStatusToServer();
+    static void UpdatePlayerData();
+    static void LoadStatusFromServer();
+    static void SynchronizerOnLoadError(Tovaro::BaaS::Error error);
+    static void SynchronizerOnLoadSuccess(int32_t Ver);
+    static std::string Localize(std::string_view text);
+    static bool IsArabic(std::string_view strCompare);
+    // "node_3_7" -> 27: the node's running number on the whole path; 0 for other names.
+    static int ConvertCastlenNameToOrder(std::string_view name);
+
+    void OnLogin(const Tovaro::BaaS::LoginResult& result);
+    void rewardVideoOnSuccess();
+    void FillImageSpriteFromURL(engine::Handle<engine::ui::Image> imageObject, const std::string& url);
+    // Minutes as "h ساعة m دقيقة" (days and hours from a day on).
+    static std::string PrintSince(int value);
+    void Get10GoldsFirstToCompleteChallenge();
+    void ShareScreenShotOnFacebook();
+    void OnShareScreenshotFailed(Tovaro::Social::PlatformType Type, const std::string& message);
+    void OnShareScreenshotSuccess(Tovaro::Social::PlatformType Type);
+
+    // Whether the bytes hold a picture the drawing layer can show (at least 1 pixel wide).
+    static bool IsUsablePicture(std::string_view bytes);
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    engine::Task<> DownloadPicture(engine::Handle<engine::ui::Image> image, std::string url);
+    static void ShowAlternativeAvatar(engine::ui::Image& image);
+    static void RefreshHeaderCastleNumber();
+    void RemoveShareHandlers();
+};
