@@ -1,0 +1,117 @@
+// The two helps through the quiz's events: fifty-fifty and change question, once per
+// match, off between an answer and the next question.
+#include <algorithm>
+#include <set>
+
+#include "QuizFixture.h"
+
+namespace {
+
+using QuizHelps = QuizFixture;
+
+std::set<int> Hidden(QuizFixture& f) {
+    std::set<int> hidden;
+    for (int i = 0; i < 4; ++i)
+        if (!f.screen->options[static_cast<std::size_t>(i)]->IsShown()) hidden.insert(i);
+    return hidden;
+}
+
+TEST_F(QuizHelps, FiftyFiftyHidesTwoWrongAnswersUntilTheNextQuestion) {
+    ASSERT_TRUE(Fetch());
+    ASSERT_TRUE(Fetch());
+    StartMatch();
+    auto* fifty = helps->FiftyFifty.Get();
+    std::set<std::set<int>> seen;
+    // Every question of a few matches: never the right answer, always exactly two.
+    for (int match = 0; match < 6; ++match) {
+        Settle();
+        Press(fifty);
+        const auto hidden = Hidden(*this);
+        EXPECT_EQ(hidden.size(), 2u);
+        EXPECT_FALSE(hidden.contains(RightIndex()));
+        for (int i : hidden) EXPECT_TRUE(Option(i).removedByHelp);
+        seen.insert(hidden);
+        EXPECT_FALSE(fifty->canUse);
+        EXPECT_FALSE(fifty->ItemButton->Interactable());
+        Press(RightIndex());
+        quiz->ShowQuestion();
+        Settle();
+        EXPECT_TRUE(Hidden(*this).empty()) << "the next question shows all four";
+        quiz->EndGame();
+        StartMatch();  // a new match: the help is back
+        engine.Step(0);
+        EXPECT_TRUE(fifty->canUse);
+        EXPECT_TRUE(fifty->isEnabled);
+    }
+    EXPECT_GT(seen.size(), 1u) << "the wrong answer that stays is chosen at random";
+
+    // Used during the options' entrance, the answers it took stay away.
+    quiz->ShowQuestion();
+    engine.Step(0);
+    Press(fifty);
+    Settle();
+    EXPECT_EQ(Hidden(*this).size(), 2u);
+    // The end of the match brings them back too.
+    quiz->EndGame();
+    EXPECT_TRUE(Hidden(*this).empty());
+}
+
+TEST_F(QuizHelps, OffFromTheAnswerToTheNextQuestionButNotAfterATimeOut) {
+    ASSERT_TRUE(Fetch());
+    StartMatch();
+    engine.Step(0);
+    auto* fifty = helps->FiftyFifty.Get();
+    auto* change = helps->ChangeQuestion.Get();
+    Settle();
+    Press(WrongIndex());
+    for (auto* help : {static_cast<QuestionHelpItem*>(fifty), static_cast<QuestionHelpItem*>(change)}) {
+        EXPECT_FALSE(help->isEnabled);
+        EXPECT_TRUE(help->canUse);
+        EXPECT_FALSE(help->ItemButton->Interactable());
+    }
+    const int order = quiz->QuestionOrder;
+    Press(change);
+    EXPECT_EQ(quiz->QuestionOrder, order) << "a help cannot be pressed after the answer";
+    quiz->ShowQuestion();
+    EXPECT_TRUE(fifty->isEnabled);
+    EXPECT_TRUE(change->ItemButton->Interactable());
+
+    engine.RunFor(13, 0.05);
+    EXPECT_EQ(events.back(), "TimeIsUp");
+    EXPECT_TRUE(fifty->isEnabled) << "a time-out leaves the helps on";
+}
+
+TEST_F(QuizHelps, ChangeQuestionCountsAsANewQuestionAloneButKeepsTheNumberOnline) {
+    struct Case {
+        QuizMode mode;
+        int shownAs;
+    };
+    for (const Case c : {Case{QuizMode::PersonalChallange, 5}, Case{QuizMode::OnlineChallange, 4}}) {
+        SCOPED_TRACE(QuizModeName(c.mode));
+        QuizManager::Mode = c.mode;
+        QuizManager::QuestionsQueue.clear();
+        ASSERT_TRUE(Fetch());
+        StartMatch();
+        for (int i = 0; i < 3; ++i) {
+            Settle();
+            Press(RightIndex());
+            quiz->ShowQuestion();
+        }
+        ASSERT_EQ(quiz->QuestionOrder, 4);
+        const auto replaced = QuizManager::CurrentQuestion.Id;
+        const auto next = QuizManager::QuestionsQueue.front().Id;
+        engine.RunFor(5, 0.05);
+        events.clear();
+        Press(helps->ChangeQuestion.Get());
+        EXPECT_EQ(quiz->QuestionOrder, c.shownAs);
+        EXPECT_EQ(events, (std::vector<std::string>{"Loaded", "NewQuestion " + std::to_string(c.shownAs)}));
+        EXPECT_NE(QuizManager::CurrentQuestion.Id, replaced);
+        EXPECT_EQ(QuizManager::CurrentQuestion.Id, next);
+        EXPECT_FLOAT_EQ(quiz->timer, 0) << "the replacement has its own full countdown";
+        EXPECT_TRUE(quiz->canChooseOption);
+        EXPECT_FALSE(helps->ChangeQuestion->canUse);
+        quiz->EndGame();
+    }
+}
+
+}  // namespace
