@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdlib>
 #include <string>
 
 #include "engine/sdl/FrontEnd.h"
@@ -91,6 +92,11 @@ void BM_MenuFrame(benchmark::State& state) {
         benchmark::DoNotOptimize(fe.Ui().HitTest({270, 300}));
     }
     state.counters["widgets"] = static_cast<double>(widgets);
+    // QILAA_UI_FRAME_SHOT=file.png keeps the last frame, to compare drawing changes by eye
+    // or pixel by pixel.
+    if (const char* shot = std::getenv("QILAA_UI_FRAME_SHOT"); shot != nullptr && shot[0] != '\0') {
+        if (auto saved = fe.GetRenderer().SaveScreenshot(shot); !saved.ok()) state.SkipWithError(saved.error.c_str());
+    }
 }
 BENCHMARK(BM_MenuFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

@@ -23,9 +23,11 @@ bool EnvSet(const char* name) {
 
 SDL_Rect ToSdl(Rect r) { return SDL_Rect{r.x, r.y, r.w, r.h}; }
 
-// A quarter circle of radius r, white, with its centre at the texture's lower-right
-// corner; coverage is sampled 4x4 per pixel so the curve is smooth at any radius.
-SDL_Surface* MakeCorner(int r) {
+// A quarter circle of radius r, white, with the circle's centre at the texture's corner
+// opposite to the one it rounds (top-left corner: centre at the lower right); coverage is
+// sampled 4x4 per pixel so the curve is smooth at any radius. Each of the four corners
+// gets its own texture: a flipped copy is far slower to draw than a plain one.
+SDL_Surface* MakeCorner(int r, bool right, bool bottom) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, r, r, 32, SDL_PIXELFORMAT_ARGB8888);
     if (surface == nullptr) {
         return nullptr;
@@ -35,12 +37,14 @@ SDL_Surface* MakeCorner(int r) {
     auto* rows = static_cast<std::uint8_t*>(surface->pixels);
     for (int y = 0; y < r; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(rows + static_cast<std::ptrdiff_t>(y) * surface->pitch);
+        const int my = bottom ? r - 1 - y : y;
         for (int x = 0; x < r; ++x) {
+            const int mx = right ? r - 1 - x : x;
             int inside = 0;
             for (int sy = 0; sy < kSamples; ++sy) {
                 for (int sx = 0; sx < kSamples; ++sx) {
-                    const double dx = radius - (x + (sx + 0.5) / kSamples);
-                    const double dy = radius - (y + (sy + 0.5) / kSamples);
+                    const double dx = radius - (mx + (sx + 0.5) / kSamples);
+                    const double dy = radius - (my + (sy + 0.5) / kSamples);
                     inside += dx * dx + dy * dy <= radius * radius ? 1 : 0;
                 }
             }
@@ -197,39 +201,65 @@ void Renderer::TargetFrame() {
 void Renderer::BeginFrame(Color clear) {
     TargetFrame();
     SDL_RenderSetClipRect(renderer_, nullptr);
+    clipped_ = false;
+    // Screens start with a full-frame opaque backdrop; clearing first would fill every
+    // pixel twice, so the clear waits for the first drawing and is dropped if that
+    // drawing covers the frame anyway.
+    pendingClear_ = clear;
+}
+
+void Renderer::ClearNow() {
+    if (!pendingClear_) {
+        return;
+    }
+    const Color clear = *pendingClear_;
+    pendingClear_.reset();
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
-    SDL_RenderClear(renderer_);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    if (clipped_) {
+        // The clear always covers the whole frame, whatever the clip is now.
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_RenderClear(renderer_);
+        SDL_RenderSetClipRect(renderer_, &clip_);
+    } else {
+        SDL_RenderClear(renderer_);
+    }
 }
 
 void Renderer::FillRect(Rect rect, Color color) {
     if (rect.w <= 0 || rect.h <= 0) {
         return;
     }
+    if (pendingClear_ && color.a == 255 && !clipped_ && rect.x <= 0 && rect.y <= 0 &&
+        rect.x + rect.w >= config_.width && rect.y + rect.h >= config_.height) {
+        pendingClear_.reset();
+    }
+    ClearNow();
     SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
     const SDL_Rect r = ToSdl(rect);
     // An opaque fill needs no blending; the software renderer fills it far faster.
-    if (color.a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawBlendMode(renderer_, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_RenderFillRect(renderer_, &r);
-    if (color.a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
-SDL_Texture* Renderer::Corner(int radius) {
+const Renderer::CornerSet* Renderer::Corners(int radius) {
     if (auto it = corners_.find(radius); it != corners_.end()) {
-        return it->second.get();
+        return &it->second;
     }
-    SDL_Surface* surface = MakeCorner(radius);
-    if (surface == nullptr) {
-        return nullptr;
+    CornerSet set;
+    for (int i = 0; i < 4; ++i) {
+        SDL_Surface* surface = MakeCorner(radius, (i & 1) != 0, (i & 2) != 0);
+        if (surface == nullptr) {
+            return nullptr;
+        }
+        set[static_cast<std::size_t>(i)].reset(SDL_CreateTextureFromSurface(renderer_, surface));
+        SDL_FreeSurface(surface);
+        if (!set[static_cast<std::size_t>(i)]) {
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(set[static_cast<std::size_t>(i)].get(), SDL_BLENDMODE_BLEND);
     }
-    TexturePtr texture(SDL_CreateTextureFromSurface(renderer_, surface));
-    SDL_FreeSurface(surface);
-    if (!texture) {
-        return nullptr;
-    }
-    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
-    return corners_.emplace(radius, std::move(texture)).first->second.get();
+    return &corners_.emplace(radius, std::move(set)).first->second;
 }
 
 void Renderer::FillRoundedRect(Rect rect, int radius, Color color) {
@@ -237,29 +267,27 @@ void Renderer::FillRoundedRect(Rect rect, int radius, Color color) {
         return;
     }
     const int r = std::clamp(radius, 0, std::min(rect.w, rect.h) / 2);
-    SDL_Texture* corner = r > 0 ? Corner(r) : nullptr;
-    if (corner == nullptr) {
+    const CornerSet* corners = r > 0 ? Corners(r) : nullptr;
+    if (corners == nullptr) {
         FillRect(rect, color);
         return;
     }
+    ClearNow();
     // Three bands that never overlap (so translucent colours blend once) plus four corners.
     FillRect({rect.x, rect.y + r, rect.w, rect.h - 2 * r}, color);
     FillRect({rect.x + r, rect.y, rect.w - 2 * r, r}, color);
     FillRect({rect.x + r, rect.y + rect.h - r, rect.w - 2 * r, r}, color);
-    SDL_SetTextureColorMod(corner, color.r, color.g, color.b);
-    SDL_SetTextureAlphaMod(corner, color.a);
-    const SDL_Rect corners[4] = {
+    const SDL_Rect places[4] = {
         {rect.x, rect.y, r, r},
         {rect.x + rect.w - r, rect.y, r, r},
         {rect.x, rect.y + rect.h - r, r, r},
         {rect.x + rect.w - r, rect.y + rect.h - r, r, r},
     };
-    const SDL_RendererFlip flips[4] = {
-        SDL_FLIP_NONE, SDL_FLIP_HORIZONTAL, SDL_FLIP_VERTICAL,
-        static_cast<SDL_RendererFlip>(SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL),
-    };
-    for (int i = 0; i < 4; ++i) {
-        SDL_RenderCopyEx(renderer_, corner, nullptr, &corners[i], 0.0, nullptr, flips[i]);
+    for (std::size_t i = 0; i < 4; ++i) {
+        SDL_Texture* corner = (*corners)[i].get();
+        SDL_SetTextureColorMod(corner, color.r, color.g, color.b);
+        SDL_SetTextureAlphaMod(corner, color.a);
+        SDL_RenderCopy(renderer_, corner, nullptr, &places[i]);
     }
 }
 
@@ -283,10 +311,12 @@ std::vector<std::string> SplitLines(std::string_view text) {
 
 void Renderer::DrawText(const TextStyle& style, Rect rect, std::span<const std::string> lines,
                         TextAlign align) {
+    ClearNow();
     text_->Draw(style, rect, lines, align);
 }
 
 void Renderer::DrawText(const TextStyle& style, Rect rect, std::string_view text, TextAlign align) {
+    ClearNow();
     const std::vector<std::string> lines = SplitLines(text);
     text_->Draw(style, rect, lines, align);
 }
@@ -305,6 +335,7 @@ void Renderer::DrawImage(const Image& image, Rect dst, Color tint) {
     if (it == images_.end()) {
         return;
     }
+    ClearNow();
     SDL_SetTextureColorMod(it->second.get(), tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(it->second.get(), tint.a);
     const SDL_Rect r = ToSdl(dst);
@@ -313,15 +344,19 @@ void Renderer::DrawImage(const Image& image, Rect dst, Color tint) {
 
 void Renderer::SetClip(std::optional<Rect> rect) {
     if (rect) {
-        const SDL_Rect r = ToSdl(Rect{rect->x, rect->y, std::max(0, rect->w), std::max(0, rect->h)});
-        SDL_RenderSetClipRect(renderer_, &r);
+        clip_ = ToSdl(Rect{rect->x, rect->y, std::max(0, rect->w), std::max(0, rect->h)});
+        clipped_ = true;
+        SDL_RenderSetClipRect(renderer_, &clip_);
     } else {
+        clipped_ = false;
         SDL_RenderSetClipRect(renderer_, nullptr);
     }
 }
 
 void Renderer::EndFrame() {
+    ClearNow();
     SDL_RenderSetClipRect(renderer_, nullptr);
+    clipped_ = false;
     if (canvas_) {
         SDL_SetRenderTarget(renderer_, nullptr);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -393,6 +428,7 @@ void Renderer::ReleaseImage(const Image& image) {
 std::optional<Frame> Renderer::ReadFrame() {
     SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
     TargetFrame();
+    ClearNow();
     Frame frame;
     frame.width = config_.width;
     frame.height = config_.height;

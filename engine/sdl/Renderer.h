@@ -4,6 +4,7 @@
 // Knows nothing of objects or widgets; those draw through it.
 #include <SDL.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -114,7 +115,10 @@ private:
     Status Finish();
     void TargetFrame();
     ImageLoad AdoptSurface(SDL_Surface* surface, const std::string& what);
-    SDL_Texture* Corner(int radius);
+    // Top-left, top-right, bottom-left, bottom-right.
+    using CornerSet = std::array<TexturePtr, 4>;
+    const CornerSet* Corners(int radius);
+    void ClearNow();
     void Pace();
 
     RendererConfig config_;
@@ -128,7 +132,10 @@ private:
     std::unique_ptr<FontCache> fonts_;
     std::unique_ptr<TextRenderer> text_;
     std::map<std::uint32_t, TexturePtr> images_;
-    std::map<int, TexturePtr> corners_;  // anti-aliased quarter circles by radius
+    std::map<int, CornerSet> corners_;  // anti-aliased quarter circles by radius
+    std::optional<Color> pendingClear_;  // the frame's clear, until something is drawn
+    bool clipped_ = false;
+    SDL_Rect clip_{};
     std::uint32_t nextImage_ = 1;
 };
 

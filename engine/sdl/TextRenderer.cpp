@@ -111,8 +111,7 @@ const FontPair* TextRenderer::Fonts(const TextStyle& style) {
 }
 
 TextRenderer::Cached* TextRenderer::Rendered(TTF_Font* font, const std::string& text) {
-    auto key = std::make_pair(font, text);
-    if (auto it = cache_.find(key); it != cache_.end()) {
+    if (auto it = cache_.find(std::make_pair(font, std::string_view(text))); it != cache_.end()) {
         it->second.lastUsed = frame_;
         return &it->second;
     }
@@ -133,13 +132,18 @@ TextRenderer::Cached* TextRenderer::Rendered(TTF_Font* font, const std::string& 
     }
     SDL_SetTextureBlendMode(cached.texture.get(), SDL_BLENDMODE_BLEND);
     cached.lastUsed = frame_;
-    auto [it, inserted] = cache_.emplace(std::move(key), std::move(cached));
+    auto [it, inserted] = cache_.emplace(std::make_pair(font, text), std::move(cached));
     return &it->second;
 }
 
-TextRenderer::LaidOutLine TextRenderer::Layout(const FontPair& fonts, std::string_view line) {
+const TextRenderer::LaidOutLine& TextRenderer::Layout(const FontPair& fonts, std::string_view line) {
+    line = TrimSpaces(line);
+    if (auto it = lines_.find(std::make_pair(&fonts, line)); it != lines_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second;
+    }
     LaidOutLine laidOut;
-    laidOut.runs = SplitRuns(fonts, TrimSpaces(line));
+    laidOut.runs = SplitRuns(fonts, line);
     for (const Run& run : laidOut.runs) {
         int w = 0;
         int h = 0;
@@ -147,7 +151,8 @@ TextRenderer::LaidOutLine TextRenderer::Layout(const FontPair& fonts, std::strin
             laidOut.width += w;
         }
     }
-    return laidOut;
+    laidOut.lastUsed = frame_;
+    return lines_.emplace(std::make_pair(&fonts, std::string(line)), std::move(laidOut)).first->second;
 }
 
 Size TextRenderer::Measure(const TextStyle& style, std::span<const std::string> lines) {
@@ -186,7 +191,7 @@ void TextRenderer::Draw(const TextStyle& style, Rect rect, std::span<const std::
         y += rect.h - total;
     }
     for (const std::string& line : lines) {
-        const LaidOutLine laidOut = Layout(*fonts, line);
+        const LaidOutLine& laidOut = Layout(*fonts, line);
         int x = rect.x;
         if (horizontal == HAlign::Center) {
             x += (rect.w - laidOut.width) / 2;
@@ -210,15 +215,19 @@ void TextRenderer::Draw(const TextStyle& style, Rect rect, std::span<const std::
 
 void TextRenderer::EndFrame() {
     ++frame_;
-    const bool full = cache_.size() > kMaxCached;
-    for (auto it = cache_.begin(); it != cache_.end();) {
-        const std::uint64_t age = frame_ - it->second.lastUsed;
-        if (age > kKeepFrames || (full && age > 1)) {
-            it = cache_.erase(it);
-        } else {
-            ++it;
+    const auto sweep = [this](auto& cache) {
+        const bool full = cache.size() > kMaxCached;
+        for (auto it = cache.begin(); it != cache.end();) {
+            const std::uint64_t age = frame_ - it->second.lastUsed;
+            if (age > kKeepFrames || (full && age > 1)) {
+                it = cache.erase(it);
+            } else {
+                ++it;
+            }
         }
-    }
+    };
+    sweep(cache_);
+    sweep(lines_);
 }
 
 }  // namespace engine::sdl

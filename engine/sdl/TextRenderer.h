@@ -51,15 +51,28 @@ private:
     struct LaidOutLine {
         std::vector<Run> runs;
         int width = 0;
+        std::uint64_t lastUsed = 0;
     };
 
-    LaidOutLine Layout(const FontPair& fonts, std::string_view line);
+    // Splitting into runs and measuring them asks the fonts for every glyph; menus draw
+    // the same lines frame after frame, so the result is kept like the textures are.
+    const LaidOutLine& Layout(const FontPair& fonts, std::string_view line);
     Cached* Rendered(TTF_Font* font, const std::string& text);
     const FontPair* Fonts(const TextStyle& style);
 
     SDL_Renderer* renderer_;
     FontCache& fonts_;
-    std::map<std::pair<TTF_Font*, std::string>, Cached> cache_;
+    // Looks keys up by a view of the text, so finding a cached entry copies nothing.
+    struct KeyLess {
+        using is_transparent = void;
+        template <typename A, typename B>
+        bool operator()(const A& a, const B& b) const {
+            if (a.first != b.first) return a.first < b.first;
+            return std::string_view(a.second) < std::string_view(b.second);
+        }
+    };
+    std::map<std::pair<TTF_Font*, std::string>, Cached, KeyLess> cache_;
+    std::map<std::pair<const FontPair*, std::string>, LaidOutLine, KeyLess> lines_;
     std::uint64_t frame_ = 0;
     bool reportedFontError_ = false;
 };
