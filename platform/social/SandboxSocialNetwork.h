@@ -31,7 +31,8 @@ public:
 
     void Init(std::function<void()> done) override;
     bool IsInitialized() const override { return initialized_; }
-    bool IsLoggedIn() const override { return session_.has_value(); }
+    // A login kept from an earlier run counts once initialisation has finished.
+    bool IsLoggedIn() const override { return initialized_ && session_.has_value(); }
     void LogInWithReadPermissions(std::vector<std::string> permissions,
                                   std::function<void(const LoginResult&)> done) override;
     void LogInWithPublishPermissions(std::vector<std::string> permissions,
