@@ -159,6 +159,9 @@ Status Renderer::OpenHeadless() {
     if (renderer_ == nullptr) {
         return Status{std::string("Could not create the offscreen renderer: ") + SDL_GetError()};
     }
+    if (!SDL_MUSTLOCK(headlessSurface_)) {
+        raster_ = std::make_unique<Raster>(renderer_, headlessSurface_);
+    }
     return {};
 }
 
@@ -170,13 +173,14 @@ Status Renderer::Finish() {
     if (Status fonts = fonts_->Check(); !fonts.ok()) {
         return fonts;
     }
-    text_ = std::make_unique<TextRenderer>(renderer_, *fonts_);
+    text_ = std::make_unique<TextRenderer>(renderer_, *fonts_, raster_.get());
     return {};
 }
 
 Renderer::~Renderer() {
     text_.reset();
     fonts_.reset();
+    raster_.reset();
     images_.clear();
     corners_.clear();
     canvas_.reset();
@@ -200,8 +204,7 @@ void Renderer::TargetFrame() {
 
 void Renderer::BeginFrame(Color clear) {
     TargetFrame();
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    clipped_ = false;
+    SetClip(std::nullopt);
     // Screens start with a full-frame opaque backdrop; clearing first would fill every
     // pixel twice, so the clear waits for the first drawing and is dropped if that
     // drawing covers the frame anyway.
@@ -214,6 +217,10 @@ void Renderer::ClearNow() {
     }
     const Color clear = *pendingClear_;
     pendingClear_.reset();
+    if (raster_) {
+        raster_->Clear(clear);
+        return;
+    }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
     if (clipped_) {
@@ -235,6 +242,10 @@ void Renderer::FillRect(Rect rect, Color color) {
         pendingClear_.reset();
     }
     ClearNow();
+    if (raster_) {
+        raster_->Fill(rect, color);
+        return;
+    }
     SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
     const SDL_Rect r = ToSdl(rect);
     // An opaque fill needs no blending; the software renderer fills it far faster.
@@ -262,11 +273,40 @@ const Renderer::CornerSet* Renderer::Corners(int radius) {
     return &corners_.emplace(radius, std::move(set)).first->second;
 }
 
+const std::array<Coverage, 4>* Renderer::CornerMasks(int radius) {
+    if (auto it = cornerMasks_.find(radius); it != cornerMasks_.end()) {
+        return &it->second;
+    }
+    std::array<Coverage, 4> masks;
+    for (std::size_t i = 0; i < 4; ++i) {
+        SDL_Surface* surface = MakeCorner(radius, (i & 1) != 0, (i & 2) != 0);
+        if (surface == nullptr) {
+            return nullptr;
+        }
+        masks[i] = CoverageOf(surface);
+        SDL_FreeSurface(surface);
+    }
+    return &cornerMasks_.emplace(radius, std::move(masks)).first->second;
+}
+
 void Renderer::FillRoundedRect(Rect rect, int radius, Color color) {
     if (rect.w <= 0 || rect.h <= 0) {
         return;
     }
     const int r = std::clamp(radius, 0, std::min(rect.w, rect.h) / 2);
+    if (raster_ && r > 0) {
+        if (const auto* masks = CornerMasks(r); masks != nullptr) {
+            ClearNow();
+            raster_->Fill({rect.x, rect.y + r, rect.w, rect.h - 2 * r}, color);
+            raster_->Fill({rect.x + r, rect.y, rect.w - 2 * r, r}, color);
+            raster_->Fill({rect.x + r, rect.y + rect.h - r, rect.w - 2 * r, r}, color);
+            raster_->Mask((*masks)[0], rect.x, rect.y, color);
+            raster_->Mask((*masks)[1], rect.x + rect.w - r, rect.y, color);
+            raster_->Mask((*masks)[2], rect.x, rect.y + rect.h - r, color);
+            raster_->Mask((*masks)[3], rect.x + rect.w - r, rect.y + rect.h - r, color);
+            return;
+        }
+    }
     const CornerSet* corners = r > 0 ? Corners(r) : nullptr;
     if (corners == nullptr) {
         FillRect(rect, color);
@@ -351,12 +391,14 @@ void Renderer::SetClip(std::optional<Rect> rect) {
         clipped_ = false;
         SDL_RenderSetClipRect(renderer_, nullptr);
     }
+    if (raster_) {
+        raster_->SetClip(clipped_ ? &clip_ : nullptr);
+    }
 }
 
 void Renderer::EndFrame() {
     ClearNow();
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    clipped_ = false;
+    SetClip(std::nullopt);
     if (canvas_) {
         SDL_SetRenderTarget(renderer_, nullptr);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);

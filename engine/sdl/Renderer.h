@@ -18,6 +18,7 @@
 
 #include "engine/sdl/DrawTypes.h"
 #include "engine/sdl/FontCache.h"
+#include "engine/sdl/RendererRaster.h"
 #include "engine/sdl/TextRenderer.h"
 
 namespace engine::sdl {
@@ -118,6 +119,7 @@ private:
     // Top-left, top-right, bottom-left, bottom-right.
     using CornerSet = std::array<TexturePtr, 4>;
     const CornerSet* Corners(int radius);
+    const std::array<Coverage, 4>* CornerMasks(int radius);
     void ClearNow();
     void Pace();
 
@@ -133,6 +135,9 @@ private:
     std::unique_ptr<TextRenderer> text_;
     std::map<std::uint32_t, TexturePtr> images_;
     std::map<int, CornerSet> corners_;  // anti-aliased quarter circles by radius
+    std::map<int, std::array<Coverage, 4>> cornerMasks_;  // the same, drawn into memory
+    // Headless only: fills, corners and text are written straight into the frame.
+    std::unique_ptr<Raster> raster_;
     std::optional<Color> pendingClear_;  // the frame's clear, until something is drawn
     bool clipped_ = false;
     SDL_Rect clip_{};

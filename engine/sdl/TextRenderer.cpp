@@ -45,8 +45,8 @@ int Baseline(const TextStyle& style) {
 
 }  // namespace
 
-TextRenderer::TextRenderer(SDL_Renderer* renderer, FontCache& fonts)
-    : renderer_(renderer), fonts_(fonts) {}
+TextRenderer::TextRenderer(SDL_Renderer* renderer, FontCache& fonts, Raster* raster)
+    : renderer_(renderer), fonts_(fonts), raster_(raster) {}
 
 TextRenderer::~TextRenderer() = default;
 
@@ -124,13 +124,22 @@ TextRenderer::Cached* TextRenderer::Rendered(TTF_Font* font, const std::string& 
     Cached cached;
     cached.w = surface->w;
     cached.h = surface->h;
-    cached.texture.reset(SDL_CreateTextureFromSurface(renderer_, surface));
-    SDL_FreeSurface(surface);
-    if (!cached.texture) {
-        platform::Log::Warning(std::string("Text texture could not be made: ") + SDL_GetError());
-        return nullptr;
+    if (raster_ != nullptr) {
+        cached.coverage = CoverageOf(surface);
+        SDL_FreeSurface(surface);
+        if (cached.coverage.w != cached.w) {
+            platform::Log::Warning("Text could not be rendered: unexpected pixel format");
+            return nullptr;
+        }
+    } else {
+        cached.texture.reset(SDL_CreateTextureFromSurface(renderer_, surface));
+        SDL_FreeSurface(surface);
+        if (!cached.texture) {
+            platform::Log::Warning(std::string("Text texture could not be made: ") + SDL_GetError());
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(cached.texture.get(), SDL_BLENDMODE_BLEND);
     }
-    SDL_SetTextureBlendMode(cached.texture.get(), SDL_BLENDMODE_BLEND);
     cached.lastUsed = frame_;
     auto [it, inserted] = cache_.emplace(std::make_pair(font, text), std::move(cached));
     return &it->second;
@@ -203,10 +212,15 @@ void TextRenderer::Draw(const TextStyle& style, Rect rect, std::span<const std::
             if (cached == nullptr) {
                 continue;
             }
-            SDL_SetTextureColorMod(cached->texture.get(), style.color.r, style.color.g, style.color.b);
-            SDL_SetTextureAlphaMod(cached->texture.get(), style.color.a);
-            const SDL_Rect dst{x, y + baseline - TTF_FontAscent(run.font), cached->w, cached->h};
-            SDL_RenderCopy(renderer_, cached->texture.get(), nullptr, &dst);
+            const int top = y + baseline - TTF_FontAscent(run.font);
+            if (raster_ != nullptr) {
+                raster_->Mask(cached->coverage, x, top, style.color);
+            } else {
+                SDL_SetTextureColorMod(cached->texture.get(), style.color.r, style.color.g, style.color.b);
+                SDL_SetTextureAlphaMod(cached->texture.get(), style.color.a);
+                const SDL_Rect dst{x, top, cached->w, cached->h};
+                SDL_RenderCopy(renderer_, cached->texture.get(), nullptr, &dst);
+            }
             x += cached->w;
         }
         y += lineHeight;

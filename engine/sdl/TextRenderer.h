@@ -15,12 +15,15 @@
 
 #include "engine/sdl/DrawTypes.h"
 #include "engine/sdl/FontCache.h"
+#include "engine/sdl/RendererRaster.h"
 
 namespace engine::sdl {
 
 class TextRenderer {
 public:
-    TextRenderer(SDL_Renderer* renderer, FontCache& fonts);
+    // With a raster, runs are kept as coverage and drawn straight into its frame;
+    // otherwise they are textures drawn by the renderer.
+    TextRenderer(SDL_Renderer* renderer, FontCache& fonts, Raster* raster = nullptr);
     TextRenderer(const TextRenderer&) = delete;
     TextRenderer& operator=(const TextRenderer&) = delete;
     ~TextRenderer();
@@ -44,6 +47,7 @@ private:
     };
     struct Cached {
         std::unique_ptr<SDL_Texture, TextureDeleter> texture;
+        Coverage coverage;
         int w = 0;
         int h = 0;
         std::uint64_t lastUsed = 0;
@@ -62,6 +66,7 @@ private:
 
     SDL_Renderer* renderer_;
     FontCache& fonts_;
+    Raster* raster_;
     // Looks keys up by a view of the text, so finding a cached entry copies nothing.
     struct KeyLess {
         using is_transparent = void;

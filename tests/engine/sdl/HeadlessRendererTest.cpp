@@ -282,3 +282,129 @@ TEST_F(HeadlessRenderer, LettersTakeTheFaceOfTheirScriptAndNeutralsStayWithTheir
 }
 
 }  // namespace
+
+namespace {
+
+// Headless frames are drawn into memory directly; a window's frame goes through the SDL
+// renderer. Both must show the same picture, and both must start every frame cleared.
+std::unique_ptr<Renderer> OpenIn(DisplayMode mode) {
+    EnvOverride driver("SDL_VIDEODRIVER");
+    if (mode == DisplayMode::Window) {
+        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    }
+    engine::sdl::RendererConfig config;
+    config.mode = mode;
+    config.width = 270;
+    config.height = 480;
+    config.framesPerSecond = 0;
+    auto open = Renderer::Open(config);
+    EXPECT_TRUE(open.renderer) << open.error;
+    return std::move(open.renderer);
+}
+
+Frame Read(Renderer& r) {
+    std::optional<Frame> frame = r.ReadFrame();
+    EXPECT_TRUE(frame.has_value());
+    return frame.value_or(Frame{});
+}
+
+// Opaque and translucent fills, corners, coloured and faded text, all partly clipped or
+// hanging off the frame's edges.
+void DrawScene(Renderer& r) {
+    r.BeginFrame(kBackground);
+    r.FillRect({-20, 20, 310, 60}, {200, 40, 40, 255});
+    r.FillRect({30, 10, 100, 200}, {40, 200, 90, 120});
+    r.FillRoundedRect({150, 100, 140, 70}, 24, {240, 190, 40, 255});
+    r.FillRoundedRect({20, 230, 120, 60}, 30, {90, 210, 240, 170});
+    r.DrawText(TextStyle{28, {255, 255, 255, 255}}, {0, 100, 270, 60}, ArabicShaper::Shape("مرحبا بك"));
+    r.DrawText(TextStyle{24, {20, 20, 20, 140}}, {-30, 300, 200, 40}, "Player 42");
+    r.SetClip(Rect{40, 340, 120, 50});
+    r.FillRoundedRect({20, 320, 200, 100}, 20, {250, 250, 252, 255});
+    r.DrawText(TextStyle{30, {200, 30, 30, 255}}, {0, 340, 270, 50}, ArabicShaper::Shape("الإعدادات"),
+               {HAlign::Center, VAlign::Middle});
+    r.SetClip(std::nullopt);
+    r.FillRoundedRect({230, 440, 80, 80}, 16, {214, 64, 64, 255});
+    r.EndFrame();
+}
+
+int ChannelDiff(Color a, Color b) {
+    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+}
+
+TEST(RendererModes, WindowAndHeadlessDrawTheSameScene) {
+    auto headless = OpenIn(DisplayMode::Headless);
+    auto window = OpenIn(DisplayMode::Window);
+    ASSERT_TRUE(headless && window);
+    // Twice: the second frame is drawn from cached text and corners.
+    for (int pass = 0; pass < 2; ++pass) {
+        DrawScene(*headless);
+        DrawScene(*window);
+        const Frame a = Read(*headless);
+        const Frame b = Read(*window);
+        ASSERT_EQ(a.pixels.size(), b.pixels.size());
+        int off = 0;
+        int worst = 0;
+        int firstX = -1, firstY = -1;
+        for (int y = 0; y < a.height; ++y) {
+            for (int x = 0; x < a.width; ++x) {
+                const int d = ChannelDiff(a.At(x, y), b.At(x, y));
+                worst = std::max(worst, d);
+                if (d > 6 && off++ == 0) {
+                    firstX = x;
+                    firstY = y;
+                }
+            }
+        }
+        // Blending rounds a little differently; anything more is a shape in the wrong place.
+        EXPECT_EQ(off, 0) << "pass " << pass << ": first at " << firstX << "," << firstY << ", worst " << worst;
+        // The clip held: the white panel shows only inside it.
+        EXPECT_TRUE(Same(a.At(30, 360), kBackground));
+        EXPECT_TRUE(Same(a.At(45, 345), Color{250, 250, 252, 255}));
+        EXPECT_TRUE(Same(a.At(170, 360), kBackground));
+    }
+}
+
+TEST(RendererModes, EveryFrameStartsFromTheClearColour) {
+    const Color red{255, 0, 0, 255};
+    for (DisplayMode mode : {DisplayMode::Headless, DisplayMode::Window}) {
+        SCOPED_TRACE(mode == DisplayMode::Headless ? "headless" : "window");
+        auto r = OpenIn(mode);
+        ASSERT_TRUE(r);
+        auto paintRed = [&] {
+            r->BeginFrame(kBackground);
+            r->FillRect({0, 0, 270, 480}, red);
+            r->EndFrame();
+            ASSERT_TRUE(Same(Read(*r).At(100, 100), red));
+        };
+        // Nothing drawn at all.
+        paintRed();
+        r->BeginFrame(kBackground);
+        r->EndFrame();
+        EXPECT_TRUE(Same(Read(*r).At(100, 100), kBackground));
+        // The first drawing is clipped: the clear still covers the whole frame.
+        paintRed();
+        r->BeginFrame(kBackground);
+        r->SetClip(Rect{10, 10, 20, 20});
+        r->FillRect({0, 0, 270, 480}, {0, 255, 0, 255});
+        r->EndFrame();
+        Frame frame = Read(*r);
+        EXPECT_TRUE(Same(frame.At(15, 15), Color{0, 255, 0, 255}));
+        EXPECT_TRUE(Same(frame.At(100, 100), kBackground));
+        // A translucent full-frame fill blends over the clear, not over the last frame.
+        paintRed();
+        r->BeginFrame({0, 0, 0, 255});
+        r->FillRect({0, 0, 270, 480}, {0, 0, 255, 128});
+        r->EndFrame();
+        frame = Read(*r);
+        EXPECT_EQ(frame.At(100, 100).r, 0);
+        EXPECT_NEAR(frame.At(100, 100).b, 128, 2);
+        // The first drawing is text; the clear is not lost under it.
+        paintRed();
+        r->BeginFrame(kBackground);
+        r->DrawText(TextStyle{28}, {0, 0, 270, 60}, "OK");
+        r->EndFrame();
+        EXPECT_TRUE(Same(Read(*r).At(200, 300), kBackground));
+    }
+}
+
+}  // namespace
