@@ -1,6 +1,9 @@
 #include "engine/sdl/FontCache.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <limits>
 
 #include "platform/Log.h"
 
@@ -35,8 +38,30 @@ Status FontCache::Check() {
     return {};
 }
 
+const std::vector<unsigned char>* FontCache::FileBytes(const platform::text::FontFace& face) {
+    const std::string key = face.file.string();
+    if (auto it = files_.find(key); it != files_.end()) {
+        return &it->second;
+    }
+    std::ifstream in(face.file, std::ios::binary);
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) {
+        return nullptr;
+    }
+    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+        return nullptr;
+    }
+    return &files_.emplace(key, std::move(bytes)).first->second;
+}
+
 FontCache::FontPtr FontCache::Open(const platform::text::FontFace& face, int size, bool bold) {
-    FontPtr font(TTF_OpenFontIndex(face.file.c_str(), size, face.index));
+    const std::vector<unsigned char>* bytes = FileBytes(face);
+    if (bytes == nullptr) {
+        lastError_ = "Could not read font " + face.file.string();
+        return FontPtr{};
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+    FontPtr font(rw != nullptr ? TTF_OpenFontIndexRW(rw, 1, size, face.index) : nullptr);
     if (!font) {
         lastError_ = "Could not open font " + face.file.string() + ": " + TTF_GetError();
         return font;

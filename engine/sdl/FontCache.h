@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/sdl/DrawTypes.h"
 #include "platform/text/FontLocator.h"
@@ -46,6 +47,12 @@ private:
 
     const platform::text::FontSet* Faces(bool bold);
     FontPtr Open(const platform::text::FontFace& face, int size, bool bold);
+
+    // Whole font files, read once: glyphs met for the first time are then read from
+    // memory, never from the disk in the middle of a frame. Fonts of every size share
+    // their file's bytes, which outlive them (declared before entries_).
+    std::map<std::string, std::vector<unsigned char>> files_;
+    const std::vector<unsigned char>* FileBytes(const platform::text::FontFace& face);
 
     std::optional<platform::text::FontLookup> regular_;
     std::optional<platform::text::FontLookup> bold_;
