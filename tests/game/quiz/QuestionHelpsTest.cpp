@@ -58,6 +58,7 @@ TEST_F(QuizHelps, FiftyFiftyHidesTwoWrongAnswersUntilTheNextQuestion) {
 
 TEST_F(QuizHelps, OffFromTheAnswerToTheNextQuestionButNotAfterATimeOut) {
     ASSERT_TRUE(Fetch());
+    SetLevels("");
     StartMatch();
     engine.Step(0);
     auto* fifty = helps->FiftyFifty.Get();

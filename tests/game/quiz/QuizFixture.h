@@ -84,7 +84,10 @@ public:
 
         auto& host = engine.CreateObject("Audio");
         engine.DontDestroyOnLoad(host);
-        AudioSourcesManager::Create(host, 2, 4);
+        // The dummy driver plays in real time while the manual clock runs far ahead, so
+        // the options' short slide sounds are still "playing" many game seconds later:
+        // a pool this deep keeps a channel free for the sound under test.
+        AudioSourcesManager::Create(host, 2, 16);
         engine.Scenes().RegisterScene("quiz", [this](engine::Scene& scene) {
             auto& canvas = scene.CreateObject("Canvas");
             canvas.AddComponent<engine::ui::RectTransform>().Stretch();
@@ -184,6 +187,7 @@ public:
         quiz->StartQuizBackgroundMusic();
     }
 
+    // Backend questions come in every level; a test that waits for a time-out fixes it.
     void SetLevels(const std::string& level) {
         for (auto& q : QuizManager::QuestionsQueue) q.Level = level;
     }

@@ -66,7 +66,7 @@ TEST_F(QuizMatch, TicksThroughTheLastFortyPercentAndStopsOnAnAnswer) {
     engine.RunFor(7.1, 0.05);
     EXPECT_FALSE(Ticking());
     engine.RunFor(0.2, 0.05);
-    EXPECT_TRUE(Ticking());
+    ASSERT_TRUE(Ticking());
     const auto ticking = quiz->TimeSoundAudioSourceItem;
     engine.RunFor(1.5, 0.05);
     EXPECT_TRUE(Ticking());
@@ -176,6 +176,7 @@ TEST_F(QuizMatch, AnEmptyQueueWaitsWithTheIndicatorAndShowsTheFirstFetchedQuesti
 
 TEST_F(QuizMatch, EventsOfAMatchInOrder) {
     ASSERT_TRUE(Fetch());
+    SetLevels("");
     events.clear();
     StartMatch();
     Settle();
@@ -216,6 +217,7 @@ TEST_F(QuizMatch, TheFetchCarriesTheMatchState) {
 
 TEST_F(QuizMatch, OptionsComeInOneAfterAnotherAndShowTheAnswer) {
     ASSERT_TRUE(Fetch());
+    SetLevels("");
     StartMatch();
     engine.Step(0);
     EXPECT_TRUE(Option(0).IsShown());
