@@ -9,7 +9,19 @@
 
 namespace Tovaro::Storage {
 
-std::filesystem::path DummySynchronizer::DefaultPath() { return platform::Profile::Dir() / "cloud-save.json"; }
+namespace {
+std::filesystem::path& PathSetting() {
+    static std::filesystem::path path;
+    return path;
+}
+}  // namespace
+
+std::filesystem::path DummySynchronizer::DefaultPath() {
+    if (!PathSetting().empty()) return PathSetting();
+    return platform::Profile::Dir() / "cloud-save.json";
+}
+
+void DummySynchronizer::SetDefaultPath(std::filesystem::path path) { PathSetting() = std::move(path); }
 
 DummySynchronizer::DummySynchronizer() : Path(DefaultPath()) {}
 

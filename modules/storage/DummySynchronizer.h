@@ -10,8 +10,11 @@ namespace Tovaro::Storage {
 
 class DummySynchronizer : public Synchronizer {
 public:
-    // The file in the player's profile folder unless a path is given.
+    // The file a synchroniser made without a path uses: the setting below when it is
+    // set, otherwise "cloud-save.json" in the player's profile folder.
     static std::filesystem::path DefaultPath();
+    // The payload file setting; empty means the profile folder's file.
+    static void SetDefaultPath(std::filesystem::path path);
 
     DummySynchronizer();
     explicit DummySynchronizer(std::filesystem::path path);

@@ -246,6 +246,13 @@ TEST_F(SynchronizerTest, DummySynchronizerKeepsThePayloadInAFile) {
     DummySynchronizer none(Dir() / "absent.json");
     none.Load();
     EXPECT_EQ(events.loadError, std::vector<Error>{Error::ServiceNotAvailable});
+
+    // Without a path: the setting, else the profile folder's file.
+    EXPECT_EQ(DummySynchronizer().Path, Dir() / "cloud-save.json");
+    DummySynchronizer::SetDefaultPath(Dir() / "elsewhere" / "keeper.json");
+    EXPECT_EQ(DummySynchronizer().Path, Dir() / "elsewhere" / "keeper.json");
+    DummySynchronizer::SetDefaultPath({});
+    EXPECT_EQ(DummySynchronizer().Path, Dir() / "cloud-save.json");
 }
 
 }  // namespace
