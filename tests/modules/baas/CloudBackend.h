@@ -84,13 +84,16 @@ protected:
         return *got;
     }
 
-    // Logs in as the account of a device; later requests carry its token.
-    void LoginAs(const std::string& device) {
+    // Logs in as the account of a device (this profile's own device id when none is
+    // named); later requests carry its token. Answers the account's player id.
+    std::string LoginAs(const std::optional<std::string>& device) {
         LoginWithCustomIDRequest r;
         r.CustomId = device;
         auto login = Call<LoginResult>([&](auto cb) { API::LoginWithCustomID(r, cb); });
-        ASSERT_TRUE(login && !login->isError) << (login ? login->ErrorDescription : "no reply");
-        ASSERT_EQ(API::PlayerToken, login->Token);
+        EXPECT_TRUE(login && !login->isError) << (login ? login->ErrorDescription : "no reply");
+        if (!login || login->isError) return {};
+        EXPECT_EQ(API::PlayerToken, login->Token);
+        return login->PlayerID;
     }
 
 private:

@@ -11,8 +11,10 @@
 #include "modules/storage/DictionaryStorageItem.h"
 #include "modules/storage/FloatStorageItem.h"
 #include "modules/storage/IntStorageItem.h"
+#include "modules/storage/ListStorageItem.h"
 #include "modules/storage/StringStorageItem.h"
 #include "modules/storage/WWWSynchronizer.h"
+#include "platform/DeviceId.h"
 
 namespace Tovaro::BaaS::testing {
 namespace {
@@ -55,12 +57,17 @@ protected:
 
 TEST_F(CloudSaveTest, AReinstalledGameGetsEverySynchronisedKeyBack) {
     SwitchProfile("phone");
-    LoginAs("cloud-reinstall");
+    // The account is the device's own: found again after the reinstall by its device id.
+    const std::string player = LoginAs(std::nullopt);
+    ASSERT_FALSE(player.empty());
+    const std::filesystem::path idFile = platform::Profile::Dir() / "device-id";
+    const std::string deviceId = platform::DeviceId::LoadOrCreate(idFile);
     Storage::IntStorageItem gold("gold");
     Storage::FloatStorageItem volume("volume");
     Storage::BoolStorageItem ads("remove_ads");
     Storage::StringStorageItem name("display");
     Storage::DictionaryStorageItem timer("timer.box");
+    Storage::ListStorageItem<int32_t> seen("seen.ids");
 
     ASSERT_FALSE(LoadNow()) << "a new player has nothing saved";
     EXPECT_EQ(loadError, Error::MissingData);
@@ -75,24 +82,31 @@ TEST_F(CloudSaveTest, AReinstalledGameGetsEverySynchronisedKeyBack) {
     volume.Set(0.3f).Save();
     timer.SetInt("d", 60);
     timer.Save();
+    seen.Set({4, 8, 15}).Save();
     ASSERT_TRUE(SaveNow());
     const int version = Version();
+    ASSERT_GT(version, 1);
 
-    // Reinstall: the preferences store is gone, the device id (and so the account) stays.
+    // Reinstall: the preferences store is gone, the device id file (and so the account)
+    // stays.
     platform::PrefsStore::CloseDevice();
     for (const auto& entry : std::filesystem::directory_iterator(platform::Profile::Dir()))
         if (entry.path().filename().string().starts_with("prefs.sqlite")) std::filesystem::remove(entry.path());
     StorageItemsManager::DropCachedValues();
     ASSERT_EQ(gold.Get(), 0);
-    LoginAs("cloud-reinstall");
+    ASSERT_EQ(Version(), 0);
+    EXPECT_EQ(platform::DeviceId::LoadOrCreate(idFile), deviceId);
+    EXPECT_EQ(LoginAs(std::nullopt), player);
 
     ASSERT_TRUE(LoadNow());
+    EXPECT_EQ(*loaded, version - 1) << "the backend's version comes back, and data.ver is one past it";
     EXPECT_EQ(Version(), version);
     EXPECT_EQ(gold.Get(), 175);
     EXPECT_FLOAT_EQ(volume.Get(), 0.3f);
     EXPECT_TRUE(ads.Get());
     EXPECT_EQ(name.Get(), "سارة");
     EXPECT_EQ(timer.GetInt("d"), 60);
+    EXPECT_EQ(seen.Get(), (std::vector<int32_t>{4, 8, 15}));
     // Nothing loaded waits to be sent back.
     StorageItemsManager::SaveStackToServer(sync);
     EXPECT_EQ(saveError, Error::MissingData);
