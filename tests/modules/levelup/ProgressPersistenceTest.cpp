@@ -1,105 +1,29 @@
 // Progress survives: every open gate, completed mission, given reward, level counter and
-// world flag reads back the same after the game restarts, and on another device after
-// the cloud save is loaded there.
+// world flag reads back the same after the game restarts, in a fresh process on the same
+// profile, and on another device after the cloud save is loaded there.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include "modules/levelup/ContainerCompletionMission.h"
-#include "modules/levelup/CurrencyBalanceGate.h"
-#include "modules/levelup/CurrencyBalanceMission.h"
-#include "modules/levelup/GatesList.h"
-#include "modules/levelup/Level.h"
-#include "modules/levelup/LevelUpManager.h"
 #include "modules/levelup/ProgressFixture.h"
-#include "modules/levelup/RecordMission.h"
-#include "modules/levelup/ScheduleGate.h"
-#include "modules/levelup/Score.h"
-#include "modules/levelup/ScoreTemplate.h"
-#include "modules/levelup/SequenceReward.h"
-#include "modules/levelup/VirtualCurrencyReward.h"
-#include "modules/levelup/World.h"
+#include "modules/levelup/ProgressSession.h"
 #include "modules/storage/DummySynchronizer.h"
 #include "modules/storage/SavePayload.h"
 #include "modules/storage/StorageItemsManager.h"
 #include "modules/storage/Synchronizer.h"
-#include "modules/store/VirtualCurrency.h"
 #include "platform/PrefsStore.h"
 #include "platform/Profile.h"
 
 using namespace Tovaro::LevelUp;
 using Tovaro::Storage::StorageItemsManager;
-using Tovaro::Store::StoreManager;
-using Tovaro::Store::VirtualCurrency;
+using progresstest::Progress;
 
-namespace {
-
-// The progression as the game defines it at every launch.
-struct Progress {
-    VirtualCurrency* gold = nullptr;
-    Score* points = nullptr;
-    CurrencyBalanceGate* rich = nullptr;
-    ScheduleGate* ticket = nullptr;
-    GatesListOR* anyKey = nullptr;
-    VirtualCurrencyReward* bonus = nullptr;
-    SequenceReward* streak = nullptr;
-    CurrencyBalanceMission* saver = nullptr;
-    RecordMission* hundred = nullptr;
-    ContainerCompletionMission* finisher = nullptr;
-    Level* level = nullptr;
-    World* world = nullptr;
-
-    static Progress Define() {
-        Progress p;
-        p.gold = &StoreManager::Create<VirtualCurrency>("gold");
-        auto& higher = LevelUpManager::Create<ScoreTemplate>(ScoreType::HigherIsBetter, 0.0f);
-        p.points = &higher.Clone("points");
-        p.rich = &LevelUpManager::Create<CurrencyBalanceGate>("rich", *p.gold, 100);
-        p.ticket = &LevelUpManager::Create<ScheduleGate>("ticket", Schedule::AnyTimeOnce());
-        p.anyKey = &LevelUpManager::Create<GatesListOR>("any-key", std::vector<Gate*>{p.rich, p.ticket});
-        p.bonus = &LevelUpManager::Create<VirtualCurrencyReward>("bonus", *p.gold, 20);
-        auto& first = LevelUpManager::Create<VirtualCurrencyReward>("streak-1", *p.gold, 1);
-        auto& second = LevelUpManager::Create<VirtualCurrencyReward>("streak-2", *p.gold, 2);
-        p.streak = &LevelUpManager::Create<SequenceReward>("streak", std::vector<Reward*>{&first, &second});
-        p.saver = &LevelUpManager::Create<CurrencyBalanceMission>("saver", std::vector<Reward*>{p.bonus}, *p.gold, 100);
-        p.hundred = &LevelUpManager::Create<RecordMission>("hundred", std::vector<Reward*>{p.streak}, *p.points, 100.0f);
-        p.level = &LevelUpManager::Create<Level>("level-1", *p.anyKey);
-        p.level->AddScore(*p.points).AddMission(*p.hundred);
-        p.world = &LevelUpManager::Create<World>("world-1");
-        p.world->AddSubContainer(*p.level);
-        p.finisher = &LevelUpManager::Create<ContainerCompletionMission>("finisher", std::vector<Reward*>{}, *p.world);
-        return p;
-    }
-
-    // Everything a player could tell about their progress.
-    std::map<std::string, double> Read() const {
-        return {
-            {"gold", gold->Inventory.GetBalance()},
-            {"points.record", points->GetBestRecord()},
-            {"gate.rich", rich->IsOpen()},
-            {"gate.ticket", ticket->IsOpen()},
-            {"gate.any-key", anyKey->IsOpen()},
-            {"gate.hundred", hundred->Gate().IsOpen()},
-            {"mission.saver", saver->StorageItem.Get()},
-            {"mission.hundred", hundred->StorageItem.Get()},
-            {"mission.finisher", finisher->StorageItem.Get()},
-            {"reward.bonus", bonus->StorageItem.Get()},
-            {"reward.streak", streak->StorageItem.Get()},
-            {"reward.streak-1", streak->Rewards()[0]->StorageItem.Get()},
-            {"reward.streak-2", streak->Rewards()[1]->StorageItem.Get()},
-            {"level.started", level->GetTimesStarted()},
-            {"level.played", level->GetTimesPlayed()},
-            {"level.completed", level->GetTimesCompleted()},
-            {"level.fastest", level->StorageItem.GetFloat("time.fastest")},
-            {"level.slowest", level->StorageItem.GetFloat("time.slowest")},
-            {"level.last", level->StorageItem.GetFloat("time.last")},
-            {"world.completed", world->IsCompleted()},
-        };
-    }
-};
-
-}  // namespace
 
 class ProgressPersistenceTest : public ProgressTest {
 protected:
@@ -114,19 +38,7 @@ protected:
         ProgressTest::TearDown();
     }
 
-    // A session of play touching every kind of progress.
-    void Play() {
-        Progress& p = progress;
-        p.gold->Inventory.SetBalance(150);  // opens "rich", "any-key"; completes "saver" (+20)
-        p.level->Start();
-        Elapse(42.5);
-        p.level->End(false);
-        p.level->Start();
-        p.points->Set(130);
-        Elapse(31.25);
-        p.level->End();  // record 130: "hundred" completes and gives the first of the streak
-        p.world->SetCompleted(true);
-    }
+    void Play() { progresstest::Play(progress, [this](double s) { Elapse(s); }); }
 
     // Quitting and starting the game: the store is reopened, the definitions are made anew.
     void Relaunch() {
@@ -178,6 +90,46 @@ TEST_F(ProgressPersistenceTest, EverythingReadsBackAfterARestart) {
     EXPECT_EQ(progress.level->GetTimesPlayed(), 3);
     EXPECT_EQ(progress.level->GetFastestCompletionTime(), 10);
     EXPECT_EQ(progress.level->GetSlowestCompletionTime(), 31);
+}
+
+// The progress is played in a child process that ends without closing anything; this
+// process, which never saw it in memory, reads it from the profile alone.
+TEST_F(ProgressPersistenceTest, AFreshProcessOnTheSameProfileReadsTheSame) {
+    platform::PrefsStore::CloseDevice();
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        Play();
+        std::string text;
+        for (const auto& [key, value] : progress.Read()) {
+            char line[128];
+            std::snprintf(line, sizeof line, "%s %.17g\n", key.c_str(), value);
+            text += line;
+        }
+        const bool sent = ::write(pipeFds[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(pipeFds[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+    ::close(pipeFds[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the playing process failed";
+
+    std::map<std::string, double> played;
+    std::istringstream lines(text);
+    for (std::string key; lines >> key;) lines >> played[key];
+    ASSERT_EQ(played.size(), progress.Read().size());
+    EXPECT_EQ(played.at("gold"), 171);
+    EXPECT_EQ(played.at("mission.hundred"), 1);
+
+    Relaunch();
+    EXPECT_EQ(progress.Read(), played);
 }
 
 TEST_F(ProgressPersistenceTest, AnotherDeviceReadsTheSameAfterLoadingTheCloudSave) {
