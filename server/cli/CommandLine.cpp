@@ -1,6 +1,7 @@
 #include "server/cli/CommandLine.h"
 
 #include <charconv>
+#include <filesystem>
 #include <ostream>
 #include <variant>
 
@@ -21,7 +22,8 @@ constexpr const char* kUsage = R"(Usage:
                              (IPv6 as [::1]:8080)
       --data DIR             folder of the database (qilaa.db), created when missing
       --question-bank PATH   folder of the question files (*.json); default:
-                             the bank in the source tree's server/data/questions/
+                             the bank of the source tree this server was built
+                             from (shown below)
       --threads N            worker threads (default: one per core)
       --game-id ID           the game identifier clients send as GameId
                              (default: parvel_trip)
@@ -134,6 +136,15 @@ int Serve(const Parsed& p, std::ostream& out, std::ostream& err, const std::func
     if (!p.gameId.empty()) options.api.gameId = p.gameId;
     Log::SetVerbose(!p.quiet);
 
+    // A server installed away from its source tree finds no default bank: say so plainly
+    // instead of failing on the first question request.
+    std::error_code missing;
+    if (!std::filesystem::exists(options.questionBank, missing)) {
+        err << "qilaa-server: the question bank folder " << options.questionBank.string() << " does not exist"
+            << (p.bank.empty() ? " (the default bank of the source tree is missing)" : "")
+            << "; give the folder of the question files with --question-bank PATH\n";
+        return 1;
+    }
     Server server;
     if (!server.Start(options)) {
         err << "qilaa-server: " << server.Error() << "\n";
@@ -194,6 +205,12 @@ int Settings(const Parsed& p, std::ostream& out, std::ostream& err) {
 
 int CheckBank(const Parsed& p, std::ostream& out, std::ostream& err) {
     const std::filesystem::path folder = p.bank.empty() ? DefaultQuestionBank() : std::filesystem::path(p.bank);
+    std::error_code missing;
+    if (!std::filesystem::exists(folder, missing)) {
+        err << "qilaa-server: the question bank folder " << folder.string()
+            << " does not exist; give the folder of the question files with --question-bank PATH\n";
+        return 1;
+    }
     auto loaded = QuestionBank::Load(folder);
     if (auto* problems = std::get_if<BankProblems>(&loaded)) {
         err << "qilaa-server: the question bank " << folder.string() << " has problems:\n";
@@ -219,7 +236,8 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     }
     const Parsed& p = std::get<Parsed>(parsed);
     if (p.help) {
-        out << kUsage << "\nSandbox social network:\n" << sandbox::kSandboxUsage;
+        out << kUsage << "\nDefault question bank: " << DefaultQuestionBank().string() << "\n"
+            << "\nSandbox social network:\n" << sandbox::kSandboxUsage;
         return 0;
     }
     if (p.positional.empty()) return Serve(p, out, err, serve);

@@ -75,6 +75,18 @@ TEST(CommandLine, ServingRefusesBadArgumentsAndBadBanks) {
     EXPECT_NE(r.err.find("q.json: id 1: must have exactly 4 options"), std::string::npos) << r.err;
     EXPECT_TRUE(r.out.empty());
 
+    // A bank folder that is not there is named, with the way to give another.
+    const std::string nowhere = (bank.Path() / "nowhere").string();
+    for (const auto& args : {std::vector<std::string>{"--listen", "127.0.0.1:0", "--data", dir, "--question-bank", nowhere},
+                             std::vector<std::string>{"check-bank", "--question-bank", nowhere}}) {
+        const auto missing = Cli(args);
+        EXPECT_EQ(missing.code, 1);
+        EXPECT_NE(missing.err.find("the question bank folder " + nowhere + " does not exist"), std::string::npos)
+            << missing.err;
+        EXPECT_NE(missing.err.find("--question-bank PATH"), std::string::npos) << missing.err;
+        EXPECT_TRUE(missing.out.empty());
+    }
+
     const auto check = Cli({"check-bank", "--question-bank", FixtureBank().string()});
     EXPECT_EQ(check.code, 0);
     EXPECT_NE(check.out.find("36 questions (12 easy, 12 medium, 12 hard)"), std::string::npos) << check.out;
@@ -87,6 +99,7 @@ TEST(CommandLine, HelpDocumentsEveryOption) {
                                "--quiet", "settings list", "settings set", "settings unset", "check-bank"}) {
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
     }
+    EXPECT_NE(r.out.find("Default question bank: " + server::DefaultQuestionBank().string()), std::string::npos);
 }
 
 }  // namespace
