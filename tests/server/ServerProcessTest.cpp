@@ -17,9 +17,13 @@ extern char** environ;
 namespace servertest {
 namespace {
 
+// The server program built beside this test program, unless QILAA_BIN_DIR names another
+// folder.
 std::filesystem::path ServerBinary() {
-    const char* dir = std::getenv("QILAA_BIN_DIR");
-    return dir ? std::filesystem::path(dir) / "qilaa-server" : std::filesystem::path();
+    if (const char* dir = std::getenv("QILAA_BIN_DIR"); dir && *dir) return std::filesystem::path(dir) / "qilaa-server";
+    std::error_code ec;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path() : self.parent_path() / "qilaa-server";
 }
 
 // Reads the child's stdout until a full line arrives, for at most ten seconds.
