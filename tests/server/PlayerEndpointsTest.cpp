@@ -158,6 +158,20 @@ TEST_F(PlayerEndpointsTest, SqlLookingInputIsStoredAsPlainText) {
     EXPECT_FALSE(again["NewlyCreated"].get<bool>());
     EXPECT_EQ(again["DisplayName"], name);
     ExpectOk(Login("someone-else"));
+
+    // The other stored texts: push token, deep info, the social profile and its name.
+    const std::string id = again["PlayerID"];
+    const std::string quote = "'; UPDATE accounts SET display_name = 'x' WHERE 1=1;--";
+    ExpectOk(Call("player/link_firebase_token.php", {{"Token", token}, {"FirebaseToken", quote}}));
+    ExpectOk(Call("player/deep_info.php", {{"GameId", "parvel_trip"}, {"Token", token}, {"Email", quote}}));
+    EXPECT_EQ(AccountColumn("push_token", id), quote);
+    EXPECT_EQ(AccountColumn("email", id), quote);
+    const auto social = Facebook(again["Token"], "fb' OR '1'='1", "سارة'); DROP TABLE accounts;--");
+    ExpectOk(social);
+    EXPECT_EQ(social["DisplayName"], "سارة'); DROP TABLE accounts;--");
+    EXPECT_TRUE(Facebook(TokenOf("someone-else"), "fb-other", "")["NewlyCreated"].get<bool>())
+        << "the quoted profile id matched a profile it is not";
+    EXPECT_EQ(Info(again["Token"])["DisplayName"], name);
 }
 
 TEST_F(PlayerEndpointsTest, SocialLoginFindsTheProfileAccountBasedOnTheFirstDevice) {

@@ -163,5 +163,19 @@ TEST_F(SaveEndpointsTest, PlayerDataAndAccountSavesAreKeptPerPlayer) {
     ExpectError(Post("player/save/get.php", {{"Type", "slot1"}}, TokenOf("device-2")), "missing", "Type");
 }
 
+TEST_F(SaveEndpointsTest, SqlLookingTextIsKeptAsPlainText) {
+    const std::string quote = "x'); DELETE FROM cloud_saves;--";
+    const std::string payload = R"({"string":{")" + quote + R"(":")" + quote + R"("}})";
+    ExpectOk(Save(payload, "0"));
+    EXPECT_EQ(Load()["Value"], payload);
+    ExpectOk(Post("player/save/update.php", {{"Type", quote}, {"Value", quote}}));
+    EXPECT_EQ(Post("player/save/get.php", {{"Type", quote}})["Value"], quote);
+    ExpectError(Post("player/save/get.php", {{"Type", "' OR '1'='1"}}), "missing", "Type");
+    ExpectOk(Post("player/data/set.php", {{"Data", R"({"castle_node":")" + quote + R"("})"}}));
+    EXPECT_EQ(Post("player/data/get.php", {})["Data"]["castle_node"], quote);
+    // Another player's data is untouched by any of it.
+    EXPECT_EQ(Load(TokenOf("device-2")).value("ErrorType", ""), "missing");
+}
+
 }  // namespace
 }  // namespace servertest
