@@ -80,6 +80,16 @@ void SocialLoginSheet::Install(engine::SceneManager& scenes, sdk::SandboxSocialN
     network.SetDialogHook(Hook());
 }
 
+std::shared_ptr<sdk::SandboxSocialNetwork> SocialLoginSheet::UseSandbox(engine::SceneManager& scenes,
+                                                                         std::string_view backendUrl) {
+    sdk::SandboxOptions options;
+    options.baseUrl = sdk::SandboxSocialNetwork::UrlBesideBackend(backendUrl);
+    auto network = sdk::SandboxSocialNetwork::Create(std::move(options));
+    sdk::SocialNetwork::SetCurrent(network);
+    Install(scenes, *network);
+    return network;
+}
+
 void SocialLoginSheet::ShareScreenFrom(engine::sdl::Renderer& renderer) {
     Tovaro::Social::SocialsManager::ScreenReader = [&renderer]() -> std::optional<Tovaro::Social::ScreenImage> {
         std::optional<engine::sdl::Frame> frame = renderer.ReadFrame();

@@ -49,6 +49,11 @@ public:
     static void Build(engine::GameObject& root);
     // Makes the sheet (once) and shows the network's dialogs on it.
     static void Install(engine::SceneManager& scenes, platform::social::SandboxSocialNetwork& network);
+    // The sandbox network beside the backend at backendUrl ("http://HOST:PORT/api/") made
+    // the SDK in use, its login kept in the profile folder, its dialogs on this sheet.
+    // Start-up calls it before SocialsManager::Initialize().
+    static std::shared_ptr<platform::social::SandboxSocialNetwork> UseSandbox(engine::SceneManager& scenes,
+                                                                              std::string_view backendUrl);
     // Screenshot shares read the last frame this renderer drew.
     static void ShareScreenFrom(engine::sdl::Renderer& renderer);
     // The hook the SDK calls: the live sheet, or a cancel with a warning when there is none.

@@ -132,10 +132,8 @@ protected:
         scenes.LoadScene("main");
         fe->Step(1.0 / 60);
 
-        network = sdk::SandboxSocialNetwork::Create(
-            {sdk::SandboxSocialNetwork::UrlBesideBackend(backend->BaseUrl()), Dir() / "social-session.json", nullptr, {}});
-        sdk::SocialNetwork::SetCurrent(network);
-        SocialLoginSheet::Install(scenes, *network);
+        network = SocialLoginSheet::UseSandbox(scenes, backend->BaseUrl());
+        ASSERT_EQ(network->Options().baseUrl, backend->BaseUrl().substr(0, backend->BaseUrl().size() - 4) + "sandbox/");
         Facebook::SetAvatarDimension(100);
         SocialsManager::Initialize();
 
