@@ -213,5 +213,28 @@ TEST_F(Rooms, AFailedCallIsSentAgainEveryHalfSecondUntilItGoesThrough) {
     EXPECT_TRUE(peer.Check().RPCs.empty());
 }
 
+TEST_F(Rooms, ASlowCheckIsLoggedAndFailedChecksNeverStopThePolling) {
+    ASSERT_TRUE(JoinClient().has_value());
+    Settle();
+    auto count = [&](const std::string& prefix) {
+        return std::count_if(warnings.begin(), warnings.end(),
+                             [&](const std::string& w) { return w.starts_with(prefix); });
+    };
+    // The check goes out when its second is up; two seconds pass before its reply is read.
+    Step(1.0);
+    Step(2.0);
+    Settle();
+    ASSERT_EQ(count("RPCCheck.timeSpent "), 1);
+    EXPECT_TRUE(std::find(warnings.begin(), warnings.end(), "RPCCheck.timeSpent 2") != warnings.end());
+    Pump([] { return false; }, 2.5);
+    EXPECT_EQ(count("RPCCheck.timeSpent "), 1) << "quick checks log nothing";
+
+    // With the backend gone every check fails, and the loop still goes on.
+    backend.Stop();
+    ASSERT_TRUE(Pump([&] { return count("checkForRPCS.Error=InternetConnection") >= 3; }, 5));
+    EXPECT_TRUE(Game::connected);
+    EXPECT_EQ(count("checkForRPCS.Error="), count("checkForRPCS.Error=InternetConnection"));
+}
+
 }  // namespace
 }  // namespace networktest
