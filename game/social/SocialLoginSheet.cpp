@@ -200,6 +200,13 @@ bool SocialLoginSheet::IsShown() const {
     return veil && veil->ActiveSelf() && !std::holds_alternative<std::monostate>(open_);
 }
 
+bool SocialLoginSheet::HandleBackPress() {
+    auto* sheet = Instance.Get();
+    if (!sheet || !sheet->IsShown()) return false;
+    sheet->Cancel();
+    return true;
+}
+
 void SocialLoginSheet::Begin(Open open) {
     // A dialog still open is replaced: its caller hears a cancel.
     Cancel();

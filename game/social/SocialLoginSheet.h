@@ -65,6 +65,8 @@ public:
     void ShowFeed(const platform::social::FeedDialog& dialog, std::function<void(platform::social::FeedAnswer)> answer);
 
     bool IsShown() const;
+    // The back key: cancels an open sheet and takes the press (true), else leaves it.
+    static bool HandleBackPress();
     // Cancels the open dialog, if any.
     void Cancel();
 

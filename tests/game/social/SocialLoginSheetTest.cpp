@@ -293,6 +293,13 @@ TEST_F(SocialSheetTest, EachDialogIsAnsweredOnceAndANewerOneCancelsTheOpenOne) {
     Ok("tap SocialFriend_7");
     Ok("tap SocialSheetConfirm");
     EXPECT_EQ(heard.back(), "request to 2");
+
+    // The back key cancels an open sheet, and only then takes the press.
+    EXPECT_FALSE(SocialLoginSheet::HandleBackPress());
+    sheet->ShowFeed(sdk::FeedDialog{}, [&](sdk::FeedAnswer a) { heard.push_back(a.cancelled ? "feed cancelled" : "feed shared"); });
+    EXPECT_TRUE(SocialLoginSheet::HandleBackPress());
+    EXPECT_EQ(heard.back(), "feed cancelled");
+    EXPECT_FALSE(sheet->IsShown());
 }
 
 }  // namespace
