@@ -1,0 +1,364 @@
+#include "game/shell/GameInitializer.h"
+
+#include <charconv>
+#include <string>
+#include <vector>
+
+#include "engine/Completion.h"
+#include "engine/Engine.h"
+#include "game/market/AdsManager.h"
+#include "game/shell/GameManagerScript.h"
+#include "game/shell/GameSettings.h"
+#include "game/shell/IntroSceneManager.h"
+#include "game/shell/InventoryInitializer.h"
+#include "game/shell/PermanentObjects.h"
+#include "game/shell/SceneLoader.h"
+#include "game/ui/DialogsUI.h"
+#include "modules/baas/API.h"
+#include "modules/social/Facebook.h"
+#include "modules/social/SocialsManager.h"
+#include "modules/storage/Synchronizer.h"
+#include "network/Game.h"
+#include "platform/DeviceId.h"
+#include "platform/Log.h"
+
+#if __has_include("game/shell/MainSceneManager.h")
+#include "game/shell/MainSceneManager.h"
+#define QILAA_HAS_MAIN_SCENE_MANAGER 1
+#endif
+
+using platform::Log;
+using Tovaro::BaaS::API;
+using Tovaro::BaaS::Error;
+using Tovaro::Social::PlatformType;
+using Tovaro::Social::SocialsManager;
+using Tovaro::Storage::Synchronizer;
+
+namespace {
+
+int ToInt(std::string_view text) {
+    int value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
+std::string ErrorText(Error error) { return std::string(Tovaro::BaaS::ErrorName(error)); }
+
+// Owner key of the first-run load handlers.
+const int kFirstRunHandlers = 0;
+
+void PickCorrectFacebookButton() {
+#ifdef QILAA_HAS_MAIN_SCENE_MANAGER
+    if (auto* main = MainSceneManager::Instance.Get()) main->pickCorrectFacebookButton();
+#endif
+}
+
+const char* AuthorizationName(GameInitializer::AuthorizationStatus status) {
+    switch (status) {
+        case GameInitializer::AuthorizationStatus::NotDetermined: return "NotDetermined";
+        case GameInitializer::AuthorizationStatus::Restricted: return "Restricted";
+        case GameInitializer::AuthorizationStatus::Denied: return "Denied";
+        case GameInitializer::AuthorizationStatus::Authorized: return "Authorized";
+    }
+    return "NotDetermined";
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- lifecycle
+
+void GameInitializer::Awake() {
+    Instance = engine::Handle<GameInitializer>(this);
+    GetEngine().SetRunInBackground(true);
+    GetEngine().SetKeepScreenAwake(true);
+}
+
+void GameInitializer::Start() {
+    if (auto* intro = IntroSceneManager::Instance.Get())
+        for (std::string_view step : Steps) intro->registerProgressStep(std::string(step));
+    watchdog_ = StartTask(Watchdog());
+    InitIOS14();
+    initFacebook();
+    InstantiatePermanentDialogs();
+    InstantiatePermanentBackground();
+    getGlobalSettings();
+}
+
+void GameInitializer::OnDestroy() {
+    InventoryInitializer::OnFinish.RemoveOwner(this);
+    SocialsManager::OnLoginSuccess.RemoveOwner(this);
+    SocialsManager::OnLogoutSuccess.RemoveOwner(this);
+    RemoveFirstRunHandlers();
+    if (Instance.Get() == this) Instance.Reset();
+}
+
+void GameInitializer::OnStartupEnded() {
+    StopTask(watchdog_);
+    GetEngine().DontDestroyOnLoad(Owner());
+}
+
+engine::Task<> GameInitializer::Watchdog() {
+    co_await engine::Wait(WatchdogSeconds);
+    auto* intro = IntroSceneManager::Instance.Get();
+    if (!intro) co_return;
+    for (const std::string& step : intro->StepsNotDone()) Log::Warning(step + " is not done");
+}
+
+void GameInitializer::StepDone(std::string_view key) {
+    if (auto* intro = IntroSceneManager::Instance.Get()) intro->progressStepIsDone(key);
+}
+
+std::string GameInitializer::LoggedDeviceId() {
+    // The identifier is what the device logs in with, so the log keeps only its start.
+    const std::string id = platform::DeviceId::Get();
+    return id.substr(0, 6) + "...";
+}
+
+// ---------------------------------------------------------------- ads and social network
+
+void GameInitializer::InitIOS14() {
+    // No tracking prompt on this platform: the ads start at once.
+    Log::Warning("InitIOS14 " + LoggedDeviceId());
+    InitAds();
+    Log::Warning("InitIOS14 " + LoggedDeviceId());
+}
+
+void GameInitializer::OnAuthorizationRequestDone(AuthorizationStatus status) {
+    Log::Info(std::string("OnAuthorizationRequestDone ") + AuthorizationName(status));
+    Log::Warning("InitIOS14 " + LoggedDeviceId());
+    InitAds();
+}
+
+void GameInitializer::InitAds() {
+    AdsManager::Init();
+    StepDone("ads");
+}
+
+void GameInitializer::initFacebook() {
+    SocialsManager::Initialize();
+    Tovaro::Social::Facebook::SetAvatarDimension(AvatarDimension);
+}
+
+// ---------------------------------------------------------------- persistent objects
+
+namespace {
+
+void InstantiateGroup(engine::Engine& engine, const std::string& name, std::string_view what) {
+    if (name.empty() || !engine.Instantiate(name)) Log::Error("GameInitializer: no template for the " + std::string(what));
+}
+
+}  // namespace
+
+void GameInitializer::InstantiatePermanentDialogs() {
+    auto* intro = IntroSceneManager::Instance.Get();
+    InstantiateGroup(GetEngine(), intro ? intro->PermanentDialogs : std::string(), "persistent dialogs");
+    StepDone("permanent_dialogs");
+}
+
+void GameInitializer::InstantiatePermanentBackground() {
+    auto* intro = IntroSceneManager::Instance.Get();
+    InstantiateGroup(GetEngine(), intro ? intro->PermanentBackground : std::string(), "persistent background");
+    StepDone("permanent_background");
+}
+
+void GameInitializer::InstantiatePermanentObjects() {
+    auto* intro = IntroSceneManager::Instance.Get();
+    InstantiateGroup(GetEngine(), intro ? intro->PermanentObjects : std::string(), "persistent objects");
+    // The game state belongs with the persistent objects and moves itself out of the
+    // intro scene when it wakes.
+    if (!GameManagerScript::Instance) GetEngine().CreateObject("GameManager").AddComponent<GameManagerScript>();
+    StepDone("permanent_objects");
+}
+
+// ---------------------------------------------------------------- global settings
+
+void GameInitializer::getGlobalSettings() {
+    Tovaro::BaaS::GetGlobalSettingsRequest request;
+    for (std::string_view key : GameSettings::GlobalSettingsKeys()) request.Types.emplace_back(key);
+    request.GameVersion = GameSettings::ManualGameVersion;
+    engine::Handle<GameInitializer> self(this);
+    API::GetGlobalSettings(request, [self](const Tovaro::BaaS::GetGlobalSettingsResult& result) {
+        if (auto* me = self.Get()) me->OnGetGlobalSettingsResult(result);
+    });
+}
+
+engine::Task<> GameInitializer::getGlobalSettingsAfterWhile(float delay) {
+    co_await engine::Wait(delay);
+    getGlobalSettings();
+}
+
+void GameInitializer::retryGetGlobalSettings() {
+    globalSettingsTrials = 0;
+    getGlobalSettings();
+}
+
+void GameInitializer::OnGetGlobalSettingsResult(const Tovaro::BaaS::GetGlobalSettingsResult& result) {
+    if (!result.isError) {
+        GameSettings::ApplyGlobalSettings(result.Values);
+        StepDone("settings");
+        InitInventory();
+        LoginWithCustomId();
+        return;
+    }
+    Log::Info("OnGetGlobalSettingsResult.isError " + ErrorText(result.Error) + ", " + result.ErrorParameter);
+    if (globalSettingsTrials <= 0) {
+        StartTask(getGlobalSettingsAfterWhile(SettingsRetrySeconds));
+    } else if (auto* dialogs = DialogsUI::Instance.Get()) {
+        const bool offline = result.Error == Error::InternetConnection;
+        engine::Handle<GameInitializer> self(this);
+        dialogs->GetConfirmDialog()
+            .SetTitle(offline ? "فشل في الاتصال" : "خلل")
+            .SetText(offline ? "الرجاء التحقق من اتصالك بالانترنت ثم المحاولة مرةً أخرى"
+                             : "حدث خلل أثناء جلب البيانات من السيرفر, يمكنك المحاولة مرةً أخرى بعد قليل")
+            .SetGreenButtonText("أعد المحاولة")
+            .SetRedButtonText("الخروج")
+            .GreenButtonOnClick([self] {
+                if (auto* me = self.Get()) me->retryGetGlobalSettings();
+            })
+            .RedButtonOnClick([] { SceneLoader::Quit(); })
+            .Show();
+    } else {
+        Log::Error("GameInitializer: no dialogs to offer another try; start-up waits");
+    }
+    ++globalSettingsTrials;
+}
+
+// ---------------------------------------------------------------- catalogue and main scene
+
+void GameInitializer::InitInventory() {
+    InventoryInitializer::OnFinish.Add([this] { InitInventoryOnFinish(); }, this);
+    InventoryInitializer::init();
+}
+
+void GameInitializer::InitInventoryOnFinish() {
+    InventoryInitializer::OnFinish.RemoveOwner(this);
+    StepDone("inventory");
+    InventoryInitializer::initIAP();
+    StepDone("iap");
+    InstantiatePermanentObjects();
+    StartTask(loadMainSceneAdditive());
+}
+
+engine::Task<> GameInitializer::loadMainSceneAdditive() {
+    const std::string main(SceneLoader::Main);
+    if (!GetEngine().Scenes().HasScene(main)) {
+        Log::Error("GameInitializer: the scene \"" + main + "\" is not part of this build");
+        co_return;
+    }
+    engine::Completion loaded = GetEngine().Scenes().LoadSceneAdditive(main);
+    co_await loaded;
+    if (loaded.Succeeded()) StepDone("load");
+    else Log::Error("GameInitializer: loading the scene \"" + main + "\" failed");
+}
+
+// ---------------------------------------------------------------- device login
+
+void GameInitializer::LoginWithCustomId() {
+    LoginStarted = true;
+    Tovaro::BaaS::LoginWithCustomIDRequest request;
+    request.CustomId = platform::DeviceId::Get();
+    engine::Handle<GameInitializer> self(this);
+    API::LoginWithCustomID(request, [self](const Tovaro::BaaS::LoginResult& result) {
+        if (auto* me = self.Get()) me->OnLoginWithCustomIdResult(result);
+    });
+}
+
+void GameInitializer::OnLoginWithCustomIdResult(const Tovaro::BaaS::LoginResult& result) {
+    if (result.isError) {
+        Log::Error("OnLoginWithCustomIdResult.isError " + ErrorText(result.Error) + ", " + result.ErrorParameter);
+        StartTask(API::RetryAfterWhile(LoginRetrySeconds));
+        return;
+    }
+    Log::Info("OnLoginWithCustomIdResult.Success " + result.PlayerID + ", " + result.DisplayName);
+    PlayerId_WithCustomId = ToInt(result.PlayerID);
+    PlayerId_WithFacebook = ToInt(result.BaseId);
+    if (!socialHandlersAdded_) {
+        socialHandlersAdded_ = true;
+        SocialsManager::OnLoginSuccess.Add(
+            [this](PlatformType type, const Tovaro::Social::SocialProfile& profile) { OnFacebookLogin(type, profile); },
+            this);
+        SocialsManager::OnLogoutSuccess.Add([this](PlatformType type) { OnFacebookLogOut(type); }, this);
+    }
+    if (auto* game = GameManagerScript::Instance.Get()) game->OnLogin(result);
+    StepDone("login");
+    CheckForFirstRunLoad();
+}
+
+// ---------------------------------------------------------------- first run
+
+void GameInitializer::CheckForFirstRunLoad() {
+    FirstRunChecker = std::make_unique<Tovaro::Storage::BoolStorageItem>("had_run");
+    FirstRunChecker->PushToStack = false;
+    if (FirstRunChecker->IsPreviouslyStored()) {
+        StepDone("first_run_load");
+        return;
+    }
+    RemoveFirstRunHandlers();
+    Synchronizer::OnLoadError.Add([this](Error error) { OnFirstRunLoadError(error); }, &kFirstRunHandlers);
+    Synchronizer::OnLoadSuccess.Add([this](int32_t ver) { OnFirstRunLoadSuccess(ver); }, &kFirstRunHandlers);
+    GameManagerScript::LoadStatusFromServer();
+}
+
+void GameInitializer::RemoveFirstRunHandlers() {
+    Synchronizer::OnLoadError.RemoveOwner(&kFirstRunHandlers);
+    Synchronizer::OnLoadSuccess.RemoveOwner(&kFirstRunHandlers);
+}
+
+void GameInitializer::OnFirstRunLoadSuccess(int32_t) {
+    // Once is enough: later loads (a social login) are not the first run's.
+    RemoveFirstRunHandlers();
+    StepDone("first_run_load");
+    if (FirstRunChecker) FirstRunChecker->Set(true).Save();
+}
+
+void GameInitializer::OnFirstRunLoadError(Error error) {
+    if (error == Error::MissingData) {
+        OnFirstRunLoadSuccess(0);
+        return;
+    }
+    StartTask(API::RetryAfterWhile(LoginRetrySeconds));
+}
+
+// ---------------------------------------------------------------- social network
+
+void GameInitializer::OnFacebookLogin(PlatformType Type, const Tovaro::Social::SocialProfile& Profile) {
+    Log::Info("OnFacebookLogin " + Tovaro::Social::ToString(Type));
+    PickCorrectFacebookButton();
+    GameManagerScript::SaveStatusToServer();
+    Tovaro::BaaS::LoginWithFacebookRequest request;
+    request.Avatar = Profile.Avatar;
+    request.ProfileId = Profile.ProfileId;
+    request.Fullname = Profile.DisplayName;
+    request.CustomId = platform::DeviceId::Get();
+    engine::Handle<GameInitializer> self(this);
+    API::LoginWithFacebook(request, [self](const Tovaro::BaaS::LoginResult& result) {
+        if (auto* me = self.Get()) me->OnFacebookLoginResult(result);
+    });
+}
+
+void GameInitializer::OnFacebookLoginResult(const Tovaro::BaaS::LoginResult& result) {
+    if (auto* game = GameManagerScript::Instance.Get()) game->OnLogin(result);
+    if (result.isError) {
+        PermanentObjects::HideLoading();
+        return;
+    }
+    PlayerId_WithFacebook = ToInt(result.BaseId);
+    if (PlayerId_WithFacebook == PlayerId_WithCustomId) PermanentObjects::HideLoading();
+    else GameManagerScript::LoadStatusFromServer();
+}
+
+void GameInitializer::OnFacebookLogOut(PlatformType) {
+    GameManagerScript::SaveStatusToServer();
+    engine::Handle<GameInitializer> self(this);
+    API::LogoutFromFacebook({}, [self](const Tovaro::BaaS::LogoutResult& result) {
+        auto* me = self.Get();
+        if (!me || result.isError) return;
+        auto& player = NetworkHandler::Game::player;
+        player.BaseId = ToInt(result.PlayerID);
+        player.Id = player.BaseId;
+        player.Avatar = result.Avatar;
+        player.DisplayName = result.DisplayName;
+        me->PlayerId_WithCustomId = player.Id;
+        if (me->PlayerId_WithCustomId != me->PlayerId_WithFacebook) GameManagerScript::LoadStatusFromServer();
+    });
+}
