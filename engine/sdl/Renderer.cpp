@@ -118,49 +118,65 @@ Status Renderer::OpenWindow() {
         return Status{std::string("Could not open a window (") + SDL_GetError() + "): " + kHeadlessHint};
     }
     SDL_SetWindowMinimumSize(window_, config_.width / 4, config_.height / 4);
-    const Uint32 flags = SDL_RENDERER_TARGETTEXTURE | (config_.vsync ? Uint32{SDL_RENDERER_PRESENTVSYNC} : Uint32{0});
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | flags);
-    if (renderer_ == nullptr) {
-        platform::Log::Warning(std::string("No accelerated renderer (") + SDL_GetError() +
-                               "), drawing in software");
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | flags);
+    // The frame itself is drawn in memory as when headless; the window only shows it,
+    // scaled. That takes no GPU: SDL's software presenter avoids loading a GL driver,
+    // which alone holds more memory than the rest of the game (a software GL driver
+    // over 60 MB), and shader set-up that would stall the first frames.
+    const Uint32 flags = config_.vsync ? Uint32{SDL_RENDERER_PRESENTVSYNC} : Uint32{0};
+    if (config_.accelerated) {
+        presenter_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | flags);
+        if (presenter_ == nullptr) {
+            platform::Log::Warning(std::string("No accelerated renderer (") + SDL_GetError() +
+                                   "), presenting in software");
+        }
     }
-    if (renderer_ == nullptr) {
+    if (presenter_ == nullptr) {
+        // Otherwise SDL would back the software window with a GL texture after all.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        // Its vsync would be simulated at best; EndFrame paces the window itself.
+        presenter_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (presenter_ == nullptr) {
         return Status{std::string("Could not create a renderer: ") + SDL_GetError()};
     }
     SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer_, &info) == 0) {
-        vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    if (SDL_GetRendererInfo(presenter_, &info) == 0) {
+        // The software presenter may claim vsync yet present at once; only a GPU one waits.
+        vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && (info.flags & SDL_RENDERER_ACCELERATED) != 0;
         platform::Log::Info(std::string("Renderer: ") + info.name + (vsync_ ? " with vsync" : " without vsync"));
     }
-    SDL_RenderSetLogicalSize(renderer_, config_.width, config_.height);
-    canvas_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+    // Also makes SDL report mouse positions in the frame's own pixels.
+    SDL_RenderSetLogicalSize(presenter_, config_.width, config_.height);
+    canvas_.reset(SDL_CreateTexture(presenter_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                     config_.width, config_.height));
     if (!canvas_) {
         return Status{std::string("Could not create the frame texture: ") + SDL_GetError()};
     }
-    return {};
+    return OpenFrame();
 }
 
 Status Renderer::OpenHeadless() {
     // A software renderer over a plain surface needs no video driver at all, so it runs
-    // on machines with no display and draws exactly what the window's frame holds.
+    // on machines with no display.
     std::string error;
     if (!SdlRuntime::Acquire(false, &error)) {
         return Status{error};
     }
     runtime_ = true;
-    headlessSurface_ = SDL_CreateRGBSurfaceWithFormat(0, config_.width, config_.height, 32,
-                                                      SDL_PIXELFORMAT_ARGB8888);
-    if (headlessSurface_ == nullptr) {
+    return OpenFrame();
+}
+
+Status Renderer::OpenFrame() {
+    frame_ = SDL_CreateRGBSurfaceWithFormat(0, config_.width, config_.height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (frame_ == nullptr) {
         return Status{std::string("Could not create the offscreen frame: ") + SDL_GetError()};
     }
-    renderer_ = SDL_CreateSoftwareRenderer(headlessSurface_);
+    renderer_ = SDL_CreateSoftwareRenderer(frame_);
     if (renderer_ == nullptr) {
         return Status{std::string("Could not create the offscreen renderer: ") + SDL_GetError()};
     }
-    if (!SDL_MUSTLOCK(headlessSurface_)) {
-        raster_ = std::make_unique<Raster>(renderer_, headlessSurface_);
+    if (!SDL_MUSTLOCK(frame_)) {
+        raster_ = std::make_unique<Raster>(renderer_, frame_);
     }
     return {};
 }
@@ -187,23 +203,21 @@ Renderer::~Renderer() {
     if (renderer_ != nullptr) {
         SDL_DestroyRenderer(renderer_);
     }
+    if (presenter_ != nullptr) {
+        SDL_DestroyRenderer(presenter_);
+    }
     if (window_ != nullptr) {
         SDL_DestroyWindow(window_);
     }
-    if (headlessSurface_ != nullptr) {
-        SDL_FreeSurface(headlessSurface_);
+    if (frame_ != nullptr) {
+        SDL_FreeSurface(frame_);
     }
     if (runtime_) {
         SdlRuntime::Release(config_.mode == DisplayMode::Window);
     }
 }
 
-void Renderer::TargetFrame() {
-    SDL_SetRenderTarget(renderer_, canvas_ ? canvas_.get() : nullptr);
-}
-
 void Renderer::BeginFrame(Color clear) {
-    TargetFrame();
     SetClip(std::nullopt);
     // Screens start with a full-frame opaque backdrop; clearing first would fill every
     // pixel twice, so the clear waits for the first drawing and is dropped if that
@@ -399,13 +413,14 @@ void Renderer::SetClip(std::optional<Rect> rect) {
 void Renderer::EndFrame() {
     ClearNow();
     SetClip(std::nullopt);
-    if (canvas_) {
-        SDL_SetRenderTarget(renderer_, nullptr);
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-        SDL_RenderCopy(renderer_, canvas_.get(), nullptr, nullptr);
+    SDL_RenderPresent(renderer_);  // runs what the offscreen renderer still has queued
+    if (presenter_ != nullptr) {
+        SDL_UpdateTexture(canvas_.get(), nullptr, frame_->pixels, frame_->pitch);
+        SDL_SetRenderDrawColor(presenter_, 0, 0, 0, 255);
+        SDL_RenderClear(presenter_);
+        SDL_RenderCopy(presenter_, canvas_.get(), nullptr, nullptr);
+        SDL_RenderPresent(presenter_);
     }
-    SDL_RenderPresent(renderer_);
     text_->EndFrame();
     if (window_ != nullptr && !vsync_ && config_.framesPerSecond > 0) {
         Pace();
@@ -468,8 +483,6 @@ void Renderer::ReleaseImage(const Image& image) {
 }
 
 std::optional<Frame> Renderer::ReadFrame() {
-    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
-    TargetFrame();
     ClearNow();
     Frame frame;
     frame.width = config_.width;
@@ -477,7 +490,6 @@ std::optional<Frame> Renderer::ReadFrame() {
     frame.pixels.resize(static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height));
     const int result = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888,
                                             frame.pixels.data(), frame.width * 4);
-    SDL_SetRenderTarget(renderer_, previous);
     if (result != 0) {
         platform::Log::Warning(std::string("Could not read the frame: ") + SDL_GetError());
         return std::nullopt;

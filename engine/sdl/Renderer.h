@@ -1,6 +1,7 @@
 #pragma once
 // The drawing front end: a window (portrait by default, resizable, letterboxed) or a
-// headless offscreen frame, drawn the same way, so screenshots of both look alike.
+// headless offscreen frame. Both draw the frame in memory the same way, so screenshots
+// of both are alike; a window then shows that frame scaled.
 // Knows nothing of objects or widgets; those draw through it.
 #include <SDL.h>
 
@@ -32,6 +33,8 @@ struct RendererConfig {
     std::string title = "Qilaa";
     bool vsync = true;
     int framesPerSecond = 60;  // a window without vsync waits in EndFrame to keep this pace
+    // Show the window's frame through the GPU instead of SDL's software presenter.
+    bool accelerated = false;
 };
 
 // A picture the renderer holds; refer to it by this value. Drawing a released image
@@ -113,8 +116,8 @@ private:
 
     Status OpenWindow();
     Status OpenHeadless();
+    Status OpenFrame();
     Status Finish();
-    void TargetFrame();
     ImageLoad AdoptSurface(SDL_Surface* surface, const std::string& what);
     // Top-left, top-right, bottom-left, bottom-right.
     using CornerSet = std::array<TexturePtr, 4>;
@@ -126,9 +129,10 @@ private:
     RendererConfig config_;
     bool runtime_ = false;
     SDL_Window* window_ = nullptr;
-    SDL_Surface* headlessSurface_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    TexturePtr canvas_;  // window mode: the frame at logical size, scaled onto the window
+    SDL_Surface* frame_ = nullptr;        // the frame as drawn, window or not
+    SDL_Renderer* renderer_ = nullptr;    // draws pictures into frame_
+    SDL_Renderer* presenter_ = nullptr;   // window only: shows the frame
+    TexturePtr canvas_;  // window only: the frame at logical size, scaled onto the window
     bool vsync_ = false;
     std::uint64_t lastPresent_ = 0;  // performance counter ticks
     std::unique_ptr<FontCache> fonts_;
