@@ -11,3 +11,11 @@
 #ifndef QILAA_ADMOB_IOS_UNIT
 #define QILAA_ADMOB_IOS_UNIT "sandbox/ios/interstitial"
 #endif
+
+#include <string_view>
+
+// The --ads option: "fill" (ads load and play), "none" (the service never has an ad) or
+// "fail" (ads load but fail to play) installs a fresh sandbox ad service answering that
+// way. Call it before AdsManager::Init. Anything else is refused with an error in the
+// log, leaves the service as it is and returns false.
+bool ConfigureSandboxAds(std::string_view mode);

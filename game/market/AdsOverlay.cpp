@@ -36,6 +36,24 @@ std::shared_ptr<platform::ads::SandboxAdService> AdsOverlay::Sandbox() const {
     return std::dynamic_pointer_cast<platform::ads::SandboxAdService>(platform::ads::AdService::Current());
 }
 
+void AdsOverlay::Awake() { Instance = engine::Handle<AdsOverlay>(this); }
+
+void AdsOverlay::OnDestroy() {
+    if (Instance.Get() == this) Instance.Reset();
+}
+
+bool AdsOverlay::IsShowingAd() const {
+    auto s = Sandbox();
+    return s && s->CurrentShow().has_value();
+}
+
+bool AdsOverlay::HandleBackPress() {
+    auto* overlay = Instance.Get();
+    if (!overlay || !overlay->IsShowingAd()) return false;
+    overlay->CloseAd();
+    return true;
+}
+
 void AdsOverlay::CloseAd() {
     if (auto s = Sandbox()) s->CloseAd();
 }

@@ -20,10 +20,18 @@ public:
     engine::Handle<engine::ui::Text> Hint;
     engine::Handle<engine::ui::Button> CloseButton;
 
+    static inline engine::Handle<AdsOverlay> Instance;
+
     // The close button: ends the running ad.
     void CloseAd();
+    bool IsShowingAd() const;
+    // The back key while an ad covers the game belongs to the ad, as on a phone where the
+    // ad runs in a screen of its own: it closes the ad. False when no ad is showing.
+    static bool HandleBackPress();
 
 protected:
+    void Awake() override;
+    void OnDestroy() override;
     void Update(float dt) override;
 
 private:

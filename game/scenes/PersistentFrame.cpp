@@ -50,7 +50,7 @@ GameObject& DialogFrame(DialogUI& dialog) {
     dialog.TitleText = H(title);
 
     auto& body = Widgets::Label(panel, "BodyText", "", style::kFontBody, style::kText);
-    body.SetAlignment(HAlign::Center, VAlign::Middle).SetWrap(true).SetLineSpacing(1.15f);
+    body.SetAlignment(HAlign::Right, VAlign::Middle).SetWrap(true).SetLineSpacing(1.15f);
     DialogUI::ShapeLike(body);
     body.Owner().GetComponent<RectTransform>()->Stretch(28, 220, 28, 96);
     dialog.BodyText = H(body);
@@ -73,9 +73,9 @@ engine::ui::Button& DialogButton(GameObject& panel, const char* name, Color colo
 CurrencyCounterUI& Counter(GameObject& header, const char* name, Color icon, float x, float width) {
     auto& pill = Widgets::Panel(header, name, {12, 18, 40, 255}, 26);
     pill.GetComponent<RectTransform>()->Place({0, 0.5f}, {width, 52}, {x, 0});
-    auto& coin = Widgets::Panel(pill, "Icon", icon, 17);
+    auto& coin = Widgets::Panel(pill, std::string(name) + "Icon", icon, 17);
     coin.GetComponent<RectTransform>()->Place({0, 0.5f}, {34, 34}, {9, 0});
-    auto& amount = Widgets::Label(pill, "Amount", "0", style::kFontHeading - 4, style::kText);
+    auto& amount = Widgets::Label(pill, std::string(name) + "Amount", "0", style::kFontHeading - 4, style::kText);
     amount.SetBold(true).SetAlignment(HAlign::Center);
     amount.Owner().GetComponent<RectTransform>()->Stretch(46, 0, 8, 0);
     auto& counter = pill.AddComponent<CurrencyCounterUI>();
@@ -85,8 +85,8 @@ CurrencyCounterUI& Counter(GameObject& header, const char* name, Color icon, flo
 
 FooterButtonUI& FooterButton(GameObject& footer, const char* name, const char* caption, Color color,
                              float centreFraction, void (*onClick)(), Color textColor = style::kText) {
-    auto& button = Widgets::Button(footer, name, caption, color, style::kFontSmall + 2);
-    button.Owner().GetComponent<RectTransform>()->Place({centreFraction, 0.5f}, {158, 84});
+    auto& button = Widgets::Button(footer, name, caption, color, style::kFontSmall);
+    button.Owner().GetComponent<RectTransform>()->Place({centreFraction, 0.5f}, {164, 84}).SetPivot({0.5f, 0.5f});
     if (auto* t = Widgets::Caption(button.Owner())) t->SetColor(textColor);
     button.OnClick.Add(onClick);
     auto& ui = button.Owner().AddComponent<FooterButtonUI>();
@@ -145,7 +145,10 @@ void PersistentFrame::BuildBackground(GameObject& root) {
     const Vec2 stars[] = {{0.12f, 0.78f}, {0.3f, 0.66f}, {0.55f, 0.74f}, {0.72f, 0.6f}, {0.9f, 0.45f},
                           {0.2f, 0.4f},   {0.45f, 0.3f}, {0.66f, 0.22f}, {0.84f, 0.3f}, {0.38f, 0.52f}};
     int i = 0;
-    for (Vec2 s : stars) glow(("Star" + std::to_string(i++)).c_str(), s, 5 + static_cast<float>(i % 3) * 2, {246, 220, 140, 150});
+    for (Vec2 s : stars) {
+        glow(("Star" + std::to_string(i)).c_str(), s, 5 + static_cast<float>((i + 1) % 3) * 2, {246, 220, 140, 150});
+        ++i;
+    }
 }
 
 void PersistentFrame::BuildObjects(GameObject& root) {
@@ -183,14 +186,13 @@ void PersistentFrame::BuildObjects(GameObject& root) {
     name.Owner().GetComponent<RectTransform>()->SetAnchors({0, 0.5f}, {1, 1}).SetPivot({1, 1})
         .SetOffsetMin({0, 0}).SetOffsetMax({-92, -6});
     profile.Name = H(name);
+    // "المرحلة" then, to its left as Arabic reads, the node's running number.
     auto& castleLabel = Widgets::Label(profileObject, "CastleLabel", "المرحلة", style::kFontSmall, style::kTextMuted);
     castleLabel.SetAlignment(HAlign::Right);
-    castleLabel.Owner().GetComponent<RectTransform>()->SetAnchors({0, 0}, {1, 0.5f}).SetPivot({1, 0})
-        .SetOffsetMin({60, 6}).SetOffsetMax({-92, 0});
+    castleLabel.Owner().GetComponent<RectTransform>()->Place({1, 0.25f}, {86, 40}, {-92, 0});
     auto& castle = Widgets::Label(profileObject, "CurrentCastle", "1", style::kFontSmall, style::kGold);
-    castle.SetBold(true).SetAlignment(HAlign::Left);
-    castle.Owner().GetComponent<RectTransform>()->SetAnchors({0, 0}, {0, 0.5f}).SetPivot({0, 0})
-        .SetSizeDelta({56, 0}).SetAnchoredPosition({4, 6});
+    castle.SetBold(true).SetAlignment(HAlign::Right);
+    castle.Owner().GetComponent<RectTransform>()->Place({1, 0.25f}, {60, 40}, {-184, 0});
     profile.CurrentCastle = H(castle);
     header.Profile = H(profile);
     objects.Header = H(header);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
+#include "game/quiz/QuizShellLink.h"
 #include "game/shell/SceneLoader.h"
 #include "game/ui/AudioSourcesManager.h"
 #include "game/ui/DialogsUI.h"
@@ -16,6 +17,22 @@ void PermanentObjects::Awake() {
     Instance = engine::Handle<PermanentObjects>(this);
     GetEngine().DontDestroyOnLoad(Owner());
     if (auto* audio = AudioSourcesManager::Instance.Get()) BackgroundMusicSource = audio->PlayMusic(BackgroundMusic, 0.5f, true);
+    ListenToQuiz();
+}
+
+void PermanentObjects::ListenToQuiz() {
+    quiz_.clear();
+    quiz_.emplace_back(QuizShellLink::OnConfirmOnButtonsClick.Add([](bool ask, const std::string& message) {
+        ShouldShowConfirmOnButtonsClick = ask;
+        ConfirmMessageOnButtonsClick = message;
+    }));
+    quiz_.emplace_back(QuizShellLink::OnLoadingIndicator.Add([](bool on) { on ? ShowLoading() : HideLoading(); }));
+    quiz_.emplace_back(QuizShellLink::OnPauseBackgroundMusic.Add([this] {
+        if (auto* music = BackgroundMusicSource.Get()) music->Pause();
+    }));
+    quiz_.emplace_back(QuizShellLink::OnRestartBackgroundMusic.Add([this] {
+        if (auto* music = BackgroundMusicSource.Get()) music->Restart();
+    }));
 }
 
 void PermanentObjects::Start() {
@@ -45,6 +62,7 @@ void PermanentObjects::Start() {
 }
 
 void PermanentObjects::OnDestroy() {
+    quiz_.clear();
     if (PlayerGolds) PlayerGolds->OnBalanceChanged.RemoveOwner(this);
     if (PlayerDiamonds) PlayerDiamonds->OnBalanceChanged.RemoveOwner(this);
     if (auto* h = Header.Get(); h && h->GoldsParticles2D) h->GoldsParticles2D->OnParticle.RemoveOwner(this);

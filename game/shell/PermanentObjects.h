@@ -5,8 +5,10 @@
 // hour when gold runs low, and asks before the frame's buttons leave a running match.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/Component.h"
+#include "engine/Event.h"
 #include "engine/Handle.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/ui/Picture.h"
@@ -59,4 +61,7 @@ protected:
 
 private:
     void LeaveTo(void (*go)());
+    // What a running quiz asks of the frame (confirmation, loading veil, menu music).
+    void ListenToQuiz();
+    std::vector<engine::ScopedConnection> quiz_;
 };

@@ -1,9 +1,11 @@
 #include "game/ui/BackButtonPress.h"
 
 #include "engine/Engine.h"
+#include "game/market/AdsOverlay.h"
 #include "game/ui/DialogsUI.h"
 
 void BackButtonPress::HandleBackPress() {
+    if (AdsOverlay::HandleBackPress()) return;
     if (auto* dialogs = DialogsUI::Instance.Get()) {
         if (auto* confirm = dialogs->Confirm.Get(); confirm && confirm->IsShown()) {
             if (auto* red = confirm->RedButton.Get()) red->OnClick();

@@ -1,0 +1,320 @@
+// The ads facade: the interstitial rule, how roles are initialised and told of pauses,
+// and rewarded videos through the mediation platform over the sandbox service.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/ManualEngine.h"
+#include "game/market/AdmobAdsManager.h"
+#include "game/market/AdsBuildSettings.h"
+#include "game/market/AdsManager.h"
+#include "game/market/DummyAdPlatform.h"
+#include "game/market/IronSourceMediationAdPlatform.h"
+#include "game/shell/GameSettings.h"
+#include "modules/store/EconomyFixture.h"
+#include "platform/ads/SandboxAdService.h"
+
+namespace {
+
+// A platform that writes down what it is asked.
+struct RecordingPlatform : AdPlatform {
+    explicit RecordingPlatform(std::vector<std::string>& log, std::string name = "p") : log(log), name(name) {}
+    std::vector<std::string>& log;
+    std::string name;
+    bool interstitialReady = false;
+    void Init() override { log.push_back(name + " init"); }
+    void ShowRewardedAd() override { log.push_back(name + " show video"); }
+    bool IsRewardedAdReady() override { return true; }
+    bool IsInterstitialAdReady() override { return interstitialReady; }
+    void LoadInterstitialAd() override { log.push_back("load"); }
+    void ShowInterstitialAd() override { log.push_back("show"); }
+    void OnApplicationPause(bool paused) override { log.push_back(name + (paused ? " paused" : " resumed")); }
+};
+
+class AdsManagerTest : public EconomyTest {
+protected:
+    std::vector<std::string> log;
+    void SetUp() override {
+        EconomyTest::SetUp();
+        GameSettings::ResetToDefaults();
+        AdsManager::ResetForTesting();
+    }
+    void TearDown() override {
+        AdsManager::ResetForTesting();
+        GameSettings::ResetToDefaults();
+        platform::ads::AdService::SetCurrent(nullptr);
+        EconomyTest::TearDown();
+    }
+    // Matches as the modes run them: preload when the questions start, count at the end.
+    std::vector<std::string> Matches(int n) {
+        std::vector<std::string> out;
+        for (int i = 1; i <= n; ++i) {
+            log.clear();
+            AdsManager::RequestAdMobInterstitialIfNeeded();
+            AdsManager::ShowAdmobInterstitialIfPossible();
+            std::string line = std::to_string(i) + ":";
+            for (auto& l : log) line += " " + l;
+            out.push_back(line);
+        }
+        return out;
+    }
+};
+
+TEST_F(AdsManagerTest, AnInterstitialFollowsEveryIntervalthFinishedMatchAndIsPreloadedAtItsStart) {
+    auto platform = std::make_shared<RecordingPlatform>(log);
+    AdsManager::InterstitialAdPlatform = platform;
+    struct Case {
+        int interval;
+        std::vector<std::string> expected;
+    };
+    for (const Case& c : {Case{2, {"1:", "2: load show", "3:", "4: load show"}},
+                          Case{3, {"1:", "2:", "3: load show", "4:", "5:", "6: load show"}},
+                          Case{1, {"1: load show", "2: load show"}},
+                          Case{0, {"1: load show", "2: load show"}}}) {
+        SCOPED_TRACE(c.interval);
+        GameSettings::InterstitialAdsShowInterval = c.interval;
+        AdsManager::InterstitialAdShowCounter = 0;
+        EXPECT_EQ(Matches(static_cast<int>(c.expected.size())), c.expected);
+        EXPECT_EQ(AdsManager::InterstitialAdShowCounter, 0);
+    }
+    GameSettings::InterstitialAdsShowInterval = 2;
+    Matches(1);
+    lines.clear();
+    AdsManager::RequestAdMobInterstitialIfNeeded();
+    EXPECT_TRUE(Logged("LoadInterstitial: AdShowCounter=1, InterstitialAdsShowInterval=2"));
+
+    // A loaded interstitial is not loaded again; a show is asked for either way.
+    platform->interstitialReady = true;
+    EXPECT_EQ(Matches(1), (std::vector<std::string>{"1: show"}));
+}
+
+TEST_F(AdsManagerTest, EmptyRolesDoNothingAndTheCounterStillCounts) {
+    EXPECT_FALSE(AdsManager::IsRewardedAdReady());
+    AdsManager::ShowRewardedAd("free_golds");
+    EXPECT_EQ(AdsManager::RewardedAdCause, "free_golds");
+    Matches(3);
+    EXPECT_EQ(AdsManager::InterstitialAdShowCounter, 1);
+}
+
+TEST_F(AdsManagerTest, EachDistinctPlatformIsInitialisedOnceAlongTheRolesAndPausesReachTwoRoles) {
+    auto a = std::make_shared<RecordingPlatform>(log, "a");
+    auto b = std::make_shared<RecordingPlatform>(log, "b");
+    AdsManager::BannerAdPlatform = a;
+    AdsManager::RewardedVideoAdPlatform = a;
+    AdsManager::InterstitialAdPlatform = b;
+    AdsManager::InitPlatforms();
+    EXPECT_EQ(log, (std::vector<std::string>{"a init", "b init"}));
+
+    log.clear();
+    AdsManager::InterstitialAdPlatform = a;
+    AdsManager::InitPlatforms();
+    EXPECT_EQ(log, (std::vector<std::string>{"a init"}));
+
+    log.clear();
+    AdsManager::BannerAdPlatform = nullptr;
+    AdsManager::RewardedVideoAdPlatform = b;
+    AdsManager::InitPlatforms();
+    EXPECT_EQ(log, (std::vector<std::string>{"b init", "a init"}));
+
+    // Pause and resume go to the rewarded-video role, then the banner role.
+    log.clear();
+    AdsManager::BannerAdPlatform = a;
+    AdsManager::RewardedVideoAdPlatform = a;
+    engine::Engine e(enginetest::ManualOptions());
+    auto& object = e.CreateObject("ads");
+    auto& facade = object.AddComponent<AdsManager>();
+    e.Step(0);
+    facade.OnApplicationPause(true);
+    facade.OnApplicationPause(false);
+    EXPECT_EQ(log, (std::vector<std::string>{"a paused", "a paused", "a resumed", "a resumed"}));
+}
+
+TEST_F(AdsManagerTest, TheDummyPlatformPaysAndShowsAtOnce) {
+    int videos = 0, interstitials = 0;
+    AdsManager::OnRewardedVideoSuccess.Add([&] { ++videos; });
+    AdsManager::OnInterstitialSuccess.Add([&] { ++interstitials; });
+    auto dummy = std::make_shared<DummyAdPlatform>();
+    AdsManager::RewardedVideoAdPlatform = dummy;
+    AdsManager::InterstitialAdPlatform = dummy;
+    EXPECT_TRUE(AdsManager::IsRewardedAdReady());
+    AdsManager::ShowRewardedAd("market");
+    AdsManager::ShowInterstitialAd();
+    EXPECT_EQ(videos, 1);
+    EXPECT_EQ(interstitials, 1);
+}
+
+TEST_F(AdsManagerTest, TheAdsOptionInstallsASandboxOfThatFill) {
+    using platform::ads::AdFill;
+    using platform::ads::SandboxAdService;
+    for (auto [mode, fill] : {std::pair{"none", AdFill::None}, std::pair{"fill", AdFill::Fill},
+                              std::pair{"fail", AdFill::Fail}}) {
+        ASSERT_TRUE(ConfigureSandboxAds(mode));
+        auto sandbox = std::dynamic_pointer_cast<SandboxAdService>(platform::ads::AdService::Current());
+        ASSERT_TRUE(sandbox);
+        EXPECT_EQ(sandbox->Settings().fill, fill);
+    }
+    auto before = platform::ads::AdService::Current();
+    EXPECT_FALSE(ConfigureSandboxAds("lots"));
+    EXPECT_EQ(platform::ads::AdService::Current(), before);
+}
+
+// The facade started as start-up starts it, over a sandbox service on the manual clock.
+class AdsFlowTest : public AdsManagerTest {
+protected:
+    std::unique_ptr<engine::Engine> engine_;
+    std::shared_ptr<platform::ads::SandboxAdService> service;
+    int paid = 0, cancelled = 0, interstitials = 0;
+
+    void Start(platform::ads::AdFill fill) {
+        platform::ads::SandboxAdSettings s;
+        s.fill = fill;
+        service = std::make_shared<platform::ads::SandboxAdService>(s);
+        platform::ads::AdService::SetCurrent(service);
+        engine_ = std::make_unique<engine::Engine>(enginetest::ManualOptions());
+        AdsManager::Init();
+        engine_->Step(0);
+        AdsManager::OnRewardedVideoSuccess.Add([this] { ++paid; });
+        AdsManager::OnRewardedVideoCancel.Add([this] { ++cancelled; });
+        AdsManager::OnInterstitialSuccess.Add([this] { ++interstitials; });
+    }
+    void TearDown() override {
+        engine_.reset();
+        AdsManagerTest::TearDown();
+    }
+    void Run(double s) { engine_->RunFor(s, 0.1); }
+    bool WaitForVideo() { return engine_->RunUntil([] { return AdsManager::IsRewardedAdReady(); }, 20, 0.1); }
+    void Watch(double seconds) {
+        AdsManager::ShowRewardedAd("free_golds");
+        Run(seconds);
+        service->CloseAd();
+        Run(0.3);
+    }
+};
+
+TEST_F(AdsFlowTest, InitPutsOneMediationPlatformInEveryRoleWithConsentAndTheKey) {
+    Start(platform::ads::AdFill::Fill);
+    EXPECT_TRUE(Logged("AdsManager.Init"));
+    ASSERT_TRUE(AdsManager::BannerAdPlatform);
+    EXPECT_EQ(AdsManager::BannerAdPlatform, AdsManager::RewardedVideoAdPlatform);
+    EXPECT_EQ(AdsManager::RewardedVideoAdPlatform, AdsManager::InterstitialAdPlatform);
+    EXPECT_TRUE(dynamic_cast<IronSourceMediationAdPlatform*>(AdsManager::BannerAdPlatform.get()));
+    EXPECT_TRUE(service->Consent());
+    EXPECT_TRUE(service->TracksNetworkState());
+    Run(1);
+    EXPECT_TRUE(service->IsInitialized());
+    EXPECT_TRUE(AdsManager::Instance);
+    for (const auto& l : lines) EXPECT_EQ(l.find(IronSourceMediationAdPlatform::IronSourceAppKey), std::string::npos) << l;
+}
+
+TEST_F(AdsFlowTest, OnlyAVideoWhoseRewardWasReportedPaysAndItPaysOnce) {
+    Start(platform::ads::AdFill::Fill);
+    ASSERT_TRUE(WaitForVideo());
+    Watch(2);  // closed halfway
+    EXPECT_EQ(paid, 0);
+    EXPECT_FALSE(IronSourceMediationAdPlatform::ShouldRewardOnClose);
+    EXPECT_TRUE(Logged("RewardedVideoAdClosedEvent"));
+
+    ASSERT_TRUE(WaitForVideo());
+    Watch(service->Settings().rewardedSeconds + 0.5);
+    EXPECT_EQ(paid, 1);
+    EXPECT_TRUE(IronSourceMediationAdPlatform::ShouldRewardOnClose) << "left set until the next request";
+    EXPECT_TRUE(Logged("RewardedVideoAdRewardedEvent {'placement': DefaultRewardedVideo, 'reward': Virtual Item x1}"));
+    EXPECT_TRUE(Logged("OnRewardedVideoSuccess"));
+
+    // A second watched video, asked for from elsewhere, pays again.
+    ASSERT_TRUE(WaitForVideo());
+    AdsManager::ShowRewardedAd("market");
+    EXPECT_FALSE(IronSourceMediationAdPlatform::ShouldRewardOnClose);
+    Run(service->Settings().rewardedSeconds + 0.5);
+    service->CloseAd();
+    Run(0.3);
+    EXPECT_EQ(paid, 2);
+    EXPECT_EQ(cancelled, 0);
+}
+
+TEST_F(AdsFlowTest, AVideoThatFailsToShowPaysNothingAndCancels) {
+    Start(platform::ads::AdFill::Fail);
+    ASSERT_TRUE(WaitForVideo());
+    AdsManager::ShowRewardedAd("free_golds");
+    Run(0.3);
+    EXPECT_EQ(paid, 0);
+    EXPECT_EQ(cancelled, 1);
+    EXPECT_TRUE(Logged("RewardedVideoAdShowFailedEvent code: 520, description: Show Fail: the ad could not be played"));
+}
+
+TEST_F(AdsFlowTest, WithoutFillNoVideoIsEverReadyAndInterstitialLoadsFail) {
+    Start(platform::ads::AdFill::None);
+    Run(30);
+    EXPECT_FALSE(AdsManager::IsRewardedAdReady());
+    GameSettings::InterstitialAdsShowInterval = 1;
+    AdsManager::RequestAdMobInterstitialIfNeeded();
+    Run(5);
+    AdsManager::ShowAdmobInterstitialIfPossible();
+    Run(0.3);
+    EXPECT_TRUE(Logged("InterstitialAdLoadFailedEvent code: 509, description: No Fill"));
+    EXPECT_TRUE(Logged("InterstitialAdShowFailedEvent code: 509, description: Show Fail: No ads to show"));
+    EXPECT_EQ(interstitials, 0);
+    EXPECT_EQ(AdsManager::InterstitialAdShowCounter, 0);
+}
+
+TEST_F(AdsFlowTest, AShownInterstitialRaisesItsSuccess) {
+    Start(platform::ads::AdFill::Fill);
+    Run(1);
+    GameSettings::InterstitialAdsShowInterval = 2;
+    AdsManager::ShowAdmobInterstitialIfPossible();
+    AdsManager::RequestAdMobInterstitialIfNeeded();
+    Run(4);
+    EXPECT_TRUE(Logged("InterstitialAdReadyEvent"));
+    AdsManager::ShowAdmobInterstitialIfPossible();
+    Run(0.3);
+    EXPECT_EQ(interstitials, 1);
+    EXPECT_TRUE(Logged("OnInterstitialSuccess"));
+    ASSERT_TRUE(service->CurrentShow());
+    service->CloseAd();
+    Run(0.3);
+    EXPECT_TRUE(Logged("InterstitialAdClosedEvent"));
+}
+
+class AdmobAdsManagerTest : public AdsManagerTest {
+protected:
+    void TearDown() override {
+        AdmobAdsManager::ResetForTesting();
+        AdsManagerTest::TearDown();
+    }
+};
+
+TEST_F(AdmobAdsManagerTest, RequestsWhenTheNextMatchIsDueAndShowsALoadedInterstitial) {
+    engine::Engine e(enginetest::ManualOptions());
+    auto& manager = e.CreateObject("AdmobAdsManager").AddComponent<AdmobAdsManager>();
+    e.Step(0);
+    EXPECT_FALSE(manager.RemovedAds());
+    manager.RemoveAds();
+    EXPECT_TRUE(manager.RemovedAds());
+    EXPECT_TRUE(Tovaro::Storage::BoolStorageItem("remove_ads").Get());
+
+    AdmobAdsManager::RequestAdMobInterstitialIfNeeded();
+    EXPECT_FALSE(Logged("RequestAdMobInterstitial")) << "the first match shows nothing";
+    AdmobAdsManager::ShowAdmobInterstitialIfPossible();
+    EXPECT_EQ(AdmobAdsManager::AdShowCounter, 1);
+
+    AdmobAdsManager::RequestAdMobInterstitialIfNeeded();
+    AdmobAdsManager::RequestAdMobInterstitialIfNeeded();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "CreateAdmobInterstitial"), 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "RequestAdMobInterstitial"), 2);
+    e.RunFor(4, 0.1);
+    ASSERT_TRUE(AdmobAdsManager::interstitial && AdmobAdsManager::interstitial->IsLoaded());
+    AdmobAdsManager::ShowAdmobInterstitialIfPossible();
+    EXPECT_TRUE(Logged("ShowAdmobInterstitial is called"));
+    EXPECT_TRUE(Logged("interstitial.Show() is called"));
+    EXPECT_EQ(AdmobAdsManager::AdShowCounter, 0);
+    e.RunFor(5, 0.1);
+    EXPECT_TRUE(Logged("OnAdOpening"));
+    EXPECT_TRUE(Logged("OnAdClosed"));
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "OnAdClosed"), 1) << "handlers are attached once";
+}
+
+}  // namespace

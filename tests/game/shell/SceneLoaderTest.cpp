@@ -1,0 +1,115 @@
+// Scene changes by name, what each prepares first, the 10-gold rule of the map, and
+// scenes this build does not have yet.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/ui/FrameFixture.h"
+
+namespace {
+
+std::vector<std::string> AllScenes() {
+    return {"intro", "main", "personal_challange", "castle_challange", "online_challange", "map",
+            "friends", "leaderboard", "market", "settings"};
+}
+
+}  // namespace
+
+class SceneLoaderTest : public FrameFixture {
+protected:
+    std::vector<std::string> Scenes() const override { return AllScenes(); }
+
+    void SetUp() override {
+        FrameFixture::SetUp();
+        // The game state's part, recorded in one line with the scenes entered.
+        SceneLoader::GameState.SaveStatusToServer = [this] { entered.push_back("save"); };
+        SceneLoader::GameState.ResetStaticVariables = [this] { entered.push_back("reset"); };
+        SceneLoader::GameState.Get10GoldsFirstToCompleteChallenge = [this] { entered.push_back("10 golds"); };
+        SceneLoader::GameState.EnterMapVSRandom = [this] { entered.push_back("vs random"); };
+        SceneLoader::GameState.EnterOnlineVSFriend = [this](const Tovaro::BaaS::player& p) {
+            entered.push_back("vs friend " + p.DisplayName);
+        };
+        SceneLoader::GameState.EnterOnlineVSStranger = [this](const Tovaro::BaaS::player& p) {
+            entered.push_back("vs stranger " + p.DisplayName);
+        };
+    }
+};
+
+TEST_F(SceneLoaderTest, EveryOperationEntersItsSceneAfterPreparingWhatItNeeds) {
+    Tovaro::BaaS::player friend_;
+    friend_.DisplayName = "Salma";
+    struct Case {
+        std::function<void()> go;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {SceneLoader::GoToIntro, {"intro"}},
+        {SceneLoader::GoToMainScene, {"save", "reset", "main"}},
+        {SceneLoader::GoToPersonalChallange, {"personal_challange"}},
+        {SceneLoader::GoToMarket, {"market"}},
+        {SceneLoader::GoToSettings, {"settings"}},
+        {SceneLoader::GoToFriendsScene, {"friends"}},
+        {[&] { SceneLoader::GoToOnlineChallangeVSFriend(friend_); }, {"vs friend Salma", "online_challange"}},
+        {[&] { SceneLoader::GoToOnlineChallangeVSStranger(friend_); }, {"vs stranger Salma", "online_challange"}},
+        {SceneLoader::GoToOnlineChallange, {"online_challange"}},
+        {SceneLoader::GoToMap, {"vs random", "map"}},
+        {SceneLoader::GoToLeaderBoard, {"leaderboard"}},
+    };
+    for (const auto& c : cases) {
+        entered.clear();
+        c.go();
+        Settle();
+        EXPECT_EQ(entered, c.expected);
+        EXPECT_EQ(Scene(), c.expected.back());
+    }
+}
+
+TEST_F(SceneLoaderTest, TheMapNeedsTenGold) {
+    struct Case {
+        int gold;
+        std::vector<std::string> expected;
+        std::string scene;
+    };
+    for (const Case& c : {Case{9, {"10 golds"}, "main"}, Case{0, {"10 golds"}, "main"},
+                          Case{10, {"vs random", "map"}, "map"}}) {
+        SCOPED_TRACE(c.gold);
+        Engine().Scenes().LoadScene("main");
+        Settle();
+        entered.clear();
+        gold->SetBalance(c.gold);
+        SceneLoader::GoToMap();
+        Settle();
+        EXPECT_EQ(entered, c.expected);
+        EXPECT_EQ(Scene(), c.scene);
+    }
+}
+
+TEST_F(SceneLoaderTest, QuitLogsAndEndsTheRun) {
+    SceneLoader::Quit();
+    EXPECT_TRUE(Logged("Let us Quit"));
+    EXPECT_TRUE(Engine().QuitRequested());
+}
+
+class SceneLoaderEarlyBuildTest : public SceneLoaderTest {
+protected:
+    std::vector<std::string> Scenes() const override { return {"main", "market"}; }
+};
+
+TEST_F(SceneLoaderEarlyBuildTest, ASceneNotBuiltYetIsNotEnteredAndNothingIsPrepared) {
+    Tovaro::BaaS::player friend_;
+    for (const auto& go : std::vector<std::function<void()>>{
+             SceneLoader::GoToFriendsScene, SceneLoader::GoToMap,
+             [&] { SceneLoader::GoToOnlineChallangeVSFriend(friend_); }}) {
+        entered.clear();
+        lines.clear();
+        go();
+        Settle();
+        EXPECT_TRUE(entered.empty());
+        EXPECT_EQ(Scene(), "main");
+        ASSERT_FALSE(lines.empty());
+        EXPECT_NE(lines.back().find("is not part of this build"), std::string::npos) << lines.back();
+    }
+    SceneLoader::GoToMarket();
+    Settle();
+    EXPECT_EQ(Scene(), "market");
+}
