@@ -1,9 +1,128 @@
 #include "game/scenes/MainScene.h"
 
 #include "engine/Scene.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Style.h"
+#include "game/scenes/MenuWidgets.h"
+#include "game/shell/MainSceneManager.h"
 #include "game/ui/Widgets.h"
+
+namespace ui = engine::ui;
+namespace style = engine::ui::style;
+
+namespace {
+
+// The social network's own blue, so its button reads as its own at a glance.
+constexpr ui::Color kFacebookBlue{59, 89, 152, 255};
+constexpr ui::Color kAppleBlack{10, 10, 12, 255};
+constexpr ui::Color kGiftText{60, 40, 0, 255};
+
+// Layout of the area between header and footer (730 logical pixels high), top down.
+constexpr float kTitleTop = 6;
+constexpr float kPersonalTop = 116;
+constexpr float kPersonalHeight = 178;
+constexpr float kRowHeight = 88;
+constexpr float kOnlineTop = 312;
+constexpr float kFriendsTop = 414;
+constexpr float kSocialTop = 516;
+constexpr float kAppleTop = 618;
+
+}  // namespace
 
 void MainScene::Build(engine::Scene& scene) {
     auto& root = scene.CreateObject("MainScene");
     Widgets::Layer(root, 0);
+    auto& main = root.AddComponent<MainSceneManager>();
+    engine::Handle<MainSceneManager> self(&main);
+    auto run = [self](void (MainSceneManager::*op)()) {
+        return [self, op] {
+            if (auto* m = self.Get()) (m->*op)();
+        };
+    };
+
+    auto& content = Widgets::ContentArea(root);
+
+    auto& title = MenuWidgets::Line(content, "Title", "قلاع", kTitleTop, 60, 48, style::kGold);
+    title.SetBold(true);
+    MenuWidgets::Line(content, "Subtitle", "اختبر معلوماتك وابنِ قلاعك", kTitleTop + 60, 40, style::kFontBody,
+                      style::kTextMuted);
+
+    // The personal challenge: the big way in, with the free matches left under it.
+    auto& personal = Widgets::Panel(content, "PersonalChallengeCard", style::kPanel);
+    MenuWidgets::Band(personal, kPersonalTop, kPersonalHeight);
+    personal.GetComponent<ui::Image>()->SetRaycastTarget(false);
+    auto& play = MenuWidgets::ActionButton(personal, "GoToPersonalChallange", "التحدي الشخصي", style::kSuccess,
+                                           run(&MainSceneManager::GoToPersonalChallange), style::kFontHeading);
+    MenuWidgets::Band(play.Owner(), 14, 92, 14);
+    auto& freeRow = Widgets::Rect(personal, "FreeMatches");
+    MenuWidgets::Band(freeRow, 116, 48, 14);
+    auto& freeCaption = Widgets::Label(freeRow, "FreeMatchesCaption", "المباريات المجانية المتبقية اليوم",
+                                       style::kFontBody, style::kText);
+    freeCaption.Owner().GetComponent<ui::RectTransform>()->SetAnchors({0.22f, 0}, {1, 1}).SetOffsetMin({0, 0});
+    freeCaption.Owner().GetComponent<ui::RectTransform>()->SetOffsetMax({-8, 0});
+    freeCaption.SetAlignment(ui::HAlign::Right, ui::VAlign::Middle);
+    auto& badge = Widgets::Panel(freeRow, "FreeMatchesBadge", style::kGold, 24);
+    badge.GetComponent<ui::RectTransform>()->Place({0.1f, 0.5f}, {72, 48});
+    badge.GetComponent<ui::Image>()->SetRaycastTarget(false);
+    auto& free = Widgets::Label(badge, "PersonalChallengeRemainingFreeText", "0", style::kFontHeading, kGiftText);
+    free.Owner().GetComponent<ui::RectTransform>()->Stretch();
+    free.SetBold(true).SetAlignment(ui::HAlign::Center, ui::VAlign::Middle);
+    main.PersonalChallengeRemainingFreeText = engine::Handle<ui::Text>(&free);
+
+    // Online matches through the map; read from the right, the single one first.
+    auto& online = Widgets::Rect(content, "OnlineRow");
+    MenuWidgets::Band(online, kOnlineTop, kRowHeight, style::kMargin - 8);
+    MenuWidgets::Cell(MenuWidgets::ActionButton(online, "GoToOnlineChallange", "تحدي عشوائي", style::kPrimary,
+                                                run(&MainSceneManager::GoToOnlineChallange))
+                          .Owner(),
+                      0, kRowHeight, 0.5f, 1);
+    MenuWidgets::Cell(MenuWidgets::ActionButton(online, "GoToDoubleOnlineChallange", "التحدي المضاعف",
+                                                {140, 82, 210, 255}, run(&MainSceneManager::GoToDoubleOnlineChallange))
+                          .Owner(),
+                      0, kRowHeight, 0, 0.5f);
+
+    auto& friends = Widgets::Rect(content, "FriendsRow");
+    MenuWidgets::Band(friends, kFriendsTop, kRowHeight, style::kMargin - 8);
+    MenuWidgets::Cell(MenuWidgets::ActionButton(friends, "GoToFriendsChallenge", "تحدي الأصدقاء", style::kPrimary,
+                                                run(&MainSceneManager::GoToFriendsChallenge))
+                          .Owner(),
+                      0, kRowHeight, 0.5f, 1);
+    MenuWidgets::Cell(MenuWidgets::ActionButton(friends, "GoToLeaderBoard", "المتصدرون", style::kPrimary,
+                                                run(&MainSceneManager::GoToLeaderBoard))
+                          .Owner(),
+                      0, kRowHeight, 0, 0.5f);
+
+    // The daily gift and the social network.
+    auto& social = Widgets::Rect(content, "SocialRow");
+    MenuWidgets::Band(social, kSocialTop, kRowHeight, style::kMargin - 8);
+    auto& gift = MenuWidgets::ActionButton(social, "FreeGolds", "هدية الدنانير اليومية", style::kGold,
+                                           run(&MainSceneManager::GetFreeGolds), style::kFontBody);
+    if (auto* caption = Widgets::Caption(gift.Owner())) caption->SetColor(kGiftText);
+    MenuWidgets::Cell(gift.Owner(), 0, kRowHeight, 0.5f, 1);
+    main.FreeGolds = engine::Handle<ui::Button>(&gift);
+    auto& connect = MenuWidgets::ActionButton(social, "ConnectWithFacebook", "الدخول عبر الفيسبوك", kFacebookBlue,
+                                              run(&MainSceneManager::LoginWithFacebook), style::kFontBody);
+    MenuWidgets::Cell(connect.Owner(), 0, kRowHeight, 0, 0.5f);
+    main.ConnectWithFacebook = engine::Handle<engine::GameObject>(&connect.Owner());
+    // Logging out belongs to the settings; the home screen keeps this one as built.
+    auto& disconnect = MenuWidgets::ActionButton(social, "DisconnectFromFacebook", "الخروج من الفيسبوك",
+                                                 kFacebookBlue, run(&MainSceneManager::LogoutFromFacebook),
+                                                 style::kFontBody);
+    MenuWidgets::Cell(disconnect.Owner(), 0, kRowHeight, 0, 0.5f);
+    disconnect.Owner().SetActive(false);
+    main.DisconnectFromFacebook = engine::Handle<engine::GameObject>(&disconnect.Owner());
+
+    auto& apple = MenuWidgets::ActionButton(content, "SignInWithAppleGO", "تسجيل الدخول عبر آبل", kAppleBlack,
+                                            run(&MainSceneManager::SignInWithApple), style::kFontBody);
+    MenuWidgets::Band(apple.Owner(), kAppleTop, kRowHeight);
+    main.SignInWithAppleGO = engine::Handle<engine::GameObject>(&apple.Owner());
+
+    // Lent to the friends-challenge dialog; it waits here, hidden, between loans.
+    auto& lent = MenuWidgets::ActionButton(root, "ConnectWithFacebookInsideDialog", "الدخول عبر الفيسبوك",
+                                           kFacebookBlue, run(&MainSceneManager::LoginWithFacebook), style::kFontBody);
+    auto& lentRect = *lent.Owner().GetComponent<ui::RectTransform>();
+    lentRect.SetAnchors({0, 0.5f}, {1, 0.5f}).SetPivot({0.5f, 0.5f}).SetSizeDelta({0, style::kButtonHeight});
+    lent.Owner().SetActive(false);
+    main.ConnectWithFacebookInsideDialog = engine::Handle<engine::GameObject>(&lent.Owner());
 }

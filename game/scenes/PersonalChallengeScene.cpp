@@ -1,9 +1,146 @@
 #include "game/scenes/PersonalChallengeScene.h"
 
+#include <string>
+
 #include "engine/Scene.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Style.h"
+#include "game/challenges/PersonalChallengeFinishUI.h"
+#include "game/challenges/PersonalChallengeIntroUI.h"
+#include "game/challenges/PersonalChallengeManager.h"
+#include "game/scenes/MenuWidgets.h"
+#include "game/scenes/QuizScreen.h"
+#include "game/shell/GameSettings.h"
 #include "game/ui/Widgets.h"
+
+namespace ui = engine::ui;
+namespace style = engine::ui::style;
+
+namespace {
+
+constexpr ui::Color kShareBlue{59, 89, 152, 255};
+
+engine::GameObject& PanelRoot(engine::GameObject& root, const char* name) {
+    auto& panel = Widgets::Rect(root, name);
+    panel.GetComponent<ui::RectTransform>()->Stretch();
+    return panel;
+}
+
+// The free matches left, as a caption beside a gold badge; returns the badge's number,
+// whose object is numberName.
+ui::Text& FreeMatchesRow(engine::GameObject& parent, const std::string& name, float top, std::string numberName) {
+    auto& row = Widgets::Panel(parent, name, style::kPanelDark);
+    MenuWidgets::Band(row, top, 64);
+    row.GetComponent<ui::Image>()->SetRaycastTarget(false);
+    auto& caption = Widgets::Label(row, name + "Caption", "المباريات المجانية المتبقية اليوم", style::kFontBody);
+    caption.Owner().GetComponent<ui::RectTransform>()->SetAnchors({0.2f, 0}, {1, 1}).SetOffsetMin({0, 0});
+    caption.Owner().GetComponent<ui::RectTransform>()->SetOffsetMax({-18, 0});
+    caption.SetAlignment(ui::HAlign::Right, ui::VAlign::Middle);
+    auto& badge = Widgets::Panel(row, name + "Badge", style::kGold, 22);
+    badge.GetComponent<ui::RectTransform>()->Place({0.1f, 0.5f}, {68, 44});
+    badge.GetComponent<ui::Image>()->SetRaycastTarget(false);
+    auto& number = Widgets::Label(badge, std::move(numberName), "0", style::kFontHeading, ui::Color{60, 40, 0, 255});
+    number.Owner().GetComponent<ui::RectTransform>()->Stretch();
+    number.SetBold(true).SetAlignment(ui::HAlign::Center, ui::VAlign::Middle);
+    return number;
+}
+
+}  // namespace
 
 void PersonalChallengeScene::Build(engine::Scene& scene) {
     auto& root = scene.CreateObject("PersonalChallengeScene");
     Widgets::Layer(root, 0);
+    auto& controller = root.AddComponent<PersonalChallengeManager>();
+    engine::Handle<PersonalChallengeManager> self(&controller);
+    auto startQuiz = [self] {
+        if (auto* c = self.Get()) c->StartQuiz();
+    };
+    auto backHome = [self] {
+        if (auto* c = self.Get()) c->backHome();
+    };
+
+    // Intro: the rules, the record, the free matches left and the way in.
+    auto& intro = PanelRoot(root, "IntroObject");
+    auto& introContent = Widgets::ContentArea(intro);
+    auto& introTitle = MenuWidgets::Line(introContent, "Title", "التحدي الشخصي", 10, 64, style::kFontTitle, style::kGold);
+    introTitle.SetBold(true);
+    auto& rules = Widgets::Panel(introContent, "Rules", style::kPanel);
+    MenuWidgets::Band(rules, 88, 176);
+    rules.GetComponent<ui::Image>()->SetRaycastTarget(false);
+    auto& rulesText = Widgets::Label(rules, "RulesText",
+                                     "أجب عن الأسئلة واحداً تلو الآخر حتى أول خطأ أو انتهاء الوقت. كل إجابة صحيحة "
+                                     "بنقطة، وكل رقم قياسي جديد يمنحك دنانير بقدر نقاطه.",
+                                     style::kFontBody);
+    rulesText.Owner().GetComponent<ui::RectTransform>()->Stretch(22, 14, 22, 14);
+    rulesText.SetWrap(true).SetLineSpacing(1.2f).SetAlignment(ui::HAlign::Right, ui::VAlign::Middle);
+    auto& introRecordCard = Widgets::Rect(introContent, "RecordRow");
+    MenuWidgets::Band(introRecordCard, 282, 120, style::kMargin);
+    auto& introBest = MenuWidgets::NumberCard(introRecordCard, "BestRecordCard", "BestRecord", "أفضل نتيجة");
+    introBest.Owner().Parent()->GetComponent<ui::RectTransform>()->Stretch();
+    auto& introUI = intro.AddComponent<PersonalChallengeIntroUI>();
+    introUI.BestRecord = engine::Handle<ui::Text>(&introBest);
+    auto& introFree = FreeMatchesRow(introContent, "FreeMatches", 420, "PersonalChallengeRemainingFreeText");
+    controller.PersonalChallengeRemainingFreeText = engine::Handle<ui::Text>(&introFree);
+    MenuWidgets::Line(introContent, "PaidPriceNote",
+                      "بعد نفاد المباريات المجانية تكلف المباراة " +
+                          std::to_string(GameSettings::PersonalChallengePaiedPrice) + " دنانير",
+                      494, 44, style::kFontSmall, style::kTextMuted);
+    auto& play = MenuWidgets::ActionButton(introContent, "StartQuiz", "ابدأ التحدي", style::kSuccess, startQuiz,
+                                           style::kFontHeading);
+    MenuWidgets::Band(play.Owner(), 560, 100, 60);
+
+    // Quiz: the shared quiz screen with its quiz manager.
+    auto& quiz = PanelRoot(root, "QuizObject");
+    auto& quizArea = Widgets::ContentArea(quiz, "QuizArea");
+    QuizScreen::Build(quizArea);
+
+    // Finish: the points just made, the record and its gold, and the ways on.
+    auto& finish = PanelRoot(root, "FinishObject");
+    auto& finishContent = Widgets::ContentArea(finish);
+    auto& finishTitle = MenuWidgets::Line(finishContent, "Title", "انتهى التحدي", 10, 64, style::kFontTitle, style::kGold);
+    finishTitle.SetBold(true);
+    auto& scoreRow = Widgets::Rect(finishContent, "ScoreRow");
+    MenuWidgets::Band(scoreRow, 88, 150);
+    auto& current = MenuWidgets::NumberCard(scoreRow, "CurrentScoreCard", "CurrentScore", "نتيجتك في هذه المباراة");
+    current.Owner().Parent()->GetComponent<ui::RectTransform>()->Stretch();
+    current.SetFontSize(56);
+    auto& cards = Widgets::Rect(finishContent, "RecordRow");
+    MenuWidgets::Band(cards, 254, 120, style::kMargin - 8);
+    auto& best = MenuWidgets::NumberCard(cards, "BestRecordCard", "BestRecord", "أفضل نتيجة");
+    MenuWidgets::Cell(*best.Owner().Parent(), 0, 120, 0.5f, 1);
+    auto& golds = MenuWidgets::NumberCard(cards, "GoldsCard", "Golds", "دنانير الرقم القياسي");
+    MenuWidgets::Cell(*golds.Owner().Parent(), 0, 120, 0, 0.5f);
+    auto& finishFree = FreeMatchesRow(finishContent, "FinishFreeMatches", 390, "FinishRemainingFreeText");
+    auto& finishUI = finish.AddComponent<PersonalChallengeFinishUI>();
+    finishUI.BestRecord = engine::Handle<ui::Text>(&best);
+    finishUI.CurrentScore = engine::Handle<ui::Text>(&current);
+    finishUI.Golds = engine::Handle<ui::Text>(&golds);
+    finishUI.RemainingFree = engine::Handle<ui::Text>(&finishFree);
+    auto& again = MenuWidgets::ActionButton(finishContent, "StartQuiz", "العب مرة أخرى", style::kSuccess, startQuiz,
+                                            style::kFontHeading);
+    MenuWidgets::Band(again.Owner(), 474, 96, 60);
+    auto& ways = Widgets::Rect(finishContent, "WaysRow");
+    MenuWidgets::Band(ways, 590, 88, style::kMargin - 8);
+    auto& share = MenuWidgets::ActionButton(
+        ways, "ShareOnFacebookOnClick", "شارك النتيجة", kShareBlue,
+        [self] {
+            if (auto* c = self.Get()) c->ShareOnFacebookOnClick();
+        },
+        style::kFontBody);
+    MenuWidgets::Cell(share.Owner(), 0, 88, 0.5f, 1);
+    // A small badge on the share button's corner, inviting the first share.
+    auto& icon = Widgets::Panel(share.Owner(), "ShareOnFacebookIcon", style::kGold, 14);
+    icon.GetComponent<ui::RectTransform>()->Place({1, 1}, {28, 28}, {6, 6});
+    icon.GetComponent<ui::Image>()->SetRaycastTarget(false);
+    controller.ShareOnFacebookIcon = engine::Handle<engine::GameObject>(&icon);
+    auto& home = MenuWidgets::ActionButton(ways, "backHome", "الرئيسية", style::kPrimary, backHome, style::kFontBody);
+    MenuWidgets::Cell(home.Owner(), 0, 88, 0, 0.5f);
+
+    controller.IntroObject = engine::Handle<engine::GameObject>(&intro);
+    controller.QuizObject = engine::Handle<engine::GameObject>(&quiz);
+    controller.FinishObject = engine::Handle<engine::GameObject>(&finish);
+    // Only the intro shows until the controller starts: no frame of the other two.
+    quiz.SetActive(false);
+    finish.SetActive(false);
 }

@@ -1,0 +1,19 @@
+#include "game/challenges/PersonalChallengeFinishUI.h"
+
+#include <algorithm>
+#include <string>
+
+#include "game/challenges/PersonalChallengeLimiter.h"
+#include "game/challenges/PersonalChallengeManager.h"
+#include "game/quiz/QuizScriptUI.h"
+#include "modules/levelup/Score.h"
+
+void PersonalChallengeFinishUI::OnEnable() {
+    auto* controller = PersonalChallengeManager::Instance.Get();
+    Tovaro::LevelUp::Score* score = controller ? controller->personalChallengeScore : nullptr;
+    const float record = score ? score->GetBestRecord() : 0;
+    if (BestRecord) BestRecord->SetText(QuizScriptUI::Number(record));
+    if (CurrentScore) CurrentScore->SetText(QuizScriptUI::Number(PersonalChallengeManager::CurrentScoreAmount));
+    if (Golds) Golds->SetText(QuizScriptUI::Number(std::max(record, 0.0f)));
+    if (RemainingFree) RemainingFree->SetText(std::to_string(PersonalChallengeLimiter::GetRemainingFreeMatches()));
+}

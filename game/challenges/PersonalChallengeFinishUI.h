@@ -1,0 +1,18 @@
+#pragma once
+// The personal challenge's finish panel: the record, the points of the match just
+// ended and the record's worth in gold, written each time the panel opens.
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "engine/ui/Text.h"
+
+class PersonalChallengeFinishUI : public engine::Component {
+public:
+    engine::Handle<engine::ui::Text> BestRecord;
+    engine::Handle<engine::ui::Text> CurrentScore;
+    engine::Handle<engine::ui::Text> Golds;
+    // The free matches left, repeated on this panel; optional.
+    engine::Handle<engine::ui::Text> RemainingFree;
+
+protected:
+    void OnEnable() override;
+};

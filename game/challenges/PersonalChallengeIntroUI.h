@@ -1,0 +1,24 @@
+#pragma once
+// The personal challenge's intro panel: shows the best record and follows it live.
+#include "engine/Component.h"
+#include "engine/Event.h"
+#include "engine/Handle.h"
+#include "engine/ui/Text.h"
+
+namespace Tovaro::LevelUp {
+class Score;
+}
+
+class PersonalChallengeIntroUI : public engine::Component {
+public:
+    engine::Handle<engine::ui::Text> BestRecord;
+
+    void OnNewRecord(Tovaro::LevelUp::Score& score, float value);
+
+protected:
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    engine::ScopedConnection newRecord_;
+};

@@ -1,0 +1,59 @@
+#pragma once
+// The personal challenge's controller: answers until the first mistake or time-out,
+// one point per right answer, a new record pays its value in gold. A few matches a day
+// are free; beyond them each match costs gold.
+#include <cstdint>
+
+#include "engine/Handle.h"
+#include "engine/ui/Text.h"
+#include "game/challenges/PersonalChallengeBase.h"
+
+namespace Tovaro::LevelUp {
+class Score;
+}
+namespace Tovaro::Store {
+class InventoryItem;
+}
+
+class PersonalChallengeManager : public PersonalChallengeBase {
+public:
+    static inline engine::Handle<PersonalChallengeManager> Instance;
+    // The running value last reported by the score: the finish panel shows it.
+    static inline float CurrentScoreAmount = 0;
+
+    static constexpr float AnswerSoundVolume = 0.8f;
+    static constexpr float NextQuestionDelay = 2.5f;
+    static constexpr float WrongAnswerEndDelay = 4;
+    static constexpr float TimeUpEndDelay = 2;
+
+    Tovaro::LevelUp::Score* personalChallengeScore = nullptr;
+    engine::Handle<engine::ui::Text> PersonalChallengeRemainingFreeText;
+
+    // The play buttons.
+    void StartQuiz();
+    void StartQuiz(bool ForFree);
+    void PayToPlayPersonalChallenge();
+    void HasPaidGoldsToPlayPersonalChallenge(Tovaro::Store::InventoryItem& item, int32_t Amount);
+    void OnNewRecord(Tovaro::LevelUp::Score& score, float ScoreValue);
+    void OnScoreTempUpdate(Tovaro::LevelUp::Score& score, float ScoreValue);
+
+    void ShowFinish() override;
+    void EndGameNow() override;
+    void OnAnswerChoose(QuestionOptionScript& option) override;
+    void OnTimeIsUp() override;
+
+    // The player's gold: the persistent objects' item, else the catalogue's.
+    static Tovaro::Store::InventoryItem* Golds();
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    void WriteRemainingFree();
+    engine::ScopedConnection newRecord_;
+    engine::ScopedConnection tempUpdate_;
+    engine::ScopedConnection back_;
+    engine::Connection payment_;
+};
