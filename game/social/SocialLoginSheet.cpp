@@ -75,7 +75,8 @@ std::shared_ptr<sdk::DialogHook> SocialLoginSheet::Hook() {
 void SocialLoginSheet::Install(engine::SceneManager& scenes, sdk::SandboxSocialNetwork& network) {
     if (!Instance) {
         if (!scenes.HasTemplate(std::string(Template))) RegisterTemplate(scenes);
-        scenes.Instantiate(std::string(Template));
+        // Persistent at once: a scene load queued before the sheet wakes must not take it.
+        if (auto sheet = scenes.Instantiate(std::string(Template))) scenes.DontDestroyOnLoad(*sheet);
     }
     network.SetDialogHook(Hook());
 }

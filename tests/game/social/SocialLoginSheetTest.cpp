@@ -129,8 +129,8 @@ protected:
         auto& scenes = fe->GetEngine().Scenes();
         Tovaro::TovaroManager::RegisterTemplate(scenes);
         scenes.RegisterScene("main", BuildMain);
+        // As start-up does it: the sheet is set up while the first scene load is pending.
         scenes.LoadScene("main");
-        fe->Step(1.0 / 60);
 
         network = SocialLoginSheet::UseSandbox(scenes, backend->BaseUrl());
         ASSERT_EQ(network->Options().baseUrl, backend->BaseUrl().substr(0, backend->BaseUrl().size() - 4) + "sandbox/");
