@@ -44,4 +44,33 @@ void BM_MenuFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_MenuFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// The same frame while a counter runs (gold counting up): its text is new every frame,
+// so it is shaped, split into runs, measured and rasterised each time.
+void BM_MenuFrameCountingUp(benchmark::State& state) {
+    engine::sdl::FrontEndOptions options;
+    options.headless = true;
+    options.manualClock = true;
+    auto open = engine::sdl::FrontEnd::Open(options);
+    if (!open.frontEnd) {
+        state.SkipWithError(open.error.c_str());
+        return;
+    }
+    auto& fe = *open.frontEnd;
+    fe.GetEngine().Scenes().RegisterScene("menu", bench::BuildMenu);
+    fe.GetEngine().Scenes().LoadScene("menu");
+    fe.Step(1.0 / 60);
+    engine::GameObject* counter = fe.GetEngine().Scenes().ActiveScene().Find("Menu/Header/Counter0/Text");
+    Text* text = counter != nullptr ? counter->GetComponent<Text>() : nullptr;
+    if (text == nullptr) {
+        state.SkipWithError("no counter text in the menu");
+        return;
+    }
+    int gold = 1250;
+    for (auto _ : state) {
+        text->SetText(std::to_string(++gold));
+        fe.Step(1.0 / 60);
+    }
+}
+BENCHMARK(BM_MenuFrameCountingUp)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
 }  // namespace
