@@ -1,5 +1,6 @@
 // The ads facade: the interstitial rule, how roles are initialised and told of pauses,
 // and rewarded videos through the mediation platform over the sandbox service.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -277,6 +278,27 @@ TEST_F(AdsFlowTest, AShownInterstitialRaisesItsSuccess) {
     service->CloseAd();
     Run(0.3);
     EXPECT_TRUE(Logged("InterstitialAdClosedEvent"));
+}
+
+TEST_F(AdsFlowTest, GoingToTheBackgroundPausesTheServiceUntilTheGameIsBack) {
+    Start(platform::ads::AdFill::Fill);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    auto push = [](Uint32 type) {
+        SDL_Event e{};
+        e.type = type;
+        SDL_PushEvent(&e);
+    };
+    push(SDL_APP_WILLENTERBACKGROUND);
+    Run(0.2);
+    EXPECT_TRUE(service->IsPaused());
+    Run(10);
+    EXPECT_FALSE(service->IsInitialized()) << "no time passes for the service while paused";
+    push(SDL_APP_DIDENTERFOREGROUND);
+    Run(0.2);
+    EXPECT_FALSE(service->IsPaused());
+    EXPECT_TRUE(WaitForVideo());
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
 class AdmobAdsManagerTest : public AdsManagerTest {
