@@ -300,6 +300,16 @@ TEST_F(SocialSheetTest, EachDialogIsAnsweredOnceAndANewerOneCancelsTheOpenOne) {
     EXPECT_TRUE(SocialLoginSheet::HandleBackPress());
     EXPECT_EQ(heard.back(), "feed cancelled");
     EXPECT_FALSE(sheet->IsShown());
+
+    // A sheet that goes away answers its open dialog; later dialogs are cancelled at once.
+    sheet->ShowFeed(sdk::FeedDialog{}, [&](sdk::FeedAnswer a) { heard.push_back(a.cancelled ? "feed cancelled" : "feed shared"); });
+    heard.clear();
+    sheet->Owner().Destroy();
+    fe->Step(1.0 / 60);
+    EXPECT_EQ(heard, std::vector<std::string>{"feed cancelled"});
+    EXPECT_FALSE(SocialLoginSheet::Instance);
+    SocialLoginSheet::Hook()->ShowFeed(sdk::FeedDialog{}, [&](sdk::FeedAnswer a) { heard.push_back(a.cancelled ? "feed cancelled" : "feed shared"); });
+    EXPECT_EQ(heard.size(), 2u);
 }
 
 }  // namespace
