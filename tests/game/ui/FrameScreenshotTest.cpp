@@ -122,4 +122,21 @@ TEST_F(FrameScreenshotTest, TheFrameDialogsAndAdsAreDrawnAndTappedAsAPlayerWould
     Ok("tap Market");
     Frames(3);
     EXPECT_EQ(Scene(), "market");
+
+    // An interstitial between matches, and the loading veil.
+    GameSettings::InterstitialAdsShowInterval = 1;
+    AdsManager::RequestAdMobInterstitialIfNeeded();
+    ASSERT_TRUE(Engine().RunUntil([this] { return ads->IsInterstitialReady(); }, 10, 0.1));
+    AdsManager::ShowAdmobInterstitialIfPossible();
+    Frames(30);
+    ASSERT_TRUE(ads->CurrentShow());
+    Shot("interstitial");
+    Ok("key back");
+    Frames(3);
+    EXPECT_FALSE(ads->CurrentShow()) << "the back key closes the ad";
+
+    PermanentObjects::ShowLoading();
+    Shot("loading");
+    EXPECT_NE(Refusal("tap Settings").find("covered"), std::string::npos) << "the veil keeps taps off";
+    PermanentObjects::HideLoading();
 }
