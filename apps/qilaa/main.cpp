@@ -14,13 +14,13 @@
 #include "engine/sdl/FrontEnd.h"
 #include "game/scenes/GameScenes.h"
 #include "game/shell/SceneLoader.h"
+#include "game/social/SocialLoginSheet.h"
 #include "modules/baas/API.h"
 #include "modules/social/SocialsManager.h"
 #include "platform/Log.h"
 #include "platform/Profile.h"
 #include "platform/ads/SandboxAdService.h"
 #include "platform/sandbox/SandboxStore.h"
-#include "platform/social/SandboxSocialNetwork.h"
 #include "server/Server.h"
 
 using platform::Log;
@@ -56,24 +56,6 @@ const char* kUsage =
 int Refuse(const std::string& message) {
     std::cerr << "qilaa: " << message << "\n(qilaa --help lists the options)\n";
     return 2;
-}
-
-// Hands the social layer what was drawn last, for screenshot shares.
-std::optional<Tovaro::Social::ScreenImage> ReadScreen(engine::sdl::FrontEnd& fe) {
-    auto frame = fe.GetRenderer().ReadFrame();
-    if (!frame || frame->width <= 0 || frame->height <= 0) return std::nullopt;
-    Tovaro::Social::ScreenImage image;
-    image.width = frame->width;
-    image.height = frame->height;
-    image.rgb.reserve(static_cast<std::size_t>(frame->width) * static_cast<std::size_t>(frame->height) * 3);
-    for (int y = 0; y < frame->height; ++y)
-        for (int x = 0; x < frame->width; ++x) {
-            const auto c = frame->At(x, y);
-            image.rgb.push_back(static_cast<char>(c.r));
-            image.rgb.push_back(static_cast<char>(c.g));
-            image.rgb.push_back(static_cast<char>(c.b));
-        }
-    return image;
 }
 
 }  // namespace
@@ -142,13 +124,11 @@ int main(int argc, char** argv) {
         Log::Info("backend at " + Tovaro::BaaS::API::BaseURL);
     }
 
-    // The social network's sandbox lives beside the backend.
-    platform::social::SandboxOptions social;
-    social.baseUrl = platform::social::SandboxSocialNetwork::UrlBesideBackend(Tovaro::BaaS::API::BaseURL);
-    platform::social::SocialNetwork::SetCurrent(platform::social::SandboxSocialNetwork::Create(social));
-    Tovaro::Social::SocialsManager::ScreenReader = [&fe] { return ReadScreen(fe); };
-
     engine::Engine& engine = fe.GetEngine();
+    // The social network's sandbox lives beside the backend; its dialogs are the game's
+    // sheet, and shares read what was drawn last.
+    SocialLoginSheet::UseSandbox(engine.Scenes(), Tovaro::BaaS::API::BaseURL);
+    SocialLoginSheet::ShareScreenFrom(fe.GetRenderer());
     GameScenes::RegisterAll(engine.Scenes());
     // How long start-up takes, from launch to the first frame of the main scene.
     bool mainShown = false;

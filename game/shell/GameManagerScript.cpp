@@ -70,6 +70,16 @@ void GameManagerScript::Awake() {
     Instance = engine::Handle<GameManagerScript>(this);
     CumulativeOnlineWinsStorage.Get();
     AdsManager::OnRewardedVideoSuccess.Add([this] { rewardVideoOnSuccess(); }, this);
+    // The outcome of every status save, so the log shows whether the server has it.
+    Synchronizer::OnSaveSuccess.Add(
+        [](int32_t Ver) { Log::Info("Status saved to the server, version " + std::to_string(Ver)); }, this);
+    Synchronizer::OnSaveError.Add(
+        [](Tovaro::BaaS::Error error) {
+            // Empty change stacks are reported this way too: nothing was sent.
+            if (error == Tovaro::BaaS::Error::MissingData) Log::Info("Status save: no changes to send");
+            else Log::Warning("Status save failed: " + std::string(Tovaro::BaaS::ErrorName(error)));
+        },
+        this);
 
     // The navigation and the header ask the game state through these.
     SceneLoader::GameState.SaveStatusToServer = [] { SaveStatusToServer(); };
@@ -97,6 +107,8 @@ void GameManagerScript::Awake() {
 
 void GameManagerScript::OnDestroy() {
     AdsManager::OnRewardedVideoSuccess.RemoveOwner(this);
+    Synchronizer::OnSaveSuccess.RemoveOwner(this);
+    Synchronizer::OnSaveError.RemoveOwner(this);
     RemoveShareHandlers();
     if (Instance.Get() == this) {
         Instance.Reset();
