@@ -51,7 +51,9 @@ void DialogUI::SetTitleText(std::string_view title) {
 void DialogUI::AddChildWidget(engine::GameObject& widget) {
     auto* container = Children.Get();
     if (!container) return;
-    ChildrenToParentsLU.emplace_back(widget.GetHandle(), engine::Handle<engine::GameObject>(widget.Parent()));
+    // Lent twice: the owner is the one from the first time, not the dialog itself.
+    if (widget.Parent() != container)
+        ChildrenToParentsLU.emplace_back(widget.GetHandle(), engine::Handle<engine::GameObject>(widget.Parent()));
     widget.SetParent(container);
     if (auto* rt = widget.GetComponent<engine::ui::RectTransform>()) {
         rt->SetAnchoredPosition({0, 0});

@@ -110,6 +110,7 @@ TEST_F(DialogsTest, ALentWidgetStretchesToTheDialogAndGoesBackToItsOwnerAtTheNex
     EXPECT_EQ(rt->AnchoredPosition().y, 0);
     EXPECT_EQ(rt->OffsetMax().y - rt->OffsetMin().y, 58) << "its height is kept";
 
+    Confirm().AddChild(field);  // lent twice before the reset
     Dialogs().GetConfirmDialog();
     EXPECT_EQ(field.Parent(), &owner);
     EXPECT_FALSE(field.ActiveSelf());
