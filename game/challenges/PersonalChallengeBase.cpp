@@ -124,9 +124,17 @@ void PersonalChallengeBase::OnGetQuestions(const Tovaro::BaaS::GetQuestionsResul
         })
         .SetRedButtonText("العودة")
         .RedButtonOnClick([self] {
-            if (auto* controller = self.Get()) controller->EndGame();
+            // Outside a match (the intro's or the finish's prefetch) there is nothing to
+            // end: the dialog only closes, or an offline player would get the finish
+            // panel of a match never played, then the same dialog again, without end.
+            if (auto* controller = self.Get(); controller && controller->IsMatchRunning()) controller->EndGame();
         })
         .Show();
+}
+
+bool PersonalChallengeBase::IsMatchRunning() const {
+    const QuizManager* quiz = Quiz();
+    return quiz && !quiz->isEnded && QuizObject && QuizObject->ActiveSelf();
 }
 
 void PersonalChallengeBase::EndGame() { StartEndGame(0); }

@@ -42,6 +42,8 @@ public:
     virtual void OnAnswerChoose(QuestionOptionScript& option) = 0;
     virtual void OnTimeIsUp() = 0;
 
+    // The quiz panel shows a match that has not ended.
+    bool IsMatchRunning() const;
     // The one pending end of the match, if any (a second end replaces it).
     bool IsEnding() const { return ending_.Running(); }
 

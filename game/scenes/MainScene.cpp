@@ -22,11 +22,11 @@ constexpr ui::Color kGiftText{60, 40, 0, 255};
 constexpr float kTitleTop = 6;
 constexpr float kPersonalTop = 116;
 constexpr float kPersonalHeight = 178;
-constexpr float kRowHeight = 88;
-constexpr float kOnlineTop = 312;
-constexpr float kFriendsTop = 414;
-constexpr float kSocialTop = 516;
-constexpr float kAppleTop = 618;
+constexpr float kRowHeight = 92;
+constexpr float kOnlineTop = 318;
+constexpr float kFriendsTop = 428;
+constexpr float kSocialTop = 538;
+constexpr float kAppleTop = 638;
 
 }  // namespace
 
@@ -96,7 +96,7 @@ void MainScene::Build(engine::Scene& scene) {
     // The daily gift and the social network.
     auto& social = Widgets::Rect(content, "SocialRow");
     MenuWidgets::Band(social, kSocialTop, kRowHeight, style::kMargin - 8);
-    auto& gift = MenuWidgets::ActionButton(social, "FreeGolds", "هدية الدنانير اليومية", style::kGold,
+    auto& gift = MenuWidgets::ActionButton(social, "FreeGolds", "الهدية اليومية", style::kGold,
                                            run(&MainSceneManager::GetFreeGolds), style::kFontBody);
     if (auto* caption = Widgets::Caption(gift.Owner())) caption->SetColor(kGiftText);
     MenuWidgets::Cell(gift.Owner(), 0, kRowHeight, 0.5f, 1);

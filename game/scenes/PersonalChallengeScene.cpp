@@ -66,29 +66,29 @@ void PersonalChallengeScene::Build(engine::Scene& scene) {
     auto& introTitle = MenuWidgets::Line(introContent, "Title", "التحدي الشخصي", 10, 64, style::kFontTitle, style::kGold);
     introTitle.SetBold(true);
     auto& rules = Widgets::Panel(introContent, "Rules", style::kPanel);
-    MenuWidgets::Band(rules, 88, 176);
+    MenuWidgets::Band(rules, 86, 196);
     rules.GetComponent<ui::Image>()->SetRaycastTarget(false);
     auto& rulesText = Widgets::Label(rules, "RulesText",
-                                     "أجب عن الأسئلة واحداً تلو الآخر حتى أول خطأ أو انتهاء الوقت. كل إجابة صحيحة "
-                                     "بنقطة، وكل رقم قياسي جديد يمنحك دنانير بقدر نقاطه.",
+                                     "أجب عن الأسئلة حتى أول خطأ أو انتهاء الوقت. كل إجابة صحيحة بنقطة، وكل رقم "
+                                     "قياسي جديد يمنحك دنانير بعدد نقاطه.",
                                      style::kFontBody);
-    rulesText.Owner().GetComponent<ui::RectTransform>()->Stretch(22, 14, 22, 14);
-    rulesText.SetWrap(true).SetLineSpacing(1.2f).SetAlignment(ui::HAlign::Right, ui::VAlign::Middle);
+    rulesText.Owner().GetComponent<ui::RectTransform>()->Stretch(22, 18, 22, 18);
+    rulesText.SetWrap(true).SetLineSpacing(1.1f).SetAlignment(ui::HAlign::Right, ui::VAlign::Middle);
     auto& introRecordCard = Widgets::Rect(introContent, "RecordRow");
-    MenuWidgets::Band(introRecordCard, 282, 120, style::kMargin);
+    MenuWidgets::Band(introRecordCard, 298, 112, style::kMargin);
     auto& introBest = MenuWidgets::NumberCard(introRecordCard, "BestRecordCard", "BestRecord", "أفضل نتيجة");
     introBest.Owner().Parent()->GetComponent<ui::RectTransform>()->Stretch();
     auto& introUI = intro.AddComponent<PersonalChallengeIntroUI>();
     introUI.BestRecord = engine::Handle<ui::Text>(&introBest);
-    auto& introFree = FreeMatchesRow(introContent, "FreeMatches", 420, "PersonalChallengeRemainingFreeText");
+    auto& introFree = FreeMatchesRow(introContent, "FreeMatches", 426, "PersonalChallengeRemainingFreeText");
     controller.PersonalChallengeRemainingFreeText = engine::Handle<ui::Text>(&introFree);
     MenuWidgets::Line(introContent, "PaidPriceNote",
                       "بعد نفاد المباريات المجانية تكلف المباراة " +
                           std::to_string(GameSettings::PersonalChallengePaiedPrice) + " دنانير",
-                      494, 44, style::kFontSmall, style::kTextMuted);
+                      496, 44, style::kFontSmall, style::kTextMuted);
     auto& play = MenuWidgets::ActionButton(introContent, "StartQuiz", "ابدأ التحدي", style::kSuccess, startQuiz,
                                            style::kFontHeading);
-    MenuWidgets::Band(play.Owner(), 560, 100, 60);
+    MenuWidgets::Band(play.Owner(), 566, 100, 60);
 
     // Quiz: the shared quiz screen with its quiz manager.
     auto& quiz = PanelRoot(root, "QuizObject");
@@ -133,6 +133,9 @@ void PersonalChallengeScene::Build(engine::Scene& scene) {
     auto& icon = Widgets::Panel(share.Owner(), "ShareOnFacebookIcon", style::kGold, 14);
     icon.GetComponent<ui::RectTransform>()->Place({1, 1}, {28, 28}, {6, 6});
     icon.GetComponent<ui::Image>()->SetRaycastTarget(false);
+    auto& mark = Widgets::Label(icon, "ShareMark", "+", style::kFontSmall, kShareBlue);
+    mark.Owner().GetComponent<ui::RectTransform>()->Stretch();
+    mark.SetBold(true).SetAlignment(ui::HAlign::Center, ui::VAlign::Middle);
     controller.ShareOnFacebookIcon = engine::Handle<engine::GameObject>(&icon);
     auto& home = MenuWidgets::ActionButton(ways, "backHome", "الرئيسية", style::kPrimary, backHome, style::kFontBody);
     MenuWidgets::Cell(home.Owner(), 0, 88, 0, 0.5f);

@@ -1,0 +1,305 @@
+// The personal challenge: the rolling daily allowance of free matches, paid matches and
+// the store when gold is short, records paid in gold, the delayed end after a mistake or
+// a time-out, the fetch-error dialog and the way home. Matches run on the manual clock
+// with questions from the reference backend.
+#include <algorithm>
+
+#include "game/challenges/PersonalFixture.h"
+#include "game/ui/AudioSourcesManager.h"
+#include "game/ui/DisplayText.h"
+
+namespace {
+
+// ---------------------------------------------------------------- the allowance alone
+
+class Limiter : public EconomyTest {
+protected:
+    static constexpr int64_t t0 = 1772355600;
+    void SetUp() override {
+        EconomyTest::SetUp();
+        GameSettings::ResetToDefaults();
+        platform::Clock::Freeze(t0 * 1000);
+    }
+    void TearDown() override {
+        platform::Clock::Reset();
+        EconomyTest::TearDown();
+    }
+    static void At(int64_t seconds) {
+        platform::Clock::Freeze((t0 + seconds) * 1000);
+    }
+    static std::vector<int32_t> Starts() { return PersonalChallengeLimiter::StorageItem().Get(); }
+};
+
+TEST_F(Limiter, FiveFreeStartsADayAndEachIsFreeAgainExactlyADayLater) {
+    for (int i = 0; i < 5; ++i) {
+        At(i * 60);
+        EXPECT_EQ(PersonalChallengeLimiter::GetRemainingFreeMatches(), 5 - i);
+        PersonalChallengeLimiter::StartedFreeMatch();
+    }
+    EXPECT_FALSE(PersonalChallengeLimiter::CanPlayPersonalChallenge());
+    At(86399);
+    EXPECT_EQ(PersonalChallengeLimiter::GetRemainingFreeMatches(), 0);
+    At(86400);
+    EXPECT_EQ(PersonalChallengeLimiter::GetRemainingFreeMatches(), 1) << "the oldest start is a day old";
+    At(86400 + 4 * 60);
+    EXPECT_EQ(PersonalChallengeLimiter::GetRemainingFreeMatches(), 5);
+
+    // A sixth start drops the oldest entry, and the list survives a restart.
+    At(86400);
+    PersonalChallengeLimiter::StartedFreeMatch();
+    EXPECT_EQ(Starts(), (std::vector<int32_t>{t0 + 60, t0 + 120, t0 + 180, t0 + 240, t0 + 86400}));
+    Restart();
+    EXPECT_EQ(Starts().size(), 5u);
+    EXPECT_EQ(PersonalChallengeLimiter::GetRemainingFreeMatches(), 0);
+}
+
+TEST_F(Limiter, ALimitLoweredByTheBackendGivesNoneAndTheListShrinksToIt) {
+    for (int i = 0; i < 5; ++i) PersonalChallengeLimiter::StartedFreeMatch();
+    GameSettings::PersonalChallengeFreeMatchesLimit = 3;
+    EXPECT_EQ(PersonalChallengeLimiter::GetRemainingFreeMatches(), 0) << "never negative";
+    EXPECT_FALSE(PersonalChallengeLimiter::CanPlayPersonalChallenge());
+    At(10);
+    PersonalChallengeLimiter::StartedFreeMatch();
+    EXPECT_EQ(Starts(), (std::vector<int32_t>{t0, t0, t0 + 10}));
+}
+
+// ---------------------------------------------------------------- the scene
+
+class PersonalChallenge : public PersonalFixture {
+protected:
+    PersonalChallengeManager& Controller() { return *PersonalChallengeManager::Instance; }
+    QuizManager& Quiz() { return *QuizManager::Instance; }
+    bool Showing(const char* panel) { return Find(panel) != nullptr; }
+
+    void EnterChallenge() {
+        Enter(SceneLoader::PersonalChallange);
+        ASSERT_TRUE(PersonalChallengeManager::Instance);
+        ASSERT_TRUE(Showing("IntroObject"));
+        ASSERT_TRUE(Pump([] { return QuizManager::QuestionsQueue.size() > 3; })) << "no questions prefetched";
+    }
+    // Waits for the next question to open and its four options to come in.
+    void OpenQuestion() {
+        ASSERT_TRUE(Pump([this] { return Quiz().canChooseOption; })) << "no question opened";
+        Engine().RunFor(0.7, 0.05);
+        ASSERT_TRUE(Quiz().canChooseOption);
+    }
+    void Pick(bool right) {
+        const int i = right ? Quiz().correctAnswer : (Quiz().correctAnswer + 1) % 4;
+        QuizScriptUI::Instance->options[static_cast<std::size_t>(i)]->GetComponent<engine::ui::Button>()->Click();
+    }
+    // A whole match from a play button: some right answers, then a wrong one, and the
+    // wait until the finish panel opens.
+    void PlayMatch(int rightAnswers) {
+        Press("StartQuiz");
+        ASSERT_TRUE(Showing("QuizObject"));
+        for (int i = 0; i < rightAnswers; ++i) {
+            OpenQuestion();
+            Pick(true);
+            Engine().RunFor(2.6, 0.05);
+        }
+        OpenQuestion();
+        Pick(false);
+        Engine().RunFor(4.1, 0.05);
+        ASSERT_TRUE(Showing("FinishObject"));
+    }
+    bool MusicPlays(const engine::AudioClipRef& clip) {
+        for (auto& channel : AudioSourcesManager::Instance->MusicSources)
+            if (channel && channel->Source && channel->Source->Clip() == clip && channel->Source->IsPlaying()) return true;
+        return false;
+    }
+};
+
+TEST_F(PersonalChallenge, FiveFreeMatchesThenEachCostsFiveGold) {
+    EnterChallenge();
+    EXPECT_EQ(TextOf("PersonalChallengeRemainingFreeText"), "5");
+    for (int i = 0; i < 5; ++i) {
+        PlayMatch(0);
+        EXPECT_FALSE(Confirm().IsShown());
+        EXPECT_EQ(TextOf("FinishRemainingFreeText"), std::to_string(4 - i));
+    }
+    EXPECT_EQ(gold->GetBalance(), 40);
+    const auto starts = PersonalChallengeLimiter::StorageItem().Get();
+
+    Press("StartQuiz");
+    ASSERT_TRUE(Confirm().IsShown());
+    EXPECT_EQ(Title(Confirm()), "");
+    EXPECT_EQ(Body(Confirm()),
+              DisplayText::SplitIntoLines(
+                  "لقد تجاوزت العدد المجاني اليومي المسموح من لعب التحدي الشخصي, هل ترغب بدفع 5 دينار للعب؟", 25));
+    EXPECT_EQ(Confirm().GreenButtonText, "أجل");
+    EXPECT_EQ(Confirm().RedButtonText, "إلغاء");
+    EXPECT_TRUE(Showing("FinishObject")) << "nothing starts before the answer";
+    PressRed();
+    EXPECT_EQ(gold->GetBalance(), 40);
+    EXPECT_TRUE(Showing("FinishObject"));
+
+    Press("StartQuiz");
+    PressGreen();
+    EXPECT_EQ(gold->GetBalance(), 35);
+    EXPECT_TRUE(Showing("QuizObject"));
+    EXPECT_TRUE(PermanentObjects::ShouldShowConfirmOnButtonsClick) << "the paid match is running";
+    EXPECT_EQ(PersonalChallengeLimiter::StorageItem().Get(), starts) << "a paid match is not a free one";
+    OpenQuestion();
+}
+
+TEST_F(PersonalChallenge, WithFourGoldAndNoFreeMatchTheStoreIsOffered) {
+    for (int i = 0; i < 5; ++i) PersonalChallengeLimiter::StartedFreeMatch();
+    gold->SetBalance(4);
+    EnterChallenge();
+    EXPECT_EQ(TextOf("PersonalChallengeRemainingFreeText"), "0");
+    Press("StartQuiz");
+    ASSERT_TRUE(Confirm().IsShown());
+    EXPECT_EQ(Body(Confirm()), DisplayText::SplitIntoLines("لقد تجاوزت العدد المجاني اليومي المسموح من لعب التحدي "
+                                                           "الشخصي, وليس لديك رصيد كافي للعب المدفوع",
+                                                           25));
+    EXPECT_EQ(Confirm().GreenButtonText, "المتجر");
+    EXPECT_EQ(Confirm().RedButtonText, "إلغاء");
+    PressGreen();
+    Engine().Step(0);
+    EXPECT_EQ(entered, std::vector<std::string>{"market"});
+    EXPECT_EQ(gold->GetBalance(), 4) << "nothing is charged";
+}
+
+TEST_F(PersonalChallenge, ANewRecordPaysItsPointsInGoldAndALesserMatchPaysNothing) {
+    score->StorageItem.Set(5);
+    score->StorageItem.Save();
+    EnterChallenge();
+    EXPECT_EQ(TextOf("BestRecord"), "5");
+
+    PlayMatch(7);
+    EXPECT_EQ(score->GetBestRecord(), 7);
+    EXPECT_EQ(gold->GetBalance(), 47);
+    EXPECT_EQ(TextOf("CurrentScore"), "7");
+    EXPECT_EQ(TextOf("BestRecord"), "7");
+    EXPECT_EQ(TextOf("Golds"), "7");
+    EXPECT_TRUE(MusicPlays(Quiz().WinChallenge)) << "the win music plays";
+    EXPECT_TRUE(Logged("UpdatePlayerData:  castle_node=node_1_1, persoal_score=7"));
+
+    lines.clear();
+    PlayMatch(4);
+    EXPECT_EQ(gold->GetBalance(), 47);
+    EXPECT_EQ(TextOf("CurrentScore"), "4");
+    EXPECT_EQ(TextOf("BestRecord"), "7");
+    EXPECT_EQ(TextOf("Golds"), "7");
+    EXPECT_FALSE(std::any_of(lines.begin(), lines.end(), [](auto& l) { return l.starts_with("UpdatePlayerData:"); }));
+
+    // A match without a point shows 0, not the points of the match before.
+    PlayMatch(0);
+    EXPECT_EQ(TextOf("CurrentScore"), "0");
+}
+
+TEST_F(PersonalChallenge, AMistakeEndsFourSecondsLaterATimeOutTwoWithTheAdOfferedFirst) {
+    GameSettings::InterstitialAdsShowInterval = 100;  // counted, never shown
+    EnterChallenge();
+    struct Case {
+        const char* what;
+        bool timeOut;
+        double delay;
+    };
+    for (const Case c : {Case{"mistake", false, 4}, Case{"time-out", true, 2}}) {
+        SCOPED_TRACE(c.what);
+        Press("StartQuiz");
+        OpenQuestion();
+        const int offered = AdsManager::InterstitialAdShowCounter;
+        if (c.timeOut) {
+            ASSERT_TRUE(Engine().RunUntil([this] { return !Quiz().canChooseOption; }, 40, 0.05));
+        } else {
+            Pick(false);
+        }
+        Engine().Step(0);
+        EXPECT_EQ(AdsManager::InterstitialAdShowCounter, offered + 1) << "the ad is offered before the wait";
+        Engine().RunFor(c.delay - 0.1, 0.05);
+        EXPECT_TRUE(Showing("QuizObject"));
+        EXPECT_FALSE(Quiz().isEnded);
+        Engine().RunFor(0.15, 0.05);
+        EXPECT_TRUE(Showing("FinishObject"));
+        EXPECT_TRUE(Quiz().isEnded);
+        EXPECT_FALSE(PermanentObjects::ShouldShowConfirmOnButtonsClick);
+        EXPECT_EQ(TextOf("CurrentScore"), "0");
+    }
+}
+
+TEST_F(PersonalChallenge, AFailedFetchOffersAnotherTryOrTheFinish) {
+    EnterChallenge();
+    const auto token = Tovaro::BaaS::API::PlayerToken;
+    struct Case {
+        const char* what;
+        std::function<void()> breakIt;
+        const char* title;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"refused by the backend", [] { Tovaro::BaaS::API::PlayerToken.reset(); }, "خلل",
+         "حدث خلل أثناء جلب البيانات من السيرفر, يمكنك المحاولة مرةً أخرى بعد قليل"},
+        {"no connection", [] { ASSERT_TRUE(Tovaro::BaaS::API::SetBaseURL("http://127.0.0.1:1")); }, "فشل في الاتصال",
+         "الرجاء التحقق من اتصالك بالانترنت ثم المحاولة مرةً أخرى"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Press("StartQuiz");
+        OpenQuestion();
+        Pick(true);
+        QuizManager::QuestionsQueue.clear();
+        c.breakIt();
+        Controller().loadNewQuestions();
+        ASSERT_TRUE(Pump([this] { return Confirm().IsShown(); }));
+        EXPECT_EQ(Title(Confirm()), c.title);
+        EXPECT_EQ(Body(Confirm()), DisplayText::SplitIntoLines(c.text, 25));
+        EXPECT_EQ(Confirm().GreenButtonText, "أعد المحاولة");
+        EXPECT_EQ(Confirm().RedButtonText, "العودة");
+
+        // Another try, with the backend back: the match waits, then goes on.
+        Tovaro::BaaS::API::PlayerToken = token;
+        ASSERT_TRUE(Tovaro::BaaS::API::SetBaseURL(backend->BaseUrl()));
+        Engine().RunFor(2.6, 0.05);  // the next question is due, the queue is empty
+        EXPECT_FALSE(Quiz().canChooseOption);
+        PressGreen();
+        OpenQuestion();
+        EXPECT_EQ(Quiz().QuestionOrder, 2);
+
+        // Failing again and going back ends the match: the point made is saved.
+        Pick(true);
+        QuizManager::QuestionsQueue.clear();
+        c.breakIt();
+        Controller().loadNewQuestions();
+        ASSERT_TRUE(Pump([this] { return Confirm().IsShown(); }));
+        PressRed();
+        Engine().Step(0);
+        EXPECT_TRUE(Showing("FinishObject"));
+        EXPECT_EQ(TextOf("CurrentScore"), "2");
+
+        // The finish panel's own prefetch fails too: going back now only closes the
+        // dialog, and the panel stays.
+        ASSERT_TRUE(Pump([this] { return Confirm().IsShown(); }));
+        PressRed();
+        Engine().Step(0);
+        EXPECT_FALSE(Confirm().IsShown());
+        EXPECT_TRUE(Showing("FinishObject"));
+        EXPECT_EQ(TextOf("CurrentScore"), "2");
+        Tovaro::BaaS::API::PlayerToken = token;
+        ASSERT_TRUE(Tovaro::BaaS::API::SetBaseURL(backend->BaseUrl()));
+        Controller().loadNewQuestions();
+        ASSERT_TRUE(Pump([] { return QuizManager::QuestionsQueue.size() > 3; }));
+    }
+}
+
+TEST_F(PersonalChallenge, TheBackKeyGoesHomeAndAsksFirstDuringAMatch) {
+    EnterChallenge();
+    Back();
+    Engine().Step(0);
+    EXPECT_EQ(Scene(), SceneLoader::Main);
+
+    EnterChallenge();
+    Press("StartQuiz");
+    OpenQuestion();
+    Back();
+    ASSERT_TRUE(Confirm().IsShown());
+    EXPECT_EQ(Body(Confirm()), DisplayText::SplitIntoLines("هل أنت متأكد؟ سيتم إنهاء السباق", 25));
+    PressGreen();
+    Engine().Step(0);
+    EXPECT_EQ(Scene(), SceneLoader::Main);
+    EXPECT_FALSE(PersonalChallengeManager::Instance);
+    EXPECT_EQ(TextOf("PersonalChallengeRemainingFreeText"), "4") << "the abandoned match stays counted";
+}
+
+}  // namespace
