@@ -1,0 +1,135 @@
+// The home screen: the daily gift and its 24-hour wait, the exit question on the back
+// key, the ways into the modes, the friends' challenge behind the social login, the
+// free personal matches left and the low-gold watch.
+#include "game/challenges/PersonalFixture.h"
+#include "game/ui/DisplayText.h"
+
+namespace {
+
+class MainScreen : public PersonalFixture {
+protected:
+    MainSceneManager& Main() { return *MainSceneManager::Instance; }
+    bool GiftUsable() { return Main().FreeGolds->Interactable(); }
+    Tovaro::Storage::IntStorageItem& GiftTaken() { return PermanentObjects::Instance->FreeGoldsStorage; }
+    void EnterMain() {
+        Enter(SceneLoader::Main);
+        ASSERT_TRUE(MainSceneManager::Instance);
+    }
+};
+
+TEST_F(MainScreen, TheDailyGiftPaysOnceAndComesBackADayLater) {
+    EnterMain();
+    EXPECT_TRUE(GiftUsable()) << "never taken";
+    Press("FreeGolds");
+    EXPECT_EQ(gold->GetBalance(), 50);
+    EXPECT_FALSE(GiftUsable());
+    EXPECT_EQ(GiftTaken().Get(), kStartSeconds);
+    ASSERT_TRUE(Info().IsShown());
+    EXPECT_EQ(Title(Info()), "هدية");
+    EXPECT_EQ(Body(Info()), DisplayText::SplitIntoLines("لقد حصلت على 10 دنانير مجاناً\n كل يوم سيحصل كل لاعب على 10 "
+                                                        "دنانير مجانية عند دخوله للعبة والضغط على صندوق الدنانير "
+                                                        "المجانية",
+                                                        25));
+    Press("FreeGolds");
+    EXPECT_EQ(gold->GetBalance(), 50) << "a pressed gift cannot be pressed again";
+
+    // Coming back an hour later: still waiting, and the wait ends a day after the gift.
+    Later(3600);
+    EnterMain();
+    EXPECT_FALSE(GiftUsable());
+    Engine().RunFor(86400 - 3600 - 60, 30);
+    EXPECT_FALSE(GiftUsable());
+    Engine().RunFor(90, 30);
+    EXPECT_TRUE(GiftUsable());
+    EXPECT_FALSE(GiftTaken().IsPreviouslyStored());
+
+    // Taken again; a start of the screen a day and a second later finds it usable.
+    Press("FreeGolds");
+    EXPECT_EQ(gold->GetBalance(), 60);
+    Later(86401);
+    EnterMain();
+    EXPECT_TRUE(GiftUsable());
+    EXPECT_FALSE(GiftTaken().IsPreviouslyStored());
+}
+
+TEST_F(MainScreen, TheBackKeyAsksToExitAndAsksAgainAfterACancel) {
+    EnterMain();
+    Back();
+    ASSERT_TRUE(Confirm().IsShown());
+    EXPECT_EQ(Body(Confirm()), DisplayText::SplitIntoLines("هل ترغب حقاً في الخروج؟", 25));
+    EXPECT_EQ(Title(Confirm()), "تأكيد");
+    EXPECT_EQ(Confirm().GreenButtonText, "الخروج");
+    EXPECT_EQ(Confirm().RedButtonText, "إلغاء");
+    Back();  // declines the open question
+    EXPECT_FALSE(Confirm().IsShown());
+    Back();
+    ASSERT_TRUE(Confirm().IsShown()) << "the question is back on the key";
+    PressRed();
+    Back();
+    ASSERT_TRUE(Confirm().IsShown());
+    EXPECT_FALSE(Engine().QuitRequested());
+    PressGreen();
+    EXPECT_TRUE(Engine().QuitRequested());
+}
+
+TEST_F(MainScreen, ModeButtonsOpenTheirScenes) {
+    std::vector<int> factors;
+    MainSceneManager::SetPrizeMultiplyFactor = [&](int f) { factors.push_back(f); };
+    struct Case {
+        const char* button;
+        const char* scene;
+    };
+    for (const Case c : {Case{"GoToOnlineChallange", "map"}, Case{"GoToDoubleOnlineChallange", "map"},
+                         Case{"GoToLeaderBoard", "leaderboard"}}) {
+        SCOPED_TRACE(c.button);
+        EnterMain();
+        entered.clear();
+        Press(c.button);
+        Engine().Step(0);
+        EXPECT_EQ(entered, std::vector<std::string>{c.scene});
+    }
+    EXPECT_EQ(factors, (std::vector<int>{1, 2}));
+
+    EnterMain();
+    Press("GoToPersonalChallange");
+    Engine().Step(0);
+    EXPECT_EQ(Scene(), SceneLoader::PersonalChallange);
+}
+
+TEST_F(MainScreen, FriendsChallengesAskForTheSocialLoginWithItsButtonInTheDialog) {
+    EnterMain();
+    Press("GoToFriendsChallenge");
+    EXPECT_TRUE(entered.empty());
+    ASSERT_TRUE(Info().IsShown());
+    EXPECT_EQ(Body(Info()), DisplayText::SplitIntoLines(
+                                "للدخول إلى قسم تحدي الأصدقاء عليك تسجيل الدخول عبر الفيسبوك أولاً", 25));
+    engine::GameObject& lent = *Main().ConnectWithFacebookInsideDialog;
+    EXPECT_TRUE(lent.ActiveInHierarchy());
+    EXPECT_EQ(lent.Parent(), Info().Children.Get());
+    Info().Button->Click();
+    Engine().Step(0);
+    EXPECT_FALSE(Info().IsShown());
+    DialogsUI::Instance->GetInfoDialog();  // the next use of the dialog hands it back
+    EXPECT_FALSE(lent.ActiveSelf());
+    EXPECT_EQ(lent.Parent()->Name(), "MainScene");
+}
+
+TEST_F(MainScreen, ShowsTheFreeMatchesLeftAndWatchesALowGoldBalance) {
+    PersonalChallengeLimiter::StartedFreeMatch();
+    PersonalChallengeLimiter::StartedFreeMatch();
+    gold->SetBalance(5);
+    int hidden = 0;
+    MainSceneManager::HideFreeGoldsPerHour = [&] { ++hidden; };
+    EnterMain();
+    EXPECT_EQ(TextOf("PersonalChallengeRemainingFreeText"), "3");
+    EXPECT_FALSE(Find("SignInWithAppleGO"));
+    EXPECT_TRUE(Find("ConnectWithFacebook")) << "not logged in";
+    gold->Increase(3);
+    EXPECT_EQ(hidden, 0) << "8 gold: the hourly gift still matters";
+    gold->Increase(2);
+    EXPECT_EQ(hidden, 1);
+    gold->Increase(2);
+    EXPECT_EQ(hidden, 1) << "watched once";
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+// The automation driver and the end-to-end test find widgets by name: within a scene's
+// active objects every name is used once (a button's caption child is always "Text",
+// found through its button). Checked on the home screen and on each personal panel.
+#include <map>
+
+#include "game/challenges/PersonalFixture.h"
+
+namespace {
+
+class SceneNames : public PersonalFixture {
+protected:
+    std::vector<std::string> Repeated() {
+        std::map<std::string, int> seen;
+        std::function<void(engine::GameObject&)> walk = [&](engine::GameObject& o) {
+            if (!o.ActiveSelf()) return;
+            if (o.Name() != "Text") ++seen[o.Name()];
+            for (std::size_t i = 0; i < o.ChildCount(); ++i) walk(*o.Child(i));
+        };
+        auto& scene = Engine().Scenes().ActiveScene();
+        for (std::size_t i = 0; i < scene.RootCount(); ++i) walk(*scene.Root(i));
+        std::vector<std::string> repeated;
+        for (auto& [name, count] : seen)
+            if (count > 1) repeated.push_back(name);
+        return repeated;
+    }
+};
+
+TEST_F(SceneNames, UniqueOnTheHomeScreenAndOnEveryPersonalPanel) {
+    Enter(SceneLoader::Main);
+    EXPECT_EQ(Repeated(), std::vector<std::string>{}) << "home screen";
+    for (const char* name : {"GoToPersonalChallange", "GoToOnlineChallange", "GoToDoubleOnlineChallange",
+                             "GoToFriendsChallenge", "GoToLeaderBoard", "FreeGolds", "ConnectWithFacebook",
+                             "PersonalChallengeRemainingFreeText"})
+        EXPECT_TRUE(Find(name)) << name;
+
+    Enter(SceneLoader::PersonalChallange);
+    ASSERT_TRUE(Pump([] { return QuizManager::QuestionsQueue.size() > 3; }));
+    EXPECT_EQ(Repeated(), std::vector<std::string>{}) << "intro";
+    for (const char* name : {"IntroObject", "BestRecord", "PersonalChallengeRemainingFreeText", "StartQuiz"})
+        EXPECT_TRUE(Find(name)) << name;
+
+    Press("StartQuiz");
+    Engine().RunFor(1, 0.05);
+    EXPECT_EQ(Repeated(), std::vector<std::string>{}) << "quiz";
+
+    PersonalChallengeManager::Instance->EndGame();
+    Engine().Step(0);
+    EXPECT_EQ(Repeated(), std::vector<std::string>{}) << "finish";
+    for (const char* name : {"FinishObject", "BestRecord", "CurrentScore", "Golds", "StartQuiz",
+                             "ShareOnFacebookOnClick", "ShareOnFacebookIcon", "backHome"})
+        EXPECT_TRUE(Find(name)) << name;
+}
+
+}  // namespace
