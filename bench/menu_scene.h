@@ -16,10 +16,20 @@ namespace bench {
 
 using namespace engine::ui;
 
-inline void BuildMenu(engine::Scene& scene) {
+// With glows: the game's backdrop behind the menu, two large translucent circles.
+inline void BuildMenuOn(engine::Scene& scene, bool glows) {
     auto& root = scene.CreateObject("Menu");
     root.AddComponent<RectTransform>().Stretch();
     root.AddComponent<Image>(style::kBackground);
+    if (glows) {
+        auto glow = [&](const char* name, Vec2 anchor, float size, Color c) {
+            auto& g = root.CreateChild(name);
+            g.AddComponent<RectTransform>().Place(anchor, {size, size});
+            g.AddComponent<Image>(c).SetCornerRadius(size / 2);
+        };
+        glow("Glow", {0.85f, 0.82f}, 420, {40, 58, 110, 120});
+        glow("GlowLow", {0.1f, 0.2f}, 360, {30, 46, 92, 110});
+    }
     auto& header = root.CreateChild("Header");
     header.AddComponent<RectTransform>().SetAnchors({0, 1}, {1, 1}).SetPivot({.5f, 1}).SetSizeDelta({0, 110});
     header.AddComponent<Image>(style::kPanelDark);
@@ -67,5 +77,8 @@ inline void BuildMenu(engine::Scene& scene) {
     bar.AddComponent<RectTransform>().Place({.5f, 0}, {440, 20}, {0, 150});
     bar.AddComponent<Bar>().SetValue(65);
 }
+
+inline void BuildMenu(engine::Scene& scene) { BuildMenuOn(scene, false); }
+inline void BuildMenuWithGlows(engine::Scene& scene) { BuildMenuOn(scene, true); }
 
 }  // namespace bench

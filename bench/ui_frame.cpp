@@ -14,7 +14,7 @@ namespace {
 
 using namespace engine::ui;
 
-void BM_MenuFrame(benchmark::State& state) {
+void MenuFrame(benchmark::State& state, void (*build)(engine::Scene&)) {
     engine::sdl::FrontEndOptions options;
     options.headless = true;
     options.manualClock = true;
@@ -24,7 +24,7 @@ void BM_MenuFrame(benchmark::State& state) {
         return;
     }
     auto& fe = *open.frontEnd;
-    fe.GetEngine().Scenes().RegisterScene("menu", bench::BuildMenu);
+    fe.GetEngine().Scenes().RegisterScene("menu", build);
     fe.GetEngine().Scenes().LoadScene("menu");
     fe.Step(1.0 / 60);
     fe.Step(1.0 / 60);  // text textures are made on the first frames, then reused
@@ -42,7 +42,11 @@ void BM_MenuFrame(benchmark::State& state) {
         if (auto saved = fe.GetRenderer().SaveScreenshot(shot); !saved.ok()) state.SkipWithError(saved.error.c_str());
     }
 }
+void BM_MenuFrame(benchmark::State& state) { MenuFrame(state, bench::BuildMenu); }
+// The game's screens sit on a backdrop with two large translucent glows.
+void BM_MenuFrameWithGlows(benchmark::State& state) { MenuFrame(state, bench::BuildMenuWithGlows); }
 BENCHMARK(BM_MenuFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_MenuFrameWithGlows)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The same frame while a counter runs (gold counting up): its text is new every frame,
 // so it is shaped, split into runs, measured and rasterised each time.

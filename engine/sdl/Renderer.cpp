@@ -175,7 +175,7 @@ Status Renderer::OpenFrame() {
     if (renderer_ == nullptr) {
         return Status{std::string("Could not create the offscreen renderer: ") + SDL_GetError()};
     }
-    if (!SDL_MUSTLOCK(frame_)) {
+    if (config_.drawInMemory && !SDL_MUSTLOCK(frame_)) {
         raster_ = std::make_unique<Raster>(renderer_, frame_);
     }
     return {};

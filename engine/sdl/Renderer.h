@@ -35,6 +35,9 @@ struct RendererConfig {
     int framesPerSecond = 60;  // a window without vsync waits in EndFrame to keep this pace
     // Show the window's frame through the GPU instead of SDL's software presenter.
     bool accelerated = false;
+    // Fills, corners and text written straight into the frame; off, everything goes
+    // through SDL's software renderer (several times slower, the same picture).
+    bool drawInMemory = true;
 };
 
 // A picture the renderer holds; refer to it by this value. Drawing a released image

@@ -16,13 +16,43 @@ inline std::uint32_t Pack(Color c) {
     return (std::uint32_t{c.a} << 24) | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
 }
 
-// Source over destination; the colour's channels come premultiplied by a.
-inline std::uint32_t Over(std::uint32_t dst, std::uint32_t pr, std::uint32_t pg, std::uint32_t pb,
-                          std::uint32_t a) {
-    const std::uint32_t inv = 255 - a;
-    const std::uint32_t da = dst >> 24, dr = (dst >> 16) & 0xFF, dg = (dst >> 8) & 0xFF, db = dst & 0xFF;
-    return ((a + Div255(da * inv)) << 24) | (Div255(pr + dr * inv) << 16) | (Div255(pg + dg * inv) << 8) |
-           Div255(pb + db * inv);
+// Two 8-bit channels in the 16-bit lanes 0x00FF00FF of x (each lane at most 255 * 255),
+// divided by 255 with rounding.
+inline std::uint32_t Div255Lanes(std::uint32_t x) {
+    x += 0x00800080u;
+    return ((x + ((x >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+}
+
+// A colour at coverage a, premultiplied, in the lane layout Over works in; alpha is a
+// channel whose value is 255.
+struct Premultiplied {
+    std::uint32_t rb;   // red * a << 16 | blue * a
+    std::uint32_t ag;   // 255 * a << 16 | green * a
+    std::uint32_t inv;  // 255 - a
+};
+
+inline Premultiplied Premultiply(Color c, std::uint32_t a) {
+    return {(c.r * a) << 16 | (c.b * a), (255 * a) << 16 | (c.g * a), 255 - a};
+}
+
+// Source over destination: every channel becomes (src * a + dst * (255 - a)) / 255,
+// rounded; two channels per multiply.
+inline std::uint32_t Over(std::uint32_t dst, const Premultiplied& p) {
+    const std::uint32_t rb = Div255Lanes((dst & 0x00FF00FFu) * p.inv + p.rb);
+    const std::uint32_t ag = Div255Lanes(((dst >> 8) & 0x00FF00FFu) * p.inv + p.ag);
+    return (ag << 8) | rb;
+}
+
+// A run of pixels all at the same coverage.
+inline void FillSpan(std::uint32_t* row, int n, Color c, std::uint32_t a, std::uint32_t opaque) {
+    if (a == 255) {
+        std::fill_n(row, n, opaque);
+        return;
+    }
+    const Premultiplied p = Premultiply(c, a);
+    for (int i = 0; i < n; ++i) {
+        row[i] = Over(row[i], p);
+    }
 }
 
 }  // namespace
@@ -48,6 +78,22 @@ Coverage CoverageOf(SDL_Surface* surface) {
     }
     if (locked) {
         SDL_UnlockSurface(surface);
+    }
+    coverage.solid.resize(static_cast<std::size_t>(coverage.h));
+    for (int y = 0; y < coverage.h; ++y) {
+        const std::uint8_t* row = coverage.alpha.data() + static_cast<std::ptrdiff_t>(y) * coverage.w;
+        std::pair<int, int> best{0, 0};
+        for (int x = 0; x < coverage.w;) {
+            if (row[x] != 255) {
+                ++x;
+                continue;
+            }
+            int end = x;
+            while (end < coverage.w && row[end] == 255) ++end;
+            if (end - x > best.second - best.first) best = {x, end};
+            x = end;
+        }
+        coverage.solid[static_cast<std::size_t>(y)] = best;
     }
     return coverage;
 }
@@ -92,20 +138,9 @@ void Raster::Fill(Rect rect, Color color) {
         return;
     }
     SDL_RenderFlush(renderer_);
-    if (color.a == 255) {
-        const std::uint32_t packed = Pack(color);
-        for (int y = v.y; y < v.y + v.h; ++y) {
-            std::fill_n(Row(y) + v.x, v.w, packed);
-        }
-        return;
-    }
-    const std::uint32_t a = color.a;
-    const std::uint32_t pr = color.r * a, pg = color.g * a, pb = color.b * a;
+    const std::uint32_t opaque = Pack(Color{color.r, color.g, color.b, 255});
     for (int y = v.y; y < v.y + v.h; ++y) {
-        std::uint32_t* row = Row(y) + v.x;
-        for (int x = 0; x < v.w; ++x) {
-            row[x] = Over(row[x], pr, pg, pb, a);
-        }
+        FillSpan(Row(y) + v.x, v.w, color, color.a, opaque);
     }
 }
 
@@ -118,19 +153,33 @@ void Raster::Mask(const Coverage& coverage, int x, int y, Color color) {
     const std::uint32_t opaque = Pack(Color{color.r, color.g, color.b, 255});
     for (int row = v.y; row < v.y + v.h; ++row) {
         std::uint32_t* out = Row(row) + v.x;
-        const std::uint8_t* in = coverage.alpha.data() + static_cast<std::ptrdiff_t>(row - y) * coverage.w + (v.x - x);
-        for (int i = 0; i < v.w; ++i) {
-            const std::uint32_t cover = in[i];
-            if (cover == 0) {
-                continue;
-            }
-            const std::uint32_t a = color.a == 255 ? cover : Div255(cover * color.a);
-            if (a == 255) {
-                out[i] = opaque;
-            } else if (a != 0) {
-                out[i] = Over(out[i], color.r * a, color.g * a, color.b * a, a);
-            }
+        const int maskRow = row - y;
+        const std::uint8_t* in = coverage.alpha.data() + static_cast<std::ptrdiff_t>(maskRow) * coverage.w + (v.x - x);
+        // The row's fully covered run (most of a corner or a circle) goes as one fill.
+        int solidBegin = v.w;
+        int solidEnd = v.w;
+        if (static_cast<std::size_t>(maskRow) < coverage.solid.size()) {
+            const auto [begin, end] = coverage.solid[static_cast<std::size_t>(maskRow)];
+            solidBegin = std::clamp(begin - (v.x - x), 0, v.w);
+            solidEnd = std::clamp(end - (v.x - x), solidBegin, v.w);
         }
+        auto blendEach = [&](int from, int to) {
+            for (int i = from; i < to; ++i) {
+                const std::uint32_t cover = in[i];
+                if (cover == 0) {
+                    continue;
+                }
+                const std::uint32_t a = color.a == 255 ? cover : Div255(cover * color.a);
+                if (a == 255) {
+                    out[i] = opaque;
+                } else if (a != 0) {
+                    out[i] = Over(out[i], Premultiply(color, a));
+                }
+            }
+        };
+        blendEach(0, solidBegin);
+        FillSpan(out + solidBegin, solidEnd - solidBegin, color, color.a, opaque);
+        blendEach(solidEnd, v.w);
     }
 }
 

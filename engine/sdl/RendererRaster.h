@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/sdl/DrawTypes.h"
@@ -17,6 +18,8 @@ struct Coverage {
     int w = 0;
     int h = 0;
     std::vector<std::uint8_t> alpha;
+    // Per row, the longest run [begin, end) of full coverage, drawn as a plain fill.
+    std::vector<std::pair<int, int>> solid;
 };
 
 // The alpha channel of a 32-bit surface with an alpha mask (text, corners).

@@ -285,9 +285,10 @@ TEST_F(HeadlessRenderer, LettersTakeTheFaceOfTheirScriptAndNeutralsStayWithTheir
 
 namespace {
 
-// Headless frames are drawn into memory directly; a window's frame goes through the SDL
-// renderer. Both must show the same picture, and both must start every frame cleared.
-std::unique_ptr<Renderer> OpenIn(DisplayMode mode) {
+// Frames are drawn straight into memory, or (the reference) through SDL's software
+// renderer; a window shows the same frame as a headless run. All must show the same
+// picture and start every frame cleared.
+std::unique_ptr<Renderer> OpenIn(DisplayMode mode, bool inMemory = true) {
     EnvOverride driver("SDL_VIDEODRIVER");
     if (mode == DisplayMode::Window) {
         ::setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -297,6 +298,7 @@ std::unique_ptr<Renderer> OpenIn(DisplayMode mode) {
     config.width = 270;
     config.height = 480;
     config.framesPerSecond = 0;
+    config.drawInMemory = inMemory;
     auto open = Renderer::Open(config);
     EXPECT_TRUE(open.renderer) << open.error;
     return std::move(open.renderer);
@@ -318,8 +320,10 @@ void DrawScene(Renderer& r) {
     r.FillRoundedRect({20, 230, 120, 60}, 30, {90, 210, 240, 170});
     r.DrawText(TextStyle{28, {255, 255, 255, 255}}, {0, 100, 270, 60}, ArabicShaper::Shape("مرحبا بك"));
     r.DrawText(TextStyle{24, {20, 20, 20, 140}}, {-30, 300, 200, 40}, "Player 42");
+    r.FillRoundedRect({190, 250, 120, 120}, 60, {40, 58, 110, 120});  // a glow past the right edge
     r.SetClip(Rect{40, 340, 120, 50});
     r.FillRoundedRect({20, 320, 200, 100}, 20, {250, 250, 252, 255});
+    r.FillRoundedRect({15, 335, 60, 60}, 30, {46, 134, 222, 200});  // cut by the clip's left edge
     r.DrawText(TextStyle{30, {200, 30, 30, 255}}, {0, 340, 270, 50}, ArabicShaper::Shape("الإعدادات"),
                {HAlign::Center, VAlign::Middle});
     r.SetClip(std::nullopt);
@@ -331,16 +335,18 @@ int ChannelDiff(Color a, Color b) {
     return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
 }
 
-TEST(RendererModes, WindowAndHeadlessDrawTheSameScene) {
+TEST(RendererModes, InMemoryDrawingMatchesTheSdlRendererAndTheWindowShowsIt) {
     auto headless = OpenIn(DisplayMode::Headless);
+    auto reference = OpenIn(DisplayMode::Headless, false);
     auto window = OpenIn(DisplayMode::Window);
-    ASSERT_TRUE(headless && window);
+    ASSERT_TRUE(headless && reference && window);
     // Twice: the second frame is drawn from cached text and corners.
     for (int pass = 0; pass < 2; ++pass) {
         DrawScene(*headless);
+        DrawScene(*reference);
         DrawScene(*window);
         const Frame a = Read(*headless);
-        const Frame b = Read(*window);
+        const Frame b = Read(*reference);
         ASSERT_EQ(a.pixels.size(), b.pixels.size());
         int off = 0;
         int worst = 0;
@@ -357,18 +363,20 @@ TEST(RendererModes, WindowAndHeadlessDrawTheSameScene) {
         }
         // Blending rounds a little differently; anything more is a shape in the wrong place.
         EXPECT_EQ(off, 0) << "pass " << pass << ": first at " << firstX << "," << firstY << ", worst " << worst;
+        EXPECT_EQ(Read(*window).pixels, a.pixels) << "pass " << pass;
         // The clip held: the white panel shows only inside it.
         EXPECT_TRUE(Same(a.At(30, 360), kBackground));
-        EXPECT_TRUE(Same(a.At(45, 345), Color{250, 250, 252, 255}));
+        EXPECT_TRUE(Same(a.At(100, 345), Color{250, 250, 252, 255}));
         EXPECT_TRUE(Same(a.At(170, 360), kBackground));
     }
 }
 
 TEST(RendererModes, EveryFrameStartsFromTheClearColour) {
     const Color red{255, 0, 0, 255};
-    for (DisplayMode mode : {DisplayMode::Headless, DisplayMode::Window}) {
-        SCOPED_TRACE(mode == DisplayMode::Headless ? "headless" : "window");
-        auto r = OpenIn(mode);
+    for (int variant = 0; variant < 3; ++variant) {
+        const DisplayMode mode = variant == 2 ? DisplayMode::Window : DisplayMode::Headless;
+        SCOPED_TRACE(variant == 0 ? "in memory" : variant == 1 ? "through SDL" : "window");
+        auto r = OpenIn(mode, variant != 1);
         ASSERT_TRUE(r);
         auto paintRed = [&] {
             r->BeginFrame(kBackground);
