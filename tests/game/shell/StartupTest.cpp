@@ -1,0 +1,259 @@
+// Start-up from the splash scene to the main scene against the reference backend: the
+// ten steps, the bar's pace, the first-run status load, the settings retries with the
+// retry-or-quit question, and the social-network login that follows a backend login.
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/ui/Bar.h"
+#include "engine/ui/Button.h"
+#include "engine/Scene.h"
+#include "game/ui/DialogConfirmUI.h"
+#include "game/ui/DialogsUI.h"
+#include "modules/storage/BoolStorageItem.h"
+#include "game/shell/StartupFixture.h"
+
+using Tovaro::BaaS::API;
+
+namespace {
+
+class StartupTest : public StartupFixture {};
+
+TEST_F(StartupTest, FreshDeviceGoesThroughTheTenStepsToTheMainScene) {
+    // Steps complete while no game time passes; the bar's target only ever rises, in tenths.
+    std::vector<float> targets;
+    ASSERT_TRUE(Pump([&] {
+        if (auto* intro = Intro(); intro && (targets.empty() || targets.back() != intro->realProgress))
+            targets.push_back(intro->realProgress);
+        return AllStepsDone();
+    })) << Missing();
+    ASSERT_FALSE(targets.empty());
+    EXPECT_EQ(targets.back(), 100);
+    for (float t : targets) {
+        const bool floorOrTenth = t == 0 || t == IntroSceneManager::MinimumShownProgress || static_cast<int>(t) % 10 == 0;
+        EXPECT_TRUE(floorOrTenth) << t;
+    }
+    EXPECT_TRUE(std::is_sorted(targets.begin(), targets.end()));
+    std::vector<std::string> order;
+    for (auto& [name, done] : Intro()->progressSteps) order.push_back(name);
+    EXPECT_EQ(order, (std::vector<std::string>{"settings", "login", "load", "permanent_background", "permanent_objects",
+                                               "permanent_dialogs", "inventory", "iap", "ads", "first_run_load"}));
+
+    // Everything is ready, yet the intro stays until the bar has visibly filled at 45 % a
+    // second: a second of frames gets it to 45, not further.
+    EXPECT_EQ(engine->ActiveSceneName(), "intro");
+    auto* bar = Intro()->progressSlider.Get();
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->Value(), 0);
+    engine->RunFor(1.0, 0.05);
+    EXPECT_NEAR(bar->Value(), 45, 0.5);
+    EXPECT_EQ(engine->ActiveSceneName(), "intro");
+    engine->RunFor(1.1, 0.05);
+    EXPECT_EQ(engine->ActiveSceneName(), "intro") << "100 % takes 2.2 s";
+    engine->RunFor(0.2, 0.05);
+    engine->Step(0);
+    EXPECT_EQ(engine->ActiveSceneName(), "main");
+
+    // The intro is gone; the driver, the game state and the persistent groups stay.
+    EXPECT_EQ(engine->Scenes().FindScene("intro"), nullptr);
+    EXPECT_FALSE(IntroSceneManager::Instance);
+    ASSERT_TRUE(GameInitializer::Instance);
+    EXPECT_TRUE(GameInitializer::Instance->Owner().GetScene().IsPersistent());
+    ASSERT_TRUE(GameManagerScript::Instance);
+    ASSERT_TRUE(PermanentObjects::Instance);
+    EXPECT_TRUE(DialogsUI::Instance);
+    EXPECT_TRUE(engine->KeepScreenAwake());
+    EXPECT_TRUE(engine->RunInBackground());
+
+    // The device logged in; its multiplayer identity is set; a first run asked the server
+    // for a saved status (a new player has none) and remembered that it has run.
+    EXPECT_TRUE(GameInitializer::LoginStarted);
+    EXPECT_GT(NetworkHandler::Game::player.Id, 0);
+    EXPECT_EQ(GameInitializer::Instance->PlayerId_WithCustomId, NetworkHandler::Game::player.Id);
+    EXPECT_EQ(Count("Let us load from server"), 1);
+    EXPECT_TRUE(Tovaro::Storage::BoolStorageItem::Get("had_run"));
+    EXPECT_FALSE(LoadingShown());
+    EXPECT_EQ(Count("OnGetGlobalSettingsResult.isError"), 0);
+}
+
+TEST_F(StartupTest, ALaterRunLoadsNoStatus) {
+    StartUp();
+    ASSERT_EQ(Count("Let us load from server"), 1);
+    Relaunch();
+    StartUp();
+    EXPECT_EQ(Count("Let us load from server"), 0);
+    EXPECT_TRUE(OnMain());
+}
+
+TEST_F(StartupTest, TheWatchdogNamesTheStepsStillOpenAfterFifteenSeconds) {
+    // Without a backend nothing past the local steps completes.
+    Relaunch();
+    ASSERT_TRUE(API::SetBaseURL("http://127.0.0.1:1/api/"));
+    ASSERT_TRUE(Pump([&] { return Count("OnGetGlobalSettingsResult.isError") >= 1; }));
+    engine->RunFor(14.5, 0.5);
+    EXPECT_EQ(Count("settings is not done"), 0);
+    engine->RunFor(1.0, 0.5);
+    for (const char* step : {"settings", "login", "load", "permanent_objects", "inventory", "iap", "first_run_load"})
+        EXPECT_EQ(Count(std::string(step) + " is not done"), 1) << step;
+    for (const char* step : {"ads", "permanent_dialogs", "permanent_background"})
+        EXPECT_EQ(Count(std::string(step) + " is not done"), 0) << step;
+    engine->RunFor(20, 0.5);
+    EXPECT_EQ(Count("settings is not done"), 1) << "reported once";
+    EXPECT_EQ(engine->ActiveSceneName(), "intro");
+}
+
+struct SettingsFailure {
+    const char* name;
+    std::string (*url)();
+    const char* title;
+};
+
+class SettingsFailureTest : public StartupFixture, public ::testing::WithParamInterface<SettingsFailure> {};
+
+// Each series of failures gets one silent retry a second later, then the question;
+// "try again" starts a new series.
+TEST_P(SettingsFailureTest, OneSilentRetryThenTheRetryOrQuitQuestion) {
+    Relaunch();
+    ASSERT_TRUE(API::SetBaseURL(GetParam().url()));
+    auto failures = [&] { return Count("OnGetGlobalSettingsResult.isError"); };
+    auto confirmShown = [&] {
+        auto* dialogs = DialogsUI::Instance.Get();
+        return dialogs && dialogs->Confirm && dialogs->Confirm->IsShown();
+    };
+
+    for (int series = 0; series < 2; ++series) {
+        ASSERT_TRUE(Pump([&] { return failures() == 2 * series + 1; })) << "series " << series;
+        engine->RunFor(0.9, 0.1);
+        EXPECT_EQ(failures(), 2 * series + 1) << "the retry waits a second";
+        EXPECT_FALSE(confirmShown());
+        engine->RunFor(0.2, 0.1);
+        ASSERT_TRUE(Pump([&] { return failures() == 2 * series + 2; }));
+        ASSERT_TRUE(confirmShown());
+        auto& confirm = *DialogsUI::Instance->Confirm;
+        EXPECT_EQ(confirm.TitleText->Logical(), GetParam().title);
+        EXPECT_EQ(GameInitializer::Instance->globalSettingsTrials, 2);
+        ASSERT_TRUE(confirm.GreenButton);
+        confirm.GreenButton->Click();  // "أعد المحاولة"
+        engine->Step(0);
+        EXPECT_EQ(GameInitializer::Instance->globalSettingsTrials, 0);
+    }
+    ASSERT_TRUE(Pump([&] { return failures() == 5; }));
+    EXPECT_EQ(engine->ActiveSceneName(), "intro") << "start-up does not go on without settings";
+    EXPECT_FALSE(Intro()->IsStepDone("settings"));
+
+    // The red button leaves the game.
+    engine->RunFor(1.1, 0.1);
+    ASSERT_TRUE(Pump([&] { return failures() == 6 && confirmShown(); }));
+    DialogsUI::Instance->Confirm->RedButton->Click();
+    engine->Step(0);
+    EXPECT_TRUE(engine->QuitRequested());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, SettingsFailureTest,
+    ::testing::Values(SettingsFailure{"Unreachable", [] { return std::string("http://127.0.0.1:1/api/"); },
+                                      "فشل في الاتصال"},
+                      SettingsFailure{"NoSuchService",
+                                      [] { return StartupFixture::backend->BaseUrl() + "no-such-service/"; }, "خلل"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StartupTest, ASocialLoginOfTheDevicesOwnPlayerOnlyHidesTheLoadingIndicator) {
+    StartUp();
+    auto& initializer = *GameInitializer::Instance;
+    const int own = initializer.PlayerId_WithCustomId;
+    const int loadsBefore = Count("Let us load from server");
+
+    struct Case {
+        const char* what;
+        bool failed;
+        int baseId;
+        bool loads;
+    };
+    for (const Case& c : {Case{"own player", false, own, false}, Case{"failed login", true, own + 50, false},
+                          Case{"another player", false, own + 1, true}}) {
+        PermanentObjects::ShowLoading();
+        ASSERT_TRUE(LoadingShown());
+        Tovaro::BaaS::LoginResult result;
+        result.isError = c.failed;
+        result.Error = c.failed ? Tovaro::BaaS::Error::InvalidToken : Tovaro::BaaS::Error::Unkonw;
+        result.PlayerID = std::to_string(c.baseId);
+        result.BaseId = std::to_string(c.baseId);
+        result.DisplayName = "Sami";
+        const int before = Count("Let us load from server");
+        initializer.OnFacebookLoginResult(result);
+        EXPECT_EQ(Count("Let us load from server") - before, c.loads ? 1 : 0) << c.what;
+        if (c.loads) {
+            EXPECT_TRUE(LoadingShown()) << "shown while the other player's status loads";
+            // That player has no status on the server: the load ends, the indicator goes.
+            EXPECT_TRUE(Pump([&] { return !LoadingShown(); })) << c.what;
+        } else {
+            EXPECT_FALSE(LoadingShown()) << c.what;
+        }
+    }
+    EXPECT_EQ(Count("Let us load from server") - loadsBefore, 1);
+    EXPECT_EQ(initializer.PlayerId_WithFacebook, own + 1);
+}
+
+class IntroProgressTest : public StartupFixture {
+protected:
+    // A bare intro controller with its bar, no driver.
+    IntroSceneManager& Bare() {
+        engine::EngineOptions o;
+        o.manualClock = true;
+        o.pollHttp = false;
+        engine.reset();
+        engine = std::make_unique<engine::Engine>(o);
+        engine->Scenes().RegisterScene("bare", [this](engine::Scene& scene) {
+            auto& o = scene.CreateObject("Intro");
+            bar_ = &o.AddComponent<engine::ui::Bar>();
+            auto& intro = o.AddComponent<IntroSceneManager>();
+            intro.progressSlider = engine::Handle<engine::ui::Bar>(*bar_);
+        });
+        engine->Scenes().LoadScene("bare");
+        engine->Step(0);
+        return *IntroSceneManager::Instance;
+    }
+    engine::ui::Bar* bar_ = nullptr;
+};
+
+TEST_F(IntroProgressTest, TargetIsTheDoneShareInWholePercents) {
+    auto& intro = Bare();
+    struct Case {
+        int steps;
+        std::vector<float> targets;  // after each step done
+    };
+    for (const Case& c : {Case{10, {10, 20, 30, 40, 50, 60, 70, 80, 90, 100}}, Case{3, {33, 66, 100}},
+                          Case{7, {14, 28, 42, 57, 71, 85, 100}}}) {
+        intro.progressSteps.clear();
+        for (int i = 0; i < c.steps; ++i) intro.registerProgressStep("s" + std::to_string(i));
+        for (int i = 0; i < c.steps; ++i) {
+            intro.progressStepIsDone("s" + std::to_string(i));
+            EXPECT_EQ(intro.realProgress, c.targets[static_cast<std::size_t>(i)]) << c.steps << " steps, " << i + 1;
+        }
+    }
+    intro.progressStepIsDone("nothing");
+    EXPECT_EQ(std::count(warnings.begin(), warnings.end(), "IntroSceneManager: no start-up step named \"nothing\""), 1);
+
+    bar_->SetValue(40);
+    intro.progressSteps.clear();
+    intro.drawProgress();
+    EXPECT_EQ(bar_->Value(), 0) << "no steps: an empty bar";
+}
+
+TEST_F(IntroProgressTest, TheBarShowsALittleAndNeverJumps) {
+    auto& intro = Bare();
+    for (int i = 0; i < 10; ++i) intro.registerProgressStep("s" + std::to_string(i));
+    engine->RunFor(1.0, 0.1);
+    EXPECT_EQ(intro.realProgress, 3);
+    EXPECT_NEAR(bar_->Value(), 3, 1e-4) << "the floor, reached and held";
+    for (int i = 0; i < 10; ++i) intro.progressStepIsDone("s" + std::to_string(i));
+    engine->Step(0.5);  // one long frame moves it by 22.5 at most
+    EXPECT_NEAR(bar_->Value(), 25.5, 1e-3);
+    EXPECT_FALSE(intro.isGoingToMain);
+    engine->RunFor(2.0, 0.1);
+    EXPECT_EQ(bar_->Value(), 100);
+    EXPECT_TRUE(intro.isGoingToMain);
+}
+
+}  // namespace
