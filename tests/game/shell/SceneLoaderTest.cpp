@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "game/shell/GameManagerScript.h"
+#include "game/ui/DisplayText.h"
 #include "game/ui/FrameFixture.h"
 
 namespace {
@@ -112,4 +114,60 @@ TEST_F(SceneLoaderEarlyBuildTest, ASceneNotBuiltYetIsNotEnteredAndNothingIsPrepa
     SceneLoader::GoToMarket();
     Settle();
     EXPECT_EQ(Scene(), "market");
+}
+
+// With the real game state behind the navigation: the 10-gold dialog, and what a
+// watched video pays.
+class SceneLoaderWithGameStateTest : public FrameFixture {
+protected:
+    std::vector<std::string> Scenes() const override { return AllScenes(); }
+    void SetUp() override {
+        FrameFixture::SetUp();
+        Engine().CreateObject("GameManager").AddComponent<GameManagerScript>();
+        Settle();
+        ASSERT_TRUE(GameManagerScript::Instance);
+    }
+    void TearDown() override {
+        GameManagerScript::ResetStaticVariables();
+        FrameFixture::TearDown();
+    }
+};
+
+TEST_F(SceneLoaderWithGameStateTest, WithNineGoldTheMapOffersOnlyTheWayBackToTheMainScene) {
+    Engine().Scenes().LoadScene("market");
+    Settle();
+    gold->SetBalance(9);
+    SceneLoader::GoToMap();
+    Settle();
+    EXPECT_EQ(Scene(), "market");
+    ASSERT_TRUE(Info().IsShown());
+    EXPECT_EQ(Info().TitleText->Logical(), "رصيدك لا يكفي");
+    Press(Info().Button.Get());
+    Settle();
+    EXPECT_FALSE(Info().IsShown());
+    EXPECT_EQ(Scene(), "main");
+
+    gold->SetBalance(10);
+    SceneLoader::GoToMap();
+    Settle();
+    EXPECT_EQ(Scene(), "map");
+    EXPECT_TRUE(GameManagerScript::IsOnlineModeVSRandom);
+}
+
+TEST_F(SceneLoaderWithGameStateTest, TwoWatchedVideosFromDifferentPlacesPayTheSameEach) {
+    const int before = gold->GetBalance();
+    for (const char* cause : {"free_golds", "market"}) {
+        SCOPED_TRACE(cause);
+        ASSERT_TRUE(Engine().RunUntil([] { return AdsManager::IsRewardedAdReady(); }, 20, 0.1));
+        AdsManager::ShowRewardedAd(cause);
+        Engine().RunFor(ads->Settings().rewardedSeconds + 0.5, 0.1);
+        ads->CloseAd();
+        Engine().RunFor(0.3, 0.1);
+        ASSERT_TRUE(Info().IsShown());
+        EXPECT_EQ(Info().BodyText->Logical(),
+                  DisplayText::SplitIntoLines("تمت إضافة " + std::to_string(GameSettings::VideoRewardGolds) +
+                                                  " دنانير إلى رصيدك بنجاح", 25));
+        Press(Info().Button.Get());
+    }
+    EXPECT_EQ(gold->GetBalance(), before + 2 * GameSettings::VideoRewardGolds);
 }
