@@ -44,7 +44,7 @@ TEST_F(SceneNames, UniqueOnTheHomeScreenAndOnEveryPersonalPanel) {
     EXPECT_EQ(Repeated(), std::vector<std::string>{}) << "quiz";
 
     PersonalChallengeManager::Instance->EndGame();
-    Engine().Step(0);
+    ASSERT_TRUE(Engine().RunUntil([this] { return Find("FinishObject") != nullptr; }, 1, 0.05));
     EXPECT_EQ(Repeated(), std::vector<std::string>{}) << "finish";
     for (const char* name : {"FinishObject", "BestRecord", "CurrentScore", "Golds", "StartQuiz",
                              "ShareOnFacebookOnClick", "ShareOnFacebookIcon", "backHome"})

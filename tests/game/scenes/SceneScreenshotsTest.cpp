@@ -48,6 +48,13 @@ TEST_F(SceneScreenshots, MainSceneAndThePersonalChallengePanels) {
     Engine().RunFor(4.1, 0.05);
     ASSERT_TRUE(Find("FinishObject"));
     Shoot("personal_finish");
+
+    // With the free matches used up, the offer of a paid match over the finish panel.
+    for (int i = 0; i < 5; ++i) PersonalChallengeLimiter::StartedFreeMatch();
+    Press("StartQuiz");
+    ASSERT_TRUE(DialogsUI::Instance->Confirm->IsShown());
+    Engine().RunFor(1, 0.05);
+    Shoot("personal_paid_offer");
 }
 
 }  // namespace
