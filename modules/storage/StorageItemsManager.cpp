@@ -6,11 +6,13 @@ namespace Tovaro::Storage {
 
 namespace {
 
-// The registry is a function-local static of its own so that it is complete before the
-// first item (including the manager's own) registers, and so outlives every static item.
+// The registry is made on first use, before the first item (including the manager's own)
+// registers, and never destroyed: an item held by a static that was set up before it (a
+// constant-initialised smart pointer, say) is destroyed after it at exit, and still
+// unregisters.
 std::vector<StorageItem*>& Registry() {
-    static std::vector<StorageItem*> items;
-    return items;
+    static auto* items = new std::vector<StorageItem*>();
+    return *items;
 }
 
 struct ManagerItems {

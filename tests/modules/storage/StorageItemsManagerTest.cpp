@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,9 +21,26 @@ namespace {
 
 class StorageItemsManagerTest : public TempProfile {};
 
+// Constant-initialised, so its destructor is registered at start-up, before the registry
+// exists, and runs after everything made later at exit, as a module singleton's would.
+std::unique_ptr<BoolStorageItem> itemOutlivingEverything;
+
 bool Registered(const StorageItem* item) {
     const auto& items = StorageItemsManager::StorageItems();
     return std::find(items.begin(), items.end(), item) != items.end();
+}
+
+TEST_F(StorageItemsManagerTest, AnItemDestroyedLastAtExitStillUnregistersCleanly) {
+    Restart();  // the child must not close the parent's store
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        itemOutlivingEverything = std::make_unique<BoolStorageItem>("late");
+        std::exit(0);  // every static destructor runs, this item's last
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "exit status " << status;
 }
 
 TEST_F(StorageItemsManagerTest, ManagerItemsAreLocalOnlyAndRegistered) {
