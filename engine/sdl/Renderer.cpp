@@ -416,8 +416,15 @@ void Renderer::EndFrame() {
     SDL_RenderPresent(renderer_);  // runs what the offscreen renderer still has queued
     if (presenter_ != nullptr) {
         SDL_UpdateTexture(canvas_.get(), nullptr, frame_->pixels, frame_->pitch);
-        SDL_SetRenderDrawColor(presenter_, 0, 0, 0, 255);
-        SDL_RenderClear(presenter_);
+        // Black bars only where the window's shape differs from the frame's; otherwise
+        // the frame covers every pixel and clearing first would fill them all twice.
+        int w = 0;
+        int h = 0;
+        if (SDL_GetRendererOutputSize(presenter_, &w, &h) != 0 ||
+            static_cast<long long>(w) * config_.height != static_cast<long long>(h) * config_.width) {
+            SDL_SetRenderDrawColor(presenter_, 0, 0, 0, 255);
+            SDL_RenderClear(presenter_);
+        }
         SDL_RenderCopy(presenter_, canvas_.get(), nullptr, nullptr);
         SDL_RenderPresent(presenter_);
     }

@@ -80,9 +80,15 @@ Coverage CoverageOf(SDL_Surface* surface) {
         SDL_UnlockSurface(surface);
     }
     coverage.solid.resize(static_cast<std::size_t>(coverage.h));
+    coverage.ink.resize(static_cast<std::size_t>(coverage.h));
     for (int y = 0; y < coverage.h; ++y) {
         const std::uint8_t* row = coverage.alpha.data() + static_cast<std::ptrdiff_t>(y) * coverage.w;
-        std::pair<int, int> best{0, 0};
+        int first = 0;
+        int last = coverage.w;
+        while (first < last && row[first] == 0) ++first;
+        while (last > first && row[last - 1] == 0) --last;
+        coverage.ink[static_cast<std::size_t>(y)] = {first, last};
+        std::pair<int, int> best{first, first};
         for (int x = 0; x < coverage.w;) {
             if (row[x] != 255) {
                 ++x;
@@ -156,12 +162,18 @@ void Raster::Mask(const Coverage& coverage, int x, int y, Color color) {
         const int maskRow = row - y;
         const std::uint8_t* in = coverage.alpha.data() + static_cast<std::ptrdiff_t>(maskRow) * coverage.w + (v.x - x);
         // The row's fully covered run (most of a corner or a circle) goes as one fill.
+        int inkBegin = 0;
+        int inkEnd = v.w;
         int solidBegin = v.w;
         int solidEnd = v.w;
         if (static_cast<std::size_t>(maskRow) < coverage.solid.size()) {
+            const int shift = v.x - x;
+            const auto [firstInk, lastInk] = coverage.ink[static_cast<std::size_t>(maskRow)];
+            inkBegin = std::clamp(firstInk - shift, 0, v.w);
+            inkEnd = std::clamp(lastInk - shift, inkBegin, v.w);
             const auto [begin, end] = coverage.solid[static_cast<std::size_t>(maskRow)];
-            solidBegin = std::clamp(begin - (v.x - x), 0, v.w);
-            solidEnd = std::clamp(end - (v.x - x), solidBegin, v.w);
+            solidBegin = std::clamp(begin - shift, inkBegin, inkEnd);
+            solidEnd = std::clamp(end - shift, solidBegin, inkEnd);
         }
         auto blendEach = [&](int from, int to) {
             for (int i = from; i < to; ++i) {
@@ -177,9 +189,9 @@ void Raster::Mask(const Coverage& coverage, int x, int y, Color color) {
                 }
             }
         };
-        blendEach(0, solidBegin);
+        blendEach(inkBegin, solidBegin);
         FillSpan(out + solidBegin, solidEnd - solidBegin, color, color.a, opaque);
-        blendEach(solidEnd, v.w);
+        blendEach(solidEnd, inkEnd);
     }
 }
 

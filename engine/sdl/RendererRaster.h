@@ -18,8 +18,10 @@ struct Coverage {
     int w = 0;
     int h = 0;
     std::vector<std::uint8_t> alpha;
-    // Per row, the longest run [begin, end) of full coverage, drawn as a plain fill.
+    // Per row, the longest run [begin, end) of full coverage, drawn as a plain fill,
+    // and the columns [begin, end) that have any coverage at all.
     std::vector<std::pair<int, int>> solid;
+    std::vector<std::pair<int, int>> ink;
 };
 
 // The alpha channel of a 32-bit surface with an alpha mask (text, corners).
