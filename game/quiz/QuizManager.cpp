@@ -4,6 +4,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/SceneManager.h"
+#include "game/quiz/FittedText.h"
 #include "game/quiz/QuestionOptionScript.h"
 #include "game/quiz/QuizShellLink.h"
 #include "game/shell/GameSettings.h"
@@ -108,18 +109,26 @@ void QuizManager::ShowQuestion(const Tovaro::BaaS::QuestionResult& question) {
     canChooseOption = true;
     timeInProgress = true;
 
-    if (ui && ui->questionBody && ui->questionBody->Text)
+    if (ui && ui->questionBody && ui->questionBody->Text) {
         ui->questionBody->Text->SetText(DisplayText::SplitIntoLines(question.Question, QuestionCharsPerLine));
+        FittedText::FitIfAny(*ui->questionBody->Text);
+    }
     for (int i = 0; i < OptionsCount; ++i) {
         QuestionOptionScript* option = ui ? ui->options[static_cast<std::size_t>(i)].Get() : nullptr;
         if (!option) continue;
         option->hide();
         option->removedByHelp = false;
         const bool present = static_cast<std::size_t>(i) < question.Options.size();
-        if (option->Text) option->Text->SetText(present ? question.Options[static_cast<std::size_t>(i)] : std::string());
+        if (option->Text) {
+            option->Text->SetText(present ? question.Options[static_cast<std::size_t>(i)] : std::string());
+            FittedText::FitIfAny(*option->Text);
+        }
     }
     setCorrectAnswer(question.Correct);
     if (!oneTimeForAllQuestions) timer = 0;
+    // The frame that draws the new question may already have counted down: without this
+    // it would show the last question's seconds (a "0" after a time-out) until the next.
+    ShowRemainingTime();
 
     // A question replaced mid-entrance (the change-question help) starts its own.
     entrance_.Stop();
@@ -174,9 +183,15 @@ void QuizManager::SetRemainingTime(const std::string& text) {
     if (QuizScriptUI* ui = QuizScript.Get(); ui && ui->RemainingTime) ui->RemainingTime->SetText(text);
 }
 
+void QuizManager::ShowRemainingTime() {
+    const float left = std::ceil(CurrentTimeLimit() - timer);
+    SetRemainingTime(std::to_string(left > 0 ? static_cast<int>(left) : 0));
+}
+
 bool QuizManager::TickingPlays() const {
     const AudioSourceItem* item = TimeSoundAudioSourceItem.Get();
-    return item && item->Source && item->Source->IsPlaying();
+    // A tick that ran out frees its channel, and another sound may have taken it since.
+    return item && item->Source && item->Source->IsPlaying() && item->Source->Clip() == TimeSound;
 }
 
 void QuizManager::Update(float dt) {
@@ -198,7 +213,7 @@ void QuizManager::Update(float dt) {
     } else if (TickingPlays()) {
         StopTimeSound();
     }
-    SetRemainingTime(std::to_string(static_cast<int>(std::ceil(limit - timer))));
+    ShowRemainingTime();
 }
 
 void QuizManager::TimeIsUp() {
@@ -241,7 +256,10 @@ void QuizManager::StopQuizMusic() {
 }
 
 void QuizManager::StopTimeSound() {
-    if (AudioSourceItem* ticking = TimeSoundAudioSourceItem.Get()) ticking->Stop();
+    // Only while the channel still carries the tick: otherwise it now plays someone else's sound.
+    if (AudioSourceItem* ticking = TimeSoundAudioSourceItem.Get(); ticking && ticking->Source &&
+                                                                    ticking->Source->Clip() == TimeSound)
+        ticking->Stop();
     TimeSoundAudioSourceItem.Reset();
 }
 

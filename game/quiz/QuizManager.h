@@ -110,6 +110,8 @@ protected:
 private:
     void OnQuestionsArrived(const Tovaro::BaaS::GetQuestionsResult& result, const QuestionsCallback& callback);
     void SetRemainingTime(const std::string& text);
+    // Whole seconds left, rounded up, never below 0.
+    void ShowRemainingTime();
     bool TickingPlays() const;
 
     engine::Connection waitForQuestions_;

@@ -7,6 +7,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Style.h"
 #include "engine/ui/Text.h"
+#include "game/quiz/FittedText.h"
 #include "game/quiz/QuestionBodyScript.h"
 #include "game/quiz/QuestionHelpItem.h"
 #include "game/quiz/QuestionHelpScript.h"
@@ -20,29 +21,37 @@ namespace {
 namespace ui = engine::ui;
 namespace style = engine::ui::style;
 
-// Layout of the 540 x 960 portrait screen, top to bottom, in logical pixels.
-constexpr float kHeaderTop = 20;
-constexpr float kHeaderHeight = 104;
-constexpr float kTimerTop = 140;
-constexpr float kTimerHeight = 56;
-constexpr float kQuestionTop = 212;
-constexpr float kQuestionHeight = 250;
-constexpr float kOptionsTop = 480;
-constexpr float kOptionHeight = 80;
-constexpr float kOptionGap = 14;
-constexpr float kHelpsHeight = 76;
+// The layout is drawn for the area between the frame's header and footer (540 x 730)
+// and scales with its parent's height, so it also fills a whole 540 x 960 screen. All
+// measures are in units of that design height, top to bottom.
+constexpr float kDesignHeight = 730;
+constexpr float kHeaderTop = 8;
+constexpr float kHeaderHeight = 88;
+constexpr float kTimerTop = 104;
+constexpr float kTimerHeight = 48;
+constexpr float kQuestionTop = 160;
+constexpr float kQuestionHeight = 206;
+constexpr float kOptionsTop = 378;
+constexpr float kOptionHeight = 60;
+constexpr float kOptionGap = 10;
+constexpr float kHelpsTop = 660;
+constexpr float kHelpsHeight = 60;
+constexpr int kMinFontSize = 18;
+constexpr int kCaptionFontSize = 20;
+constexpr int kRemainingFontSize = 26;
 
 ui::RectTransform& Rect(engine::GameObject& o) {
     if (auto* r = o.GetComponent<ui::RectTransform>()) return *r;
     return o.AddComponent<ui::RectTransform>();
 }
 
-// A band across the screen at a distance from the top.
-ui::RectTransform& Band(engine::GameObject& o, float top, float height, float margin = style::kMargin) {
+// A band across the parent between two heights of the design, margins at the sides.
+ui::RectTransform& Band(engine::GameObject& o, float top, float height, float margin = style::kMargin,
+                        float designHeight = kDesignHeight) {
     auto& r = Rect(o);
-    r.SetAnchors({0, 1}, {1, 1}).SetPivot({0.5f, 1});
-    r.SetOffsetMin({margin, -(top + height)});
-    r.SetOffsetMax({-margin, -top});
+    r.SetAnchors({0, 1 - (top + height) / designHeight}, {1, 1 - top / designHeight}).SetPivot({0.5f, 1});
+    r.SetOffsetMin({margin, 0});
+    r.SetOffsetMax({-margin, 0});
     return r;
 }
 
@@ -64,8 +73,10 @@ ui::Text& Counter(engine::GameObject& header, const std::string& name, const std
     r.SetOffsetMin({6, 0});
     r.SetOffsetMax({-6, 0});
     card.AddComponent<ui::Image>(style::kPanel, false).SetCornerRadius(style::kPanelRadius);
-    Label(card, name + "Caption", caption, style::kFontSmall, style::kTextMuted, 8, 56, 8, 6);
-    auto& number = Label(card, name, "0", style::kFontHeading, style::kGold, 8, 6, 8, 40);
+    auto& captionText = Label(card, name + "Caption", caption, kCaptionFontSize, style::kTextMuted);
+    Rect(captionText.Owner()).SetAnchors({0, 0.6f}, {1, 1}).SetOffsetMin({8, 0}).SetOffsetMax({-8, -2});
+    auto& number = Label(card, name, "0", style::kFontHeading, style::kGold);
+    Rect(number.Owner()).SetAnchors({0, 0}, {1, 0.62f}).SetOffsetMin({8, 2}).SetOffsetMax({-8, 0});
     number.SetBold(true);
     return number;
 }
@@ -74,7 +85,7 @@ ui::Button& PillButton(engine::GameObject& o, const std::string& caption, ui::Co
                        int fontSize) {
     o.AddComponent<ui::Image>(color).SetCornerRadius(style::kButtonRadius);
     auto& button = o.AddComponent<ui::Button>();
-    auto& text = Label(o, "Text", caption, fontSize, textColor, 16, 4, 16, 4);
+    auto& text = Label(o, "Text", caption, fontSize, textColor, 16, 2, 16, 2);
     text.SetShaping(ui::Shaping::Always).SetWrap(true);
     return button;
 }
@@ -122,7 +133,7 @@ QuizScreenParts QuizScreen::Build(engine::GameObject& parent, const QuizScreenOp
     auto& time = timer.CreateChild("Time");
     screen.TimeTransform = engine::Handle<ui::RectTransform>(&Rect(time).Place({0, 0.5f}, {kTimerHeight, kTimerHeight}));
     time.AddComponent<ui::Image>(style::kPanel, false).SetCornerRadius(kTimerHeight / 2);
-    auto& remaining = Label(time, "RemainingTime", "", style::kFontHeading, style::kText);
+    auto& remaining = Label(time, "RemainingTime", "", kRemainingFontSize, style::kText);
     remaining.SetBold(true);
     screen.RemainingTime = engine::Handle<ui::Text>(&remaining);
 
@@ -130,19 +141,27 @@ QuizScreenParts QuizScreen::Build(engine::GameObject& parent, const QuizScreenOp
     auto& body = root.CreateChild("questionBody");
     Band(body, kQuestionTop, kQuestionHeight);
     body.AddComponent<ui::Image>(style::kPanel, false).SetCornerRadius(style::kPanelRadius);
-    auto& question = Label(body, "Text", "", style::kFontHeading, style::kText, 20, 16, 20, 16);
-    question.SetShaping(ui::Shaping::Always).SetLineSpacing(1.15f);
+    // Right-aligned as Arabic paragraphs are; long questions take a smaller size.
+    auto& question = Label(body, "Text", "", style::kFontHeading, style::kText, 18, 10, 18, 10);
+    question.SetShaping(ui::Shaping::Always).SetLineSpacing(1.15f).SetWrap(true);
+    question.SetAlignment(ui::HAlign::Right, ui::VAlign::Middle);
+    question.Owner().AddComponent<FittedText>().MinSize = kMinFontSize;
     auto& bodyScript = body.AddComponent<QuestionBodyScript>();
     bodyScript.Text = engine::Handle<ui::Text>(&question);
     screen.questionBody = engine::Handle<QuestionBodyScript>(&bodyScript);
 
     // The four answers, in the order of the question's options, top to bottom.
     auto& list = root.CreateChild("options");
-    Band(list, kOptionsTop, 4 * kOptionHeight + 3 * kOptionGap);
+    constexpr float optionsHeight = 4 * kOptionHeight + 3 * kOptionGap;
+    Band(list, kOptionsTop, optionsHeight);
     for (int i = 0; i < 4; ++i) {
         auto& o = list.CreateChild("Option" + std::to_string(i));
-        Band(o, static_cast<float>(i) * (kOptionHeight + kOptionGap), kOptionHeight, 0);
+        Band(o, static_cast<float>(i) * (kOptionHeight + kOptionGap), kOptionHeight, 0, optionsHeight);
         PillButton(o, "", style::kOption, style::kOptionText, style::kFontButton);
+        auto* caption = o.FindChild("Text");
+        Rect(*caption).Stretch(24, 2, 24, 2);
+        caption->GetComponent<ui::Text>()->SetAlignment(ui::HAlign::Right, ui::VAlign::Middle);
+        caption->AddComponent<FittedText>().MinSize = kMinFontSize;
         o.AddComponent<ui::ClipPlayer>(QuestionOptionScript::EntranceClip);
         auto& option = o.AddComponent<QuestionOptionScript>();
         option.Text = engine::Handle<ui::Text>(o.FindChild("Text")->GetComponent<ui::Text>());
@@ -153,10 +172,7 @@ QuizScreenParts QuizScreen::Build(engine::GameObject& parent, const QuizScreenOp
 
     // The helps, side by side under the answers.
     auto& helpsObject = root.CreateChild("QuestionHelpScript");
-    auto& helpsRect = Rect(helpsObject);
-    helpsRect.SetAnchors({0, 0}, {1, 0}).SetPivot({0.5f, 0});
-    helpsRect.SetOffsetMin({style::kMargin, 18});
-    helpsRect.SetOffsetMax({-style::kMargin, 18 + kHelpsHeight});
+    Band(helpsObject, kHelpsTop, kHelpsHeight);
     auto& helps = helpsObject.AddComponent<QuestionHelpScript>();
     parts.helps = &helps;
     auto helpButton = [&](const char* name, const char* caption, ui::Vec2 min, ui::Vec2 max) -> engine::GameObject& {

@@ -30,6 +30,7 @@ TEST_F(QuizMatch, LimitsByLevelAndThreeSecondsMoreFromQuestionEight) {
         quiz->QuestionOrder = c.order - 1;
         quiz->ShowQuestion();  // the question under test
         ASSERT_EQ(quiz->QuestionOrder, c.order);
+        EXPECT_EQ(Remaining(), std::to_string(c.limit)) << "written with the question, before a countdown frame";
         events.clear();
 
         engine.Step(1.0 / 60);
@@ -110,6 +111,7 @@ TEST_F(QuizMatch, OneTimeModeCountsAcrossQuestionsAndPauses) {
     // Once past the limit, any further question times out on its first frame.
     events.clear();
     quiz->ShowQuestion();
+    EXPECT_EQ(Remaining(), "0");
     engine.Step(1.0 / 60);
     EXPECT_EQ(events, (std::vector<std::string>{"Loaded", "NewQuestion 3", "TimeIsUp"}));
     EXPECT_GE(quiz->totalTimer, 60);
