@@ -31,6 +31,8 @@ TEST_F(QuizHelps, FiftyFiftyHidesTwoWrongAnswersUntilTheNextQuestion) {
         EXPECT_FALSE(hidden.contains(RightIndex()));
         for (int i : hidden) EXPECT_TRUE(Option(i).removedByHelp);
         seen.insert(hidden);
+        Press(*hidden.begin());
+        EXPECT_TRUE(quiz->canChooseOption) << "a hidden answer cannot be pressed";
         EXPECT_FALSE(fifty->canUse);
         EXPECT_FALSE(fifty->ItemButton->Interactable());
         Press(RightIndex());

@@ -2,6 +2,7 @@
 // in the whole screen and between the frame's header and footer (where the game's
 // modes put it), every block stays inside its area without overlapping another, and
 // every text fits its rectangle. The pictures are left in the temp folder to look at.
+// Also the counters, which follow the personal challenge's score only in that mode.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,6 +19,8 @@
 #include "game/ui/GameSounds.h"
 #include "game/ui/Widgets.h"
 #include "modules/TempProfile.h"
+#include "modules/levelup/Score.h"
+#include "modules/levelup/ScoreTemplate.h"
 
 namespace {
 
@@ -139,6 +142,87 @@ TEST_F(QuizScreenLayout, EveryBlockAndTextFitsInTheWholeScreenAndBetweenHeaderAn
         const auto shot = std::filesystem::temp_directory_path() /
                           (std::string("qilaa-quiz-screen-") + (framed ? "framed" : "whole") + ".png");
         EXPECT_TRUE(fe->SaveScreenshot(shot).ok()) << shot;
+    }
+}
+
+class QuizCounters : public TempProfile {
+protected:
+    engine::Engine engine{[] {
+        engine::EngineOptions o;
+        o.manualClock = true;
+        o.pollHttp = false;
+        return o;
+    }()};
+    QuizScreenParts parts;
+
+    void TearDown() override {
+        QuizScriptUI::PersonalChallengeScoreSource = nullptr;
+        QuizManager::Mode = QuizMode::PersonalChallange;
+        TempProfile::TearDown();
+    }
+    std::string Best() const { return parts.screen->BestRecord->Logical(); }
+    std::string Current() const { return parts.screen->CurrentScore->Logical(); }
+};
+
+TEST_F(QuizCounters, OnlyThePersonalChallengeFollowsItsScore) {
+    struct Case {
+        const char* name;
+        QuizMode mode;
+        bool personalController;  // the castle challenge runs in the same mode without it
+        bool follows;
+    };
+    const Case cases[] = {{"personal", QuizMode::PersonalChallange, true, true},
+                          {"castle", QuizMode::PersonalChallange, false, false},
+                          {"online", QuizMode::OnlineChallange, true, false}};
+    int scene = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tovaro::LevelUp::ScoreTemplate type(Tovaro::LevelUp::ScoreType::HigherIsBetter, 0);
+        Tovaro::LevelUp::Score score(type, "personal_challenge");
+        score.StorageItem.Set(7);
+        QuizManager::Mode = c.mode;
+        QuizScriptUI::PersonalChallengeScoreSource =
+            c.personalController ? std::function<Tovaro::LevelUp::Score*()>([&score] { return &score; }) : nullptr;
+        const std::string name = "quiz" + std::to_string(scene++);
+        engine.Scenes().RegisterScene(name, [this](engine::Scene& s) {
+            auto& canvas = s.CreateObject("Canvas");
+            canvas.AddComponent<ui::RectTransform>().Stretch();
+            canvas.AddComponent<ui::Canvas>();
+            parts = QuizScreen::Build(canvas);
+        });
+        engine.Scenes().LoadScene(name);
+        engine.Step(0);
+        ASSERT_EQ(QuizScriptUI::Instance.Get(), parts.screen);
+        if (c.follows) {
+            EXPECT_EQ(Best(), "7");
+            EXPECT_EQ(Current(), "0");
+        }
+        // The mode's own controller writes the counters when the screen does not follow the score.
+        if (!c.follows) {
+            parts.screen->BestRecord->SetText("3 / 10");
+            parts.screen->CurrentScore->SetText("2");
+        }
+
+        score.Set(4);
+        score.Set(9);
+        score.Save();  // a new record
+        if (c.follows) {
+            EXPECT_EQ(Best(), "9");
+            EXPECT_EQ(Current(), "9");
+            parts.root->SetActive(false);
+            parts.root->SetActive(true);
+            EXPECT_EQ(Current(), "0") << "enabled again, the running score starts from 0";
+        } else {
+            EXPECT_EQ(Best(), "3 / 10");
+            EXPECT_EQ(Current(), "2");
+        }
+        // Gone with its scene, the screen no longer listens.
+        engine.Scenes().RegisterScene("empty" + std::to_string(scene), [](engine::Scene&) {});
+        engine.Scenes().LoadScene("empty" + std::to_string(scene));
+        engine.Step(0);
+        EXPECT_FALSE(QuizScriptUI::Instance);
+        score.Set(1);
+        score.Save();
     }
 }
 
