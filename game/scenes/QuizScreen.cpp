@@ -119,6 +119,7 @@ QuizScreenParts QuizScreen::Build(engine::GameObject& parent, const QuizScreenOp
         engine::Handle<ui::Text>(&Counter(header, "CurrentScore", options.currentScoreCaption, {0, 0}, {0.5f, 1}));
 
     // The time bar, filling from the right, and the seconds left in a badge at its left end.
+    // The castle challenge moves the header, the bar and the badge by their own offsets.
     auto& timer = root.CreateChild("Timer");
     screen.TimerTransform = engine::Handle<ui::RectTransform>(&Band(timer, kTimerTop, kTimerHeight));
     auto& slider = timer.CreateChild("Slider");
@@ -130,8 +131,12 @@ QuizScreenParts QuizScreen::Build(engine::GameObject& parent, const QuizScreenOp
     bar.SetRange(0, 100);
     bar.SetFillFromRight(true);
     screen.Slider = engine::Handle<ui::Bar>(&bar);
-    auto& time = timer.CreateChild("Time");
-    screen.TimeTransform = engine::Handle<ui::RectTransform>(&Rect(time).Place({0, 0.5f}, {kTimerHeight, kTimerHeight}));
+    // A sibling of the bar, not its child: the castle challenge moves the two apart.
+    auto& time = root.CreateChild("Time");
+    const float timeMiddle = 1 - (kTimerTop + kTimerHeight / 2) / kDesignHeight;
+    screen.TimeTransform = engine::Handle<ui::RectTransform>(
+        &Rect(time).Place({0, timeMiddle}, {kTimerHeight, kTimerHeight}).SetPivot({0, 0.5f}).SetAnchoredPosition(
+            {style::kMargin, 0}));
     time.AddComponent<ui::Image>(style::kPanel, false).SetCornerRadius(kTimerHeight / 2);
     auto& remaining = Label(time, "RemainingTime", "", kRemainingFontSize, style::kText);
     remaining.SetBold(true);

@@ -133,9 +133,9 @@ TEST_F(QuizScreenLayout, EveryBlockAndTextFitsInTheWholeScreenAndBetweenHeaderAn
         for (std::size_t i = 0; i < rects.size(); ++i)
             for (std::size_t j = i + 1; j < rects.size(); ++j)
                 EXPECT_FALSE(Overlap(rects[i], rects[j])) << blocks[i] << " and " << blocks[j];
-        EXPECT_TRUE(Inside(RectOf("Timer/Time"), RectOf("Timer")));
+        EXPECT_TRUE(Inside(RectOf("Time"), RectOf("Timer")));
         EXPECT_TRUE(Inside(RectOf("Timer/Slider"), RectOf("Timer")));
-        EXPECT_FALSE(Overlap(RectOf("Timer/Time"), RectOf("Timer/Slider")));
+        EXPECT_FALSE(Overlap(RectOf("Time"), RectOf("Timer/Slider")));
 
         ExpectTextsFit(*parts.root);
         EXPECT_EQ(parts.screen->RemainingTime->Logical(), "20");
