@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstddef>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine::sdl {
 namespace {
 
@@ -43,12 +47,45 @@ inline std::uint32_t Over(std::uint32_t dst, const Premultiplied& p) {
     return (ag << 8) | rb;
 }
 
+#if defined(__SSE2__)
+// Four pixels at a time, one 16-bit lane per channel; the same arithmetic as Over, so
+// the same result to the last bit. Written out because the default optimisation level
+// does not vectorise the plain loop.
+inline void BlendSpanSse2(std::uint32_t*& row, int& n, Color c, std::uint32_t a) {
+    const __m128i zero = _mm_setzero_si128();
+    const auto sa = static_cast<short>(255 * a);
+    const auto sr = static_cast<short>(c.r * a), sg = static_cast<short>(c.g * a), sb = static_cast<short>(c.b * a);
+    const __m128i src = _mm_setr_epi16(sb, sg, sr, sa, sb, sg, sr, sa);  // memory order B, G, R, A
+    const __m128i inv = _mm_set1_epi16(static_cast<short>(255 - a));
+    const __m128i half = _mm_set1_epi16(128);
+    auto blend = [&](__m128i px) {
+        px = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(px, inv), src), half);
+        return _mm_srli_epi16(_mm_add_epi16(px, _mm_srli_epi16(px, 8)), 8);
+    };
+    for (; n >= 4; n -= 4, row += 4) {
+        const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
+        const __m128i lo = blend(_mm_unpacklo_epi8(px, zero));
+        const __m128i hi = blend(_mm_unpackhi_epi8(px, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row), _mm_packus_epi16(lo, hi));
+    }
+}
+#endif
+
 // A run of pixels all at the same coverage.
 inline void FillSpan(std::uint32_t* row, int n, Color c, std::uint32_t a, std::uint32_t opaque) {
     if (a == 255) {
+#if defined(__SSE2__)
+        const __m128i four = _mm_set1_epi32(static_cast<int>(opaque));
+        for (; n >= 4; n -= 4, row += 4) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row), four);
+        }
+#endif
         std::fill_n(row, n, opaque);
         return;
     }
+#if defined(__SSE2__)
+    BlendSpanSse2(row, n, c, a);
+#endif
     const Premultiplied p = Premultiply(c, a);
     for (int i = 0; i < n; ++i) {
         row[i] = Over(row[i], p);
