@@ -1,6 +1,8 @@
 // The frame's own behaviour: header counters and the gold burst, the free-gold hour,
 // the footer's buttons and its free-gold button, and what a running quiz asks of it.
+#include <map>
 #include <string>
+#include <vector>
 
 #include "game/quiz/QuizShellLink.h"
 #include "game/ui/DisplayText.h"
@@ -200,4 +202,40 @@ TEST_F(PersistentFrameTest, TheFrameOutlivesSceneChanges) {
     EXPECT_FALSE(PermanentBackground::Instance->Owner().ActiveSelf());
     PermanentBackground::Show();
     EXPECT_TRUE(PermanentBackground::Instance->Owner().ActiveSelf());
+}
+
+namespace {
+
+void CollectActive(const engine::GameObject& o, std::map<std::string, int>& names) {
+    if (!o.ActiveInHierarchy()) return;
+    ++names[o.Name()];
+    for (std::size_t i = 0; i < o.ChildCount(); ++i) CollectActive(*o.Child(i), names);
+}
+
+// Names that more than one active object of the frame carries; button captions are all
+// "Text" on purpose (they are found under their button).
+std::vector<std::string> RepeatedNames(engine::Engine& e) {
+    std::map<std::string, int> names;
+    const engine::Scene& frame = e.Scenes().PersistentScene();
+    for (std::size_t i = 0; i < frame.RootCount(); ++i) CollectActive(*frame.Root(i), names);
+    std::vector<std::string> repeated;
+    for (auto& [name, n] : names)
+        if (n > 1 && name != "Text") repeated.push_back(name + " x" + std::to_string(n));
+    return repeated;
+}
+
+}  // namespace
+
+TEST_F(PersistentFrameTest, EveryActiveObjectOfTheFrameHasANameOfItsOwn) {
+    EXPECT_EQ(RepeatedNames(Engine()), std::vector<std::string>{});
+    Dialogs().GetInfoDialog().SetText("أ").Show();
+    EXPECT_EQ(RepeatedNames(Engine()), std::vector<std::string>{});
+    Dialogs().HideAll();
+    Dialogs().GetConfirmDialog().SetText("ب").Show();
+    PermanentObjects::ShowLoading();
+    EXPECT_EQ(RepeatedNames(Engine()), std::vector<std::string>{});
+    ASSERT_TRUE(Engine().RunUntil([] { return AdsManager::IsRewardedAdReady(); }, 10, 0.1));
+    AdsManager::ShowRewardedAd("free_golds");
+    Engine().RunFor(0.5, 0.1);
+    EXPECT_EQ(RepeatedNames(Engine()), std::vector<std::string>{});
 }
