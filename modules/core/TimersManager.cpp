@@ -5,9 +5,10 @@
 namespace Tovaro {
 
 namespace {
+// Never destroyed, so a timer held by a static that outlives it still unregisters at exit.
 std::vector<Timer*>& List() {
-    static std::vector<Timer*> timers;
-    return timers;
+    static auto* timers = new std::vector<Timer*>();
+    return *timers;
 }
 }  // namespace
 
