@@ -1,8 +1,12 @@
 // The cloud save, player data, timers and account saves of the backend, through the
 // handler function over a real SQLite file and the manual clock.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -161,6 +165,71 @@ TEST_F(SaveEndpointsTest, PlayerDataAndAccountSavesAreKeptPerPlayer) {
     EXPECT_EQ(slot["Value"], "def");
     EXPECT_EQ(slot["LastUpdated"], "2027-01-15T08:00:10Z");
     ExpectError(Post("player/save/get.php", {{"Type", "slot1"}}, TokenOf("device-2")), "missing", "Type");
+}
+
+// A backend killed in the middle of saves: every save rewrites all its keys with one
+// round number, so a half-written save would show as keys of different rounds.
+TEST_F(SaveEndpointsTest, AServerKilledMidSaveKeepsAWholeSave) {
+    auto payload = [](int round) {
+        nlohmann::json value = {{"int", nlohmann::json::object()}, {"string", nlohmann::json::object()}};
+        for (int k = 0; k < 40; ++k) value["int"]["k" + std::to_string(k)] = round;
+        value["string"]["pad"] = std::to_string(round) + std::string(20000, static_cast<char>('a' + round % 26));
+        return value.dump();
+    };
+    const int killAfter[] = {0, 1, 2, 4, 7, 11};
+    for (int child = 0; child < static_cast<int>(std::size(killAfter)); ++child) {
+        int progress[2];
+        ASSERT_EQ(::pipe(progress), 0);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            // A server of its own over the same file, as a restarted process would be.
+            ::close(progress[0]);
+            auto storage = server::SqliteStorage::Open(dir_.Path() / "qilaa.db");
+            auto state = server::SqlitePlayerStateStore::Open(dir_.Path() / "qilaa.db");
+            if (!storage || !state) ::_exit(3);
+            server::Api api(**storage, bank_, server::ApiConfig{});
+            api.Context().config.playerState = std::move(*state);
+            api.Context().now = [] { return std::int64_t{1'800'000'000}; };
+            auto post = [&](const std::string& path, Fields fields) {
+                server::Request request;
+                request.path = path;
+                request.fields = {{"a", "b"}, {"GameId", "parvel_trip"}, {"Token", token_}};
+                for (auto& f : fields) request.fields.push_back(std::move(f));
+                return nlohmann::json::parse(api.Handle(request).body);
+            };
+            const auto held = post("sync/load.php", {});
+            std::int64_t ver = held.value("isError", false) ? 0 : held["Ver"].get<std::int64_t>() + 1;
+            for (int i = 0; i < 10000; ++i) {
+                const auto reply = post("sync/save.php", {{"Value", payload(child * 100 + i)}, {"Ver", std::to_string(ver)}});
+                if (reply.value("isError", true)) ::_exit(4);
+                ver = reply["Ver"].get<std::int64_t>() + 1;
+                const char tick = 1;
+                if (::write(progress[1], &tick, 1) != 1) ::_exit(5);
+            }
+            ::_exit(0);
+        }
+        ::close(progress[1]);
+        char tick;
+        for (int seen = 0; seen < killAfter[child] && ::read(progress[0], &tick, 1) == 1; ++seen) {
+        }
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ::close(progress[0]);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the saving process stopped by itself: " << status;
+    }
+
+    const auto loaded = Load();
+    ExpectOk(loaded);
+    const auto value = nlohmann::json::parse(loaded["Value"].get<std::string>());
+    std::set<int> rounds;
+    for (const auto& [key, round] : value["int"].items()) rounds.insert(round.get<int>());
+    ASSERT_EQ(value["int"].size(), 40u);
+    ASSERT_EQ(rounds.size(), 1u) << "keys of different saves were mixed";
+    EXPECT_EQ(value["string"]["pad"], nlohmann::json::parse(payload(*rounds.begin()))["string"]["pad"]);
+    // And saving goes on from the version it holds.
+    ExpectOk(Save(payload(999), std::to_string(loaded["Ver"].get<std::int64_t>() + 1)));
 }
 
 TEST_F(SaveEndpointsTest, SqlLookingTextIsKeptAsPlainText) {
