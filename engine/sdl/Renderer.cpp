@@ -135,6 +135,15 @@ Status Renderer::OpenWindow() {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         // Its vsync would be simulated at best; EndFrame paces the window itself.
         presenter_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (presenter_ == nullptr) {
+            // Video drivers without a plain window framebuffer need SDL's texture-backed one.
+            platform::Log::Warning(std::string("No software window (") + SDL_GetError() + "), trying the GPU");
+            SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+            presenter_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        }
+    }
+    if (presenter_ == nullptr) {
+        presenter_ = SDL_CreateRenderer(window_, -1, flags);
     }
     if (presenter_ == nullptr) {
         return Status{std::string("Could not create a renderer: ") + SDL_GetError()};
