@@ -8,6 +8,7 @@
 #include "server/http/HttpListener.h"
 #include "server/model/QuestionBank.h"
 #include "server/sandbox/SandboxNetwork.h"
+#include "server/sandbox/SandboxTokenVerifier.h"
 #include "server/store/SqlitePlayerStateStore.h"
 #include "server/store/SqliteStorage.h"
 
@@ -23,8 +24,8 @@ struct Server::Impl {
     std::string host;
     QuestionBank bank;
     std::unique_ptr<SqliteStorage> storage;
+    std::unique_ptr<sandbox::SandboxNetwork> sandbox;  // before the Api, which uses it
     std::unique_ptr<Api> api;
-    std::unique_ptr<sandbox::SandboxNetwork> sandbox;
     HttpListener listener;  // last: stopped and destroyed before what its workers use
 };
 
@@ -74,6 +75,8 @@ bool Server::Start(const ServerOptions& options) {
         return false;
     }
     impl->sandbox = std::move(*social);
+    auto& socialTokens = impl->api->Context().config.socialTokens;
+    if (!socialTokens) socialTokens = std::make_shared<sandbox::SandboxTokenVerifier>(impl->sandbox->Store());
     impl->api->Mount(
         "/sandbox/",
         [network = impl->sandbox.get()](std::string_view method, std::string_view target, std::string_view body) {

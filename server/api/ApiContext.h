@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "server/api/SocialTokenVerifier.h"
 #include "server/model/QuestionBank.h"
 #include "server/model/RoomStore.h"
 #include "server/store/PlayerStateStore.h"
@@ -24,6 +25,9 @@ struct ApiConfig {
     // service (the player-state endpoints answer a storage failure without it).
     std::shared_ptr<PlayerStateStore> playerState;
     RoomOptions rooms;
+    // Vouches for the access token of a social login. The server installs the sandbox
+    // network's when none is given; without one, social logins are refused.
+    std::shared_ptr<SocialTokenVerifier> socialTokens;
 };
 
 struct ApiContext {

@@ -16,6 +16,7 @@ constexpr std::size_t kMaxIdLength = 256;
 constexpr std::size_t kMaxUrlLength = 2048;
 constexpr std::size_t kMaxPushTokenLength = 4096;
 constexpr std::size_t kMaxIdentityLength = 320;
+constexpr std::size_t kMaxAccessTokenLength = 4096;
 
 std::string IsoTime(std::int64_t seconds) {
     const std::time_t t = static_cast<std::time_t>(seconds);
@@ -83,6 +84,23 @@ Reply LoginWithFacebook(const Request& request, ApiContext& context) {
     if (auto refusal = CheckText(request, "Fullname", kMaxUrlLength)) return *refusal;
     profile.avatar = request.FieldOr("Avatar");
     profile.fullname = request.FieldOr("Fullname");
+    // The profile id alone proves nothing: only the network's own token for that profile
+    // lets this device into the profile's account. The token is checked and dropped,
+    // never stored or written to the log.
+    const auto accessToken = request.FieldOr("AccessToken");
+    if (accessToken.empty()) return Missing("AccessToken");
+    if (auto refusal = CheckText(request, "AccessToken", kMaxAccessTokenLength)) return *refusal;
+    const auto& verifier = context.config.socialTokens;
+    if (!verifier) return Failure(errors::kServerError, "", "social logins cannot be verified by this service", 500);
+    switch (verifier->Verify(profile.profileId, accessToken, context.now())) {
+        case SocialTokenVerdict::Belongs:
+            break;
+        case SocialTokenVerdict::Refused:
+            return Wrong("AccessToken", "the social network does not know this access token as the profile's");
+        case SocialTokenVerdict::Unavailable:
+            return Failure(errors::kServerError, "", "the social network could not be asked about the access token",
+                           503);
+    }
 
     auto token = IssueToken(context);
     if (!token) return Failure(errors::kServerError, "", "no randomness for a login token", 500);

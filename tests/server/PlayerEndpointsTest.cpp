@@ -3,27 +3,19 @@
 #include <fstream>
 #include <iterator>
 
-#include "ServerTestSupport.h"
+#include "SocialFixture.h"
 #include "server/crypto/Sha256.h"
 
 namespace servertest {
 namespace {
 
-class PlayerEndpointsTest : public ApiFixture {
+class PlayerEndpointsTest : public SocialApiFixture {
 protected:
     nlohmann::json Info(const std::string& token) {
         return Call("player/get_info.php", {{"GameId", "parvel_trip"}, {"Token", token}});
     }
     nlohmann::json Rename(const std::string& token, const std::string& name) {
         return Call("player/update_display_name.php", {{"GameId", "parvel_trip"}, {"Token", token}, {"DisplayName", name}});
-    }
-    nlohmann::json Facebook(const std::string& token, const std::string& profile, const std::string& fullname) {
-        return Call("player/login_with_facebook.php", {{"GameId", "parvel_trip"},
-                                                       {"Token", token},
-                                                       {"ProfileId", profile},
-                                                       {"Avatar", "https://pics.example/" + profile + ".png"},
-                                                       {"Fullname", fullname},
-                                                       {"CustomId", "unused"}});
     }
     // One column of the accounts table, read straight from the file.
     std::string AccountColumn(const std::string& column, const std::string& id) {
@@ -159,34 +151,34 @@ TEST_F(PlayerEndpointsTest, SqlLookingInputIsStoredAsPlainText) {
     EXPECT_EQ(again["DisplayName"], name);
     ExpectOk(Login("someone-else"));
 
-    // The other stored texts: push token, deep info, the social profile and its name.
+    // The other stored texts: push token, deep info and the social profile's name.
     const std::string id = again["PlayerID"];
     const std::string quote = "'; UPDATE accounts SET display_name = 'x' WHERE 1=1;--";
     ExpectOk(Call("player/link_firebase_token.php", {{"Token", token}, {"FirebaseToken", quote}}));
     ExpectOk(Call("player/deep_info.php", {{"GameId", "parvel_trip"}, {"Token", token}, {"Email", quote}}));
     EXPECT_EQ(AccountColumn("push_token", id), quote);
     EXPECT_EQ(AccountColumn("email", id), quote);
-    const auto social = Facebook(again["Token"], "fb' OR '1'='1", "سارة'); DROP TABLE accounts;--");
+    const auto social = SocialLogin(again["Token"], NewSocialAccount("Sara"), "سارة'); DROP TABLE accounts;--");
     ExpectOk(social);
     EXPECT_EQ(social["DisplayName"], "سارة'); DROP TABLE accounts;--");
-    EXPECT_TRUE(Facebook(TokenOf("someone-else"), "fb-other", "")["NewlyCreated"].get<bool>())
-        << "the quoted profile id matched a profile it is not";
+    EXPECT_TRUE(SocialLogin(TokenOf("someone-else"), NewSocialAccount("Other"), "")["NewlyCreated"].get<bool>());
     EXPECT_EQ(Info(again["Token"])["DisplayName"], name);
 }
 
 TEST_F(PlayerEndpointsTest, SocialLoginFindsTheProfileAccountBasedOnTheFirstDevice) {
     const auto deviceA = Login("device-a");
-    const auto social = Facebook(deviceA["Token"], "fb-100", "سارة");
+    const SocialAccount sara = NewSocialAccount("Sara");
+    const auto social = SocialLogin(deviceA["Token"], sara, "سارة");
     ExpectOk(social);
     EXPECT_TRUE(social["NewlyCreated"].get<bool>());
     EXPECT_NE(social["PlayerID"], deviceA["PlayerID"]);
     EXPECT_EQ(social["BaseId"], deviceA["PlayerID"]);
     EXPECT_EQ(social["DisplayName"], "سارة");
-    EXPECT_EQ(social["Avatar"], "https://pics.example/fb-100.png");
+    EXPECT_EQ(social["Avatar"], "https://pics.example/" + sara.profileId + ".png");
 
     // The same player on a second phone: same social account, based on the first phone.
     const auto deviceB = Login("device-b");
-    const auto again = Facebook(deviceB["Token"], "fb-100", "سارة");
+    const auto again = SocialLogin(deviceB["Token"], sara, "سارة");
     EXPECT_FALSE(again["NewlyCreated"].get<bool>());
     EXPECT_EQ(again["PlayerID"], social["PlayerID"]);
     EXPECT_EQ(again["BaseId"], deviceA["PlayerID"]);
@@ -201,10 +193,10 @@ TEST_F(PlayerEndpointsTest, SocialLoginFindsTheProfileAccountBasedOnTheFirstDevi
     EXPECT_EQ(Info(social["Token"])["DisplayName"], "سارة");
 
     // A profile whose name is taken gets a default name instead of failing.
-    const auto other = Facebook(deviceB["Token"], "fb-200", "سارة");
+    const auto other = SocialLogin(deviceB["Token"], NewSocialAccount("Sara 2"), "سارة");
     ExpectOk(other);
     EXPECT_EQ(other["DisplayName"], "لاعب " + other["PlayerID"].get<std::string>());
-    ExpectError(Facebook(deviceB["Token"], "", "x"), "missing", "ProfileId");
+    ExpectError(SocialLogin(deviceB["Token"], {"", sara.accessToken}, "x"), "missing", "ProfileId");
 }
 
 TEST_F(PlayerEndpointsTest, PushTokenAndDeepInfoAreStored) {
