@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <system_error>
 
@@ -118,6 +119,8 @@ Status Renderer::OpenWindow() {
         return Status{std::string("Could not open a window (") + SDL_GetError() + "): " + kHeadlessHint};
     }
     SDL_SetWindowMinimumSize(window_, config_.width / 4, config_.height / 4);
+    SDL_AddEventWatch(&Renderer::WatchWindow, this);
+    watching_ = true;
     // The frame itself is drawn in memory as when headless; the window only shows it,
     // scaled. That takes no GPU: SDL's software presenter avoids loading a GL driver,
     // which alone holds more memory than the rest of the game (a software GL driver
@@ -203,6 +206,9 @@ Status Renderer::Finish() {
 }
 
 Renderer::~Renderer() {
+    if (watching_) {
+        SDL_DelEventWatch(&Renderer::WatchWindow, this);
+    }
     text_.reset();
     fonts_.reset();
     raster_.reset();
@@ -424,23 +430,75 @@ void Renderer::EndFrame() {
     SetClip(std::nullopt);
     SDL_RenderPresent(renderer_);  // runs what the offscreen renderer still has queued
     if (presenter_ != nullptr) {
-        SDL_UpdateTexture(canvas_.get(), nullptr, frame_->pixels, frame_->pitch);
+        Present();
+    }
+    text_->EndFrame();
+    if (window_ != nullptr && !vsync_ && config_.framesPerSecond > 0) {
+        Pace();
+    }
+}
+
+bool Renderer::FrameChanged() {
+    const std::size_t rowBytes = static_cast<std::size_t>(config_.width) * 4;
+    const std::size_t rows = static_cast<std::size_t>(config_.height);
+    bool changed = shown_.size() != rowBytes * rows;
+    if (changed) {
+        shown_.assign(rowBytes * rows, std::byte{0});
+    }
+    const auto* pixels = static_cast<const std::byte*>(frame_->pixels);
+    for (std::size_t y = 0; y < rows; ++y) {
+        const std::byte* row = pixels + y * static_cast<std::size_t>(frame_->pitch);
+        std::byte* kept = shown_.data() + y * rowBytes;
+        if (changed || std::memcmp(row, kept, rowBytes) != 0) {
+            std::memcpy(kept, row, rowBytes);
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+void Renderer::Present() {
+    int w = 0;
+    int h = 0;
+    const bool sized = SDL_GetRendererOutputSize(presenter_, &w, &h) == 0;
+    // A presenter without vsync shows a frame only when it differs from the one on screen
+    // (a still menu costs nothing to show, even in a large window), or when the window
+    // needs repainting. With vsync, presenting is also what paces the loop.
+    const bool resized = !sized || w != shownWidth_ || h != shownHeight_;
+    const bool changed = FrameChanged();
+    if (vsync_ || changed || resized || damaged_) {
+        damaged_ = false;
+        shownWidth_ = w;
+        shownHeight_ = h;
+        SDL_UpdateTexture(canvas_.get(), nullptr, shown_.data(), config_.width * 4);
         // Black bars only where the window's shape differs from the frame's; otherwise
         // the frame covers every pixel and clearing first would fill them all twice.
-        int w = 0;
-        int h = 0;
-        if (SDL_GetRendererOutputSize(presenter_, &w, &h) != 0 ||
-            static_cast<long long>(w) * config_.height != static_cast<long long>(h) * config_.width) {
+        if (!sized || static_cast<long long>(w) * config_.height != static_cast<long long>(h) * config_.width) {
             SDL_SetRenderDrawColor(presenter_, 0, 0, 0, 255);
             SDL_RenderClear(presenter_);
         }
         SDL_RenderCopy(presenter_, canvas_.get(), nullptr, nullptr);
         SDL_RenderPresent(presenter_);
     }
-    text_->EndFrame();
-    if (window_ != nullptr && !vsync_ && config_.framesPerSecond > 0) {
-        Pace();
+}
+
+int Renderer::WatchWindow(void* self, SDL_Event* event) {
+    auto* renderer = static_cast<Renderer*>(self);
+    if (event->type == SDL_WINDOWEVENT && renderer->window_ != nullptr &&
+        event->window.windowID == SDL_GetWindowID(renderer->window_)) {
+        switch (event->window.event) {
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                renderer->damaged_ = true;
+                break;
+            default:
+                break;
+        }
     }
+    return 1;
 }
 
 void Renderer::Pace() {

@@ -128,6 +128,10 @@ private:
     const std::array<Coverage, 4>* CornerMasks(int radius);
     void ClearNow();
     void Pace();
+    void Present();
+    // Copies the frame into shown_; true when it differs from what was there.
+    bool FrameChanged();
+    static int WatchWindow(void* self, SDL_Event* event);
 
     RendererConfig config_;
     bool runtime_ = false;
@@ -136,6 +140,11 @@ private:
     SDL_Renderer* renderer_ = nullptr;    // draws pictures into frame_
     SDL_Renderer* presenter_ = nullptr;   // window only: shows the frame
     TexturePtr canvas_;  // window only: the frame at logical size, scaled onto the window
+    std::vector<std::byte> shown_;        // window only: the frame last shown
+    int shownWidth_ = 0;
+    int shownHeight_ = 0;
+    bool damaged_ = true;                 // the window asked to be painted again
+    bool watching_ = false;
     bool vsync_ = false;
     std::uint64_t lastPresent_ = 0;  // performance counter ticks
     std::unique_ptr<FontCache> fonts_;

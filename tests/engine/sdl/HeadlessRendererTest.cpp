@@ -416,3 +416,39 @@ TEST(RendererModes, EveryFrameStartsFromTheClearColour) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the window itself shows, read back from its presenter.
+std::optional<Color> WindowPixel(Renderer& r, int x, int y) {
+    SDL_Renderer* presenter = SDL_GetRenderer(r.Window());
+    if (presenter == nullptr) return std::nullopt;
+    std::uint32_t pixel = 0;
+    const SDL_Rect one{x, y, 1, 1};
+    if (SDL_RenderReadPixels(presenter, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4) != 0) return std::nullopt;
+    return Color{static_cast<std::uint8_t>(pixel >> 16), static_cast<std::uint8_t>(pixel >> 8),
+                 static_cast<std::uint8_t>(pixel), 255};
+}
+
+TEST(RendererModes, TheWindowShowsEveryChangedFrameAndKeepsAStillOne) {
+    auto r = OpenIn(DisplayMode::Window);
+    ASSERT_TRUE(r);
+    auto frame = [&](Color c, Rect box) {
+        r->BeginFrame(kBackground);
+        r->FillRect(box, c);
+        r->EndFrame();
+    };
+    const Color red{255, 0, 0, 255};
+    const Color blue{0, 0, 255, 255};
+    frame(red, {0, 0, 270, 480});
+    ASSERT_TRUE(WindowPixel(*r, 100, 100).has_value()) << SDL_GetError();
+    EXPECT_TRUE(Same(*WindowPixel(*r, 100, 100), red));
+    frame(red, {0, 0, 270, 480});  // unchanged: nothing to show again, still on screen
+    EXPECT_TRUE(Same(*WindowPixel(*r, 100, 100), red));
+    frame(blue, {0, 0, 270, 480});
+    EXPECT_TRUE(Same(*WindowPixel(*r, 100, 100), blue));
+    frame(blue, {0, 0, 270, 479});  // one row differs, at the very bottom
+    EXPECT_TRUE(Same(*WindowPixel(*r, 100, 479), kBackground));
+}
+
+}  // namespace
