@@ -196,3 +196,27 @@ TEST_F(GameManagerScriptTest, SharingWithoutASocialLoginAsksForOne) {
 }
 
 }  // namespace
+
+namespace {
+
+class ShareOutcomeTest : public GameManagerScriptTest {};
+
+TEST_F(ShareOutcomeTest, AFailedShareOffersAnotherTry) {
+    game->OnShareScreenshotFailed(Tovaro::Social::PlatformType::Facebook, "no network");
+    EXPECT_EQ(Count("OnShareScreenshotFailed message:no network"), 1);
+    auto& confirm = *DialogsUI::Instance->Confirm;
+    ASSERT_TRUE(confirm.IsShown());
+    EXPECT_EQ(Plain(confirm.GreenButton->Owner().GetComponentInChildren<engine::ui::Text>()->Logical()),
+              Plain("إعادة المحاولة"));
+    // Another try runs the share again, which here asks for the social login first.
+    confirm.GreenButton->Click();
+    engine->Step(0);
+    ASSERT_TRUE(Info().IsShown());
+    EXPECT_EQ(Body(), Plain("يجب تسجيل الدخول على الفيسبوك حتى تتمكن من مشاركة النتيجة"));
+
+    game->OnShareScreenshotSuccess(Tovaro::Social::PlatformType::Facebook);
+    EXPECT_EQ(Count("OnShareScreenshotSuccess"), 1);
+    EXPECT_EQ(Body(), Plain("تمت مشاركة النتيجة على حسابك على الفيسبوك بنجاح"));
+}
+
+}  // namespace

@@ -257,3 +257,30 @@ TEST_F(IntroProgressTest, TheBarShowsALittleAndNeverJumps) {
 }
 
 }  // namespace
+
+namespace {
+
+class SocialLogoutTest : public StartupFixture {};
+
+// After a social logout the device's own player comes back: its status is loaded only
+// when the social account was another player's.
+TEST_F(SocialLogoutTest, TheDevicesOwnPlayerComesBack) {
+    StartUp();
+    auto& initializer = *GameInitializer::Instance;
+    const int own = initializer.PlayerId_WithCustomId;
+    ASSERT_GT(own, 0);
+    for (const bool wasAnotherPlayer : {false, true}) {
+        initializer.PlayerId_WithFacebook = wasAnotherPlayer ? own + 7 : own;
+        NetworkHandler::Game::player.Id = own + 7;
+        const int loads = Count("Let us load from server");
+        const int replies = Count("Status save");
+        Tovaro::Social::SocialsManager::OnLogoutSuccess.Invoke(Tovaro::Social::PlatformType::Facebook);
+        ASSERT_TRUE(Pump([&] { return NetworkHandler::Game::player.Id == own; })) << wasAnotherPlayer;
+        EXPECT_EQ(NetworkHandler::Game::player.BaseId, own);
+        EXPECT_EQ(initializer.PlayerId_WithCustomId, own);
+        EXPECT_EQ(Count("Let us load from server") - loads, wasAnotherPlayer ? 1 : 0);
+        EXPECT_TRUE(Pump([&] { return Count("Status save") > replies; })) << "the pending changes went first";
+    }
+}
+
+}  // namespace
