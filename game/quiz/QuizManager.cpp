@@ -99,6 +99,9 @@ void QuizManager::ShowQuestionWhenIsReady() {
 }
 
 void QuizManager::ShowQuestion(const Tovaro::BaaS::QuestionResult& question) {
+    // A question drawn by any way ends the wait: a caller that shows one from its fetch
+    // callback would otherwise get a second one drawn right after it.
+    waitForQuestions_.Disconnect();
     QuizShellLink::OnLoadingIndicator.Invoke(false);
     ++QuestionOrder;
     OnNewQuestionShow.Invoke(QuestionOrder);

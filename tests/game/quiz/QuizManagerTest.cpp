@@ -176,6 +176,19 @@ TEST_F(QuizMatch, AnEmptyQueueWaitsWithTheIndicatorAndShowsTheFirstFetchedQuesti
                           "FetchStarted", "QuestionsFromServer", "Loaded", "NewQuestion 1"}));
 }
 
+TEST_F(QuizMatch, AQuestionShownFromTheFetchCallbackEndsTheWait) {
+    StartMatch();
+    ASSERT_TRUE(quiz->IsWaitingForQuestions());
+    bool done = false;
+    quiz->loadNewQuestions([&](const Tovaro::BaaS::GetQuestionsResult&) {
+        done = true;
+        quiz->ShowQuestion();
+    });
+    ASSERT_TRUE(Pump([&] { return done; }));
+    EXPECT_EQ(quiz->QuestionOrder, 1) << "one question, not a second one from the wait";
+    EXPECT_FALSE(quiz->IsWaitingForQuestions());
+}
+
 TEST_F(QuizMatch, EventsOfAMatchInOrder) {
     ASSERT_TRUE(Fetch());
     SetLevels("");
