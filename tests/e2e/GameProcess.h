@@ -54,7 +54,8 @@ public:
     // Starts the program; false with Error() when it could not be spawned.
     bool Start() {
         int in[2], out[2];
-        if (::pipe(in) != 0 || ::pipe(out) != 0) return Fail("pipe");
+        // Close-on-exec: the child keeps only the ends duplicated onto its 0 and 1.
+        if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return Fail("pipe");
         stderrFile_ = options_.dataHome / "stderr.txt";
 
         posix_spawn_file_actions_t actions;
@@ -62,8 +63,6 @@ public:
         posix_spawn_file_actions_adddup2(&actions, in[0], 0);
         posix_spawn_file_actions_adddup2(&actions, out[1], 1);
         posix_spawn_file_actions_addopen(&actions, 2, stderrFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addclose(&actions, in[1]);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
 
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
