@@ -189,6 +189,12 @@ void MainSceneManager::RemoveLoginHandlers() {
 void MainSceneManager::LoginWithFacebook() {
     if (auto* dialogs = DialogsUI::Instance.Get())
         if (auto* info = dialogs->Info.Get()) info->Hide();
+    // A social layer that cannot log in answers nothing at all: the loading veil would
+    // then stay over the screen for good.
+    if (!SocialsManager::IsInitialized || !SocialsManager::GetPlatform(PlatformType::Facebook)) {
+        Log::Warning("MainSceneManager: the social network is not available; no login");
+        return;
+    }
     PermanentObjects::ShowLoading();
     RemoveLoginHandlers();
     loginSuccess_ = SocialsManager::OnLoginSuccess.Add(

@@ -174,6 +174,12 @@ TEST_F(PersonalChallenge, ANewRecordPaysItsPointsInGoldAndALesserMatchPaysNothin
     EXPECT_EQ(TextOf("Golds"), "7");
     EXPECT_TRUE(MusicPlays(Quiz().WinChallenge)) << "the win music plays";
     EXPECT_TRUE(Logged("UpdatePlayerData:  castle_node=node_1_1, persoal_score=7"));
+    // Sharing needs the social login first; the invitation stays until a share starts.
+    Press("ShareOnFacebookOnClick");
+    ASSERT_TRUE(Info().IsShown());
+    EXPECT_EQ(Body(Info()), DisplayText::SplitIntoLines("يجب تسجيل الدخول على الفيسبوك حتى تتمكن من مشاركة النتيجة", 25));
+    EXPECT_TRUE(Find("ShareOnFacebookIcon"));
+    Info().Button->Click();
 
     lines.clear();
     PlayMatch(4);

@@ -44,6 +44,7 @@
 #include "modules/core/TovaroManager.h"
 #include "modules/levelup/LevelUpManager.h"
 #include "modules/levelup/Score.h"
+#include "modules/social/SocialsManager.h"
 #include "modules/store/EconomyFixture.h"
 #include "modules/store/StoreManager.h"
 #include "platform/Clock.h"
@@ -91,6 +92,7 @@ protected:
         platform::Clock::Freeze(kStartSeconds * 1000);
         GameSettings::ResetToDefaults();
         AdsManager::ResetForTesting();
+        Tovaro::Social::SocialsManager::ResetForTesting();
         SceneLoader::GameState = {};
         BackButtonPress::OnBackPress.Clear();
         PermanentObjects::ShouldShowConfirmOnButtonsClick = false;
@@ -143,6 +145,7 @@ protected:
         Tovaro::BaaS::API::PlayerId.reset();
         QuizManager::QuestionsQueue.clear();
         AdsManager::ResetForTesting();
+        Tovaro::Social::SocialsManager::ResetForTesting();
         SceneLoader::GameState = {};
         BackButtonPress::OnBackPress.Clear();
         PermanentObjects::ShouldShowConfirmOnButtonsClick = false;

@@ -112,6 +112,14 @@ TEST_F(MainScreen, FriendsChallengesAskForTheSocialLoginWithItsButtonInTheDialog
     DialogsUI::Instance->GetInfoDialog();  // the next use of the dialog hands it back
     EXPECT_FALSE(lent.ActiveSelf());
     EXPECT_EQ(lent.Parent()->Name(), "MainScene");
+
+    // Its button, with no social layer to log in with: the dialog closes and no loading
+    // veil is left over the screen.
+    Press("GoToFriendsChallenge");
+    lent.GetComponent<engine::ui::Button>()->Click();
+    Engine().Step(0);
+    EXPECT_FALSE(Info().IsShown());
+    EXPECT_FALSE(PermanentObjects::Instance->Loading->ActiveSelf());
 }
 
 TEST_F(MainScreen, ShowsTheFreeMatchesLeftAndWatchesALowGoldBalance) {
