@@ -284,3 +284,36 @@ TEST_F(SocialLogoutTest, TheDevicesOwnPlayerComesBack) {
 }
 
 }  // namespace
+
+namespace {
+
+class FirstRunLoadTest : public StartupFixture {};
+
+// A first run's status load: no status on the server is as good as one; any other error
+// sends the load again a second later, as often as it takes.
+TEST_F(FirstRunLoadTest, MissingDataCompletesOtherErrorsRetryEverySecond) {
+    Relaunch();
+    ASSERT_TRUE(Pump([&] { return Intro() && Intro()->IsStepDone("login"); })) << Missing();
+    ASSERT_TRUE(Pump([&] { return Intro()->IsStepDone("first_run_load"); }));
+    auto& initializer = *GameInitializer::Instance;
+
+    // As if the load had failed: the backend client's retry slot holds the load.
+    Tovaro::Storage::BoolStorageItem hadRun("had_run");
+    hadRun.Remove();
+    Intro()->registerProgressStep("first_run_load");
+    int resent = 0;
+    for (int failure = 1; failure <= 2; ++failure) {
+        API::LastErrorMethod = [&] { ++resent; };
+        initializer.OnFirstRunLoadError(Tovaro::BaaS::Error::InternetConnection);
+        engine->RunFor(0.9, 0.1);
+        EXPECT_EQ(resent, failure - 1);
+        engine->RunFor(0.2, 0.1);
+        EXPECT_EQ(resent, failure);
+        EXPECT_FALSE(Intro()->IsStepDone("first_run_load"));
+    }
+    initializer.OnFirstRunLoadError(Tovaro::BaaS::Error::MissingData);
+    EXPECT_TRUE(Intro()->IsStepDone("first_run_load"));
+    EXPECT_TRUE(Tovaro::Storage::BoolStorageItem::Get("had_run"));
+}
+
+}  // namespace
