@@ -49,6 +49,7 @@
 #include "modules/store/StoreManager.h"
 #include "platform/Clock.h"
 #include "platform/HttpClient.h"
+#include "platform/social/SocialNetwork.h"
 #include "server/Server.h"
 
 class PersonalFixture : public EconomyTest {
@@ -146,6 +147,7 @@ protected:
         QuizManager::QuestionsQueue.clear();
         AdsManager::ResetForTesting();
         Tovaro::Social::SocialsManager::ResetForTesting();
+        platform::social::SocialNetwork::SetCurrent(nullptr);
         SceneLoader::GameState = {};
         BackButtonPress::OnBackPress.Clear();
         PermanentObjects::ShouldShowConfirmOnButtonsClick = false;

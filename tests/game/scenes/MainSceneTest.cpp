@@ -3,6 +3,7 @@
 // free personal matches left and the low-gold watch.
 #include "game/challenges/PersonalFixture.h"
 #include "game/ui/DisplayText.h"
+#include "modules/social/SocialFixture.h"
 
 namespace {
 
@@ -138,6 +139,45 @@ TEST_F(MainScreen, ShowsTheFreeMatchesLeftAndWatchesALowGoldBalance) {
     EXPECT_EQ(hidden, 1);
     gold->Increase(2);
     EXPECT_EQ(hidden, 1) << "watched once";
+}
+
+TEST_F(MainScreen, TheSocialLoginShowsItsOutcomeAndStartsTheChallengesPoller) {
+    namespace sdk = platform::social;
+    auto dialogs = std::make_shared<Tovaro::Social::testing::ScriptedDialogs>();
+    auto network = sdk::SandboxSocialNetwork::Create(
+        {sdk::SandboxSocialNetwork::UrlBesideBackend(backend->BaseUrl()), Dir() / "social-session.json", nullptr, {}});
+    network->SetDialogHook(dialogs);
+    sdk::SocialNetwork::SetCurrent(network);
+    bool ready = false;
+    engine::ScopedConnection init =
+        Tovaro::Social::SocialsManager::OnPlatformInit.Add([&](Tovaro::Social::PlatformType) { ready = true; });
+    Tovaro::Social::SocialsManager::Initialize();
+    ASSERT_TRUE(Pump([&] { return ready; }));
+    std::vector<float> pollers;
+    MainSceneManager::StartCheckingForChallenges = [&](float delay) { pollers.push_back(delay); };
+    EnterMain();
+    auto& loading = *PermanentObjects::Instance->Loading;
+
+    // Cancelled: only the loading veil goes.
+    Press("ConnectWithFacebook");
+    EXPECT_TRUE(loading.ActiveSelf());
+    ASSERT_TRUE(Pump([&] { return !loading.ActiveSelf(); }));
+    EXPECT_TRUE(Find("ConnectWithFacebook"));
+    EXPECT_FALSE(Info().IsShown());
+    EXPECT_TRUE(pollers.empty());
+
+    dialogs->loginAnswers.push_back(Tovaro::Social::testing::NewAccount("سارة", {"public_profile", "user_friends"}));
+    Press("ConnectWithFacebook");
+    ASSERT_TRUE(Pump([&] { return Info().IsShown(); }));
+    EXPECT_EQ(Body(Info()), DisplayText::SplitIntoLines("تم تسجيل الدخول بنجاح إلى الفيسبوك", 25));
+    EXPECT_FALSE(Find("ConnectWithFacebook"));
+    EXPECT_EQ(pollers, std::vector<float>{1});
+
+    // The friends' challenges are open now.
+    Info().Button->Click();
+    Press("GoToFriendsChallenge");
+    Engine().Step(0);
+    EXPECT_EQ(entered, std::vector<std::string>{"friends"});
 }
 
 }  // namespace
