@@ -21,6 +21,7 @@
 #include "network/Game.h"
 #include "platform/DeviceId.h"
 #include "platform/Log.h"
+#include "platform/social/SocialNetwork.h"
 
 #if __has_include("game/shell/MainSceneManager.h")
 #include "game/shell/MainSceneManager.h"
@@ -330,6 +331,8 @@ void GameInitializer::OnFacebookLogin(PlatformType Type, const Tovaro::Social::S
     request.ProfileId = Profile.ProfileId;
     request.Fullname = Profile.DisplayName;
     request.CustomId = platform::DeviceId::Get();
+    if (auto token = platform::social::SocialNetwork::Current()->CurrentAccessToken())
+        request.AccessToken = token->tokenString;
     engine::Handle<GameInitializer> self(this);
     API::LoginWithFacebook(request, [self](const Tovaro::BaaS::LoginResult& result) {
         if (auto* me = self.Get()) me->OnFacebookLoginResult(result);

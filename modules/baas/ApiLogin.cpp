@@ -42,7 +42,8 @@ void API::LoginWithFacebook(const LoginWithFacebookRequest& request, ProcessApiC
     p.Add("ProfileId", request.ProfileId)
         .Add("Avatar", request.Avatar)
         .Add("Fullname", request.Fullname)
-        .Add("CustomId", DeviceOr(request.CustomId));
+        .Add("CustomId", DeviceOr(request.CustomId))
+        .Add("AccessToken", request.AccessToken);
     SendRequest<LoginResult>(Url("player/login_with_facebook.php"), std::move(p), request,
                              KeepLogin(std::move(callback)));
 }

@@ -24,7 +24,11 @@ struct LoginWithPlatformRequest : LoginWithCustomIDRequest {
     std::optional<std::string> Fullname;
 };
 
-struct LoginWithFacebookRequest : LoginWithPlatformRequest {};
+struct LoginWithFacebookRequest : LoginWithPlatformRequest {
+    // The social network's access token of the login: the backend asks the network
+    // whether it is ProfileId's before linking. A secret: never logged.
+    std::optional<std::string> AccessToken;
+};
 
 struct LinkWithFirebaseTokenRequest : request {
     // Not sent: the link always carries the push service's current token.

@@ -151,7 +151,7 @@ void SandboxSocialNetwork::Init(std::function<void()> done) {
 
 std::optional<AccessToken> SandboxSocialNetwork::CurrentAccessToken() const {
     if (!session_) return std::nullopt;
-    return AccessToken{session_->userId, session_->granted, session_->declined};
+    return AccessToken{session_->userId, session_->granted, session_->declined, session_->accessToken};
 }
 
 void SandboxSocialNetwork::ForgetSession() {

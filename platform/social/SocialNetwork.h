@@ -20,6 +20,7 @@ struct AccessToken {
     std::string userId;
     std::vector<std::string> permissions;          // granted
     std::vector<std::string> declinedPermissions;  // asked for and refused
+    std::string tokenString;                       // the secret itself: never log it
     bool Has(std::string_view permission) const;
 };
 

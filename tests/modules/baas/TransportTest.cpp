@@ -214,11 +214,21 @@ TEST_F(Transport, OperationsFrameTheirFieldsInOrder) {
              r.ProfileId = "fb-9";
              r.Avatar = "https://pics/9.png";
              r.Fullname = "ليلى";
+             r.AccessToken = "access-9";
              API::LoginWithFacebook(r, {});
          },
          "player/login_with_facebook.php",
          {{"a", "b"}, {"GameId", game}, {"Token", "tok"}, {"ProfileId", "fb-9"}, {"Avatar", "https://pics/9.png"},
-          {"Fullname", "ليلى"}, {"CustomId", "device-1"}}},
+          {"Fullname", "ليلى"}, {"CustomId", "device-1"}, {"AccessToken", "access-9"}}},
+        {"social login without an access token", true,
+         [] {
+             LoginWithFacebookRequest r;
+             r.CustomId = "device-1";
+             r.ProfileId = "fb-9";
+             API::LoginWithFacebook(r, {});
+         },
+         "player/login_with_facebook.php",
+         {{"a", "b"}, {"GameId", game}, {"Token", "tok"}, {"ProfileId", "fb-9"}, {"CustomId", "device-1"}}},
         {"logout", true, [] { API::LogoutFromFacebook({}, {}); }, "player/logout_from_facebook.php",
          {{"a", "b"}, {"GameId", game}, {"Token", "tok"}}},
         {"push token", true,
