@@ -9,7 +9,6 @@
 #include "game/ui/AudioSourcesManager.h"
 #include "game/ui/DialogsUI.h"
 #include "modules/baas/Error.h"
-#include "modules/social/SocialsManager.h"
 #include "platform/Log.h"
 
 namespace {

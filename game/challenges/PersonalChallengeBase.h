@@ -44,8 +44,6 @@ public:
 
     // The quiz panel shows a match that has not ended.
     bool IsMatchRunning() const;
-    // The one pending end of the match, if any (a second end replaces it).
-    bool IsEnding() const { return ending_.Running(); }
 
 protected:
     void Awake() override;
@@ -53,7 +51,7 @@ protected:
     void OnDestroy() override;
 
     static QuizManager* Quiz();
-    // Starts the delayed end on this object, replacing a pending one.
+    // Starts the delayed end on this object; a second end replaces a pending one.
     void StartEndGame(float delay);
     static void PlaySound(const engine::AudioClipRef& clip, float volume);
     // The quiz's next question after a pause, run on this object; an end of the match
