@@ -10,11 +10,14 @@ using PurchaserTest = StoreSandboxTest;
 
 TEST_F(PurchaserTest, StoreThatNeverAnswersFailsEveryPackAtOnce) {
     Start(R"({"initialize": {"result": "never"}})");
-    Pack("gold3").Buy();
-    EXPECT_EQ(events, std::vector<std::string>{"failed:gold3:PurchasingUnavailable"});
+    for (const char* name : {"gold2", "gold3", "gold4"}) Pack(name).Buy();
+    EXPECT_EQ(events, (std::vector<std::string>{"failed:gold2:PurchasingUnavailable", "failed:gold3:PurchasingUnavailable",
+                                                "failed:gold4:PurchasingUnavailable"}));
     EXPECT_EQ(gold->Inventory.GetBalance(), 40);
     Pump(5);
+    EXPECT_EQ(events.size(), 3u) << "nothing arrives later either";
     EXPECT_EQ(gold->Inventory.GetBalance(), 40);
+    for (const char* name : {"gold2", "gold3", "gold4"}) EXPECT_EQ(Pack(name).Inventory.GetBalance(), 0) << name;
 }
 
 TEST_F(PurchaserTest, InitialisationFillsPricesFromTheStore) {
