@@ -2,10 +2,13 @@
 
 #include "engine/Engine.h"
 #include "game/market/AdsOverlay.h"
+#include "game/social/SocialLoginSheet.h"
 #include "game/ui/DialogsUI.h"
 
 void BackButtonPress::HandleBackPress() {
     if (AdsOverlay::HandleBackPress()) return;
+    // The sheet stands above the dialogs, so it is the one the player sees and leaves.
+    if (SocialLoginSheet::HandleBackPress()) return;
     if (auto* dialogs = DialogsUI::Instance.Get()) {
         if (auto* confirm = dialogs->Confirm.Get(); confirm && confirm->IsShown()) {
             if (auto* red = confirm->RedButton.Get()) red->OnClick();

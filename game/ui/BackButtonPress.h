@@ -1,6 +1,7 @@
 #pragma once
 // The device's back key: a running ad takes it first (it closes the ad); then an open
-// confirmation dialog declines, else an open information
+// social-network sheet is cancelled; then an open confirmation dialog declines, else an
+// open information
 // dialog is acknowledged, else every scene handler on OnBackPress runs, in the order
 // added. Scenes add their handler (with themselves as owner) when created and remove it
 // when destroyed.

@@ -1,8 +1,6 @@
 // The social network's sheets in a headless front end on the manual clock, driven through
 // the automation driver as a player would, over the sandbox social network of the
 // reference backend running in this process.
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,6 +11,7 @@
 
 #include "engine/sdl/FrontEnd.h"
 #include "game/social/SocialLoginSheet.h"
+#include "game/ui/BackButtonPress.h"
 #include "game/ui/Widgets.h"
 #include "modules/TempProfile.h"
 #include "modules/core/TovaroManager.h"
@@ -21,8 +20,9 @@
 #include "platform/HttpClient.h"
 #include "platform/Json.h"
 #include "platform/social/SandboxSocialNetwork.h"
-#include "server/Server.h"
 #include "server/sandbox/SandboxNetwork.h"
+#include "support/Headless.h"
+#include "support/LoopbackBackend.h"
 
 namespace {
 
@@ -87,27 +87,10 @@ std::pair<int, int> PngSize(const std::string& png) {
 
 class SocialSheetTest : public TempProfile {
 protected:
-    static inline std::unique_ptr<server::Server> backend;
-    static inline std::filesystem::path dataDir;
+    static inline testsupport::LoopbackBackend backend;
 
-    static void SetUpTestSuite() {
-        dataDir = std::filesystem::temp_directory_path() / ("qilaa-social-sheet-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dataDir);
-        backend = std::make_unique<server::Server>();
-        server::ServerOptions options;
-        options.dataDir = dataDir;
-        options.threads = 2;
-        if (!backend->Start(options)) {
-            ADD_FAILURE() << "reference backend did not start: " << backend->Error();
-            backend.reset();
-        }
-    }
-    static void TearDownTestSuite() {
-        if (backend) backend->Stop();
-        backend.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
-    }
+    static void SetUpTestSuite() { backend.Start("qilaa-social-sheet"); }
+    static void TearDownTestSuite() { backend.Stop(); }
 
     std::unique_ptr<engine::sdl::FrontEnd> fe;
     std::unique_ptr<engine::automation::Driver> driver;
@@ -119,13 +102,7 @@ protected:
         ASSERT_TRUE(backend);
         // Before the scene: its handlers must outlive the reset.
         SocialsManager::ResetForTesting();
-        engine::sdl::FrontEndOptions options;
-        options.headless = true;
-        options.manualClock = true;
-        options.seed = 1;
-        auto open = engine::sdl::FrontEnd::Open(options);
-        ASSERT_TRUE(open.frontEnd) << open.error;
-        fe = std::move(open.frontEnd);
+        ASSERT_TRUE(testsupport::OpenHeadless(fe, 1));
         auto& scenes = fe->GetEngine().Scenes();
         Tovaro::TovaroManager::RegisterTemplate(scenes);
         scenes.RegisterScene("main", BuildMain);
@@ -297,9 +274,13 @@ TEST_F(SocialSheetTest, EachDialogIsAnsweredOnceAndANewerOneCancelsTheOpenOne) {
     // The back key cancels an open sheet, and only then takes the press.
     EXPECT_FALSE(SocialLoginSheet::HandleBackPress());
     sheet->ShowFeed(sdk::FeedDialog{}, [&](sdk::FeedAnswer a) { heard.push_back(a.cancelled ? "feed cancelled" : "feed shared"); });
-    EXPECT_TRUE(SocialLoginSheet::HandleBackPress());
+    int sceneHandler = 0;
+    auto back = BackButtonPress::OnBackPress.Add([&] { ++sceneHandler; });
+    BackButtonPress::HandleBackPress();  // the device's key, as the player presses it
     EXPECT_EQ(heard.back(), "feed cancelled");
     EXPECT_FALSE(sheet->IsShown());
+    EXPECT_EQ(sceneHandler, 0) << "the sheet takes the press; the scene behind does not hear it";
+    back.Disconnect();
 
     // A sheet that goes away answers its open dialog; later dialogs are cancelled at once.
     sheet->ShowFeed(sdk::FeedDialog{}, [&](sdk::FeedAnswer a) { heard.push_back(a.cancelled ? "feed cancelled" : "feed shared"); });
