@@ -10,6 +10,7 @@
 #include "game/shell/GameManagerScript.h"
 #include "game/shell/GameSettings.h"
 #include "game/shell/IntroSceneManager.h"
+#include "game/shell/MainSceneManager.h"
 #include "game/shell/InventoryInitializer.h"
 #include "game/shell/PermanentObjects.h"
 #include "game/shell/SceneLoader.h"
@@ -23,10 +24,6 @@
 #include "platform/Log.h"
 #include "platform/social/SocialNetwork.h"
 
-#if __has_include("game/shell/MainSceneManager.h")
-#include "game/shell/MainSceneManager.h"
-#define QILAA_HAS_MAIN_SCENE_MANAGER 1
-#endif
 
 using platform::Log;
 using Tovaro::BaaS::API;
@@ -49,9 +46,7 @@ std::string ErrorText(Error error) { return std::string(Tovaro::BaaS::ErrorName(
 const int kFirstRunHandlers = 0;
 
 void PickCorrectFacebookButton() {
-#ifdef QILAA_HAS_MAIN_SCENE_MANAGER
     if (auto* main = MainSceneManager::Instance.Get()) main->pickCorrectFacebookButton();
-#endif
 }
 
 const char* AuthorizationName(GameInitializer::AuthorizationStatus status) {
