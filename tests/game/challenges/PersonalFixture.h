@@ -8,20 +8,17 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
-#include <functional>
 #include <memory>
 #include <set>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/sdl/FrontEnd.h"
-#include "engine/sdl/audio/Mixer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "game/GameFixture.h"
 #include "game/challenges/PersonalChallengeLimiter.h"
 #include "game/challenges/PersonalChallengeManager.h"
 #include "game/market/AdsManager.h"
@@ -48,34 +45,10 @@
 #include "modules/store/EconomyFixture.h"
 #include "modules/store/StoreManager.h"
 #include "platform/Clock.h"
-#include "platform/HttpClient.h"
 #include "platform/social/SocialNetwork.h"
-#include "server/Server.h"
+#include "support/Headless.h"
 
-class PersonalFixture : public EconomyTest {
-public:
-    static inline std::unique_ptr<server::Server> backend;
-    static inline std::filesystem::path dataDir;
-
-    static void SetUpTestSuite() {
-        dataDir = std::filesystem::temp_directory_path() / ("qilaa-personal-server-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dataDir);
-        backend = std::make_unique<server::Server>();
-        server::ServerOptions options;
-        options.dataDir = dataDir;
-        options.threads = 2;
-        if (!backend->Start(options)) {
-            ADD_FAILURE() << "reference backend did not start: " << backend->Error();
-            backend.reset();
-        }
-    }
-    static void TearDownTestSuite() {
-        if (backend) backend->Stop();
-        backend.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
-    }
-
+class PersonalFixture : public GameFixture<EconomyTest> {
 protected:
     // 2026-03-01 09:00:00 UTC.
     static constexpr int64_t kStartSeconds = 1772355600;
@@ -86,10 +59,11 @@ protected:
     Tovaro::LevelUp::Score* score = nullptr;
 
     engine::Engine& Engine() { return fe->GetEngine(); }
+    engine::Engine& GameEngine() override { return Engine(); }
 
     void SetUp() override {
-        EconomyTest::SetUp();
-        ASSERT_TRUE(backend);
+        GameFixture::SetUp();
+        if (HasFatalFailure()) return;
         platform::Clock::Freeze(kStartSeconds * 1000);
         GameSettings::ResetToDefaults();
         AdsManager::ResetForTesting();
@@ -102,21 +76,13 @@ protected:
         MainSceneManager::StartCheckingForChallenges = nullptr;
         MainSceneManager::SetPrizeMultiplyFactor = nullptr;
         MainSceneManager::HideFreeGoldsPerHour = nullptr;
-        GameSounds::SetFolder(Dir() / "sounds");
-        engine::sdl::Mixer::PreferDummyDriver(true);
 
         InventoryInitializer::init();
         gold = Tovaro::Store::StoreManager::GetInventoryItem("gold");
         score = Tovaro::LevelUp::LevelUpManager::GetScore("personal_challenge");
         ASSERT_TRUE(gold && score);
 
-        engine::sdl::FrontEndOptions options;
-        options.headless = true;
-        options.manualClock = true;
-        options.seed = 3;
-        auto open = engine::sdl::FrontEnd::Open(options);
-        ASSERT_TRUE(open.frontEnd) << open.error;
-        fe = std::move(open.frontEnd);
+        ASSERT_TRUE(testsupport::OpenHeadless(fe, 3));
 
         auto& scenes = Engine().Scenes();
         Tovaro::TovaroManager::RegisterTemplate(scenes);
@@ -136,14 +102,12 @@ protected:
         Engine().Step(0);
         Engine().Step(0);
         ASSERT_TRUE(DialogsUI::Instance && PermanentObjects::Instance && GameManagerScript::Instance);
-        ASSERT_TRUE(Tovaro::BaaS::API::SetBaseURL(backend->BaseUrl()));
+        ASSERT_TRUE(backend.PointClient());
         Login();
     }
 
     void TearDown() override {
         fe.reset();
-        Tovaro::BaaS::API::PlayerToken.reset();
-        Tovaro::BaaS::API::PlayerId.reset();
         QuizManager::QuestionsQueue.clear();
         AdsManager::ResetForTesting();
         Tovaro::Social::SocialsManager::ResetForTesting();
@@ -151,32 +115,11 @@ protected:
         SceneLoader::GameState = {};
         BackButtonPress::OnBackPress.Clear();
         PermanentObjects::ShouldShowConfirmOnButtonsClick = false;
-        GameSounds::SetFolder({});
         platform::Clock::Reset();
-        EconomyTest::TearDown();
+        GameFixture::TearDown();
     }
 
-    // Frames of no game time until done() holds, waiting on the loopback socket between
-    // them: a bound of frames is also a bound of real time, and no countdown moves.
-    bool Pump(const std::function<bool()>& done, int maxFrames = 2000) {
-        for (int i = 0; i < maxFrames; ++i) {
-            Engine().Step(0);
-            if (done()) return true;
-            platform::HttpClient::Default().WaitForActivity(std::chrono::milliseconds(5));
-        }
-        return done();
-    }
-
-    void Login() {
-        bool done = false;
-        Tovaro::BaaS::LoginWithCustomIDRequest r;
-        r.CustomId = std::string("personal-") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        Tovaro::BaaS::API::LoginWithCustomID(r, [&](const Tovaro::BaaS::LoginResult& result) {
-            done = true;
-            EXPECT_FALSE(result.isError) << result.ErrorDescription;
-        });
-        ASSERT_TRUE(Pump([&] { return done; }));
-    }
+    void Login() { LoginAs("personal-"); }
 
     void Enter(std::string_view scene) {
         Engine().Scenes().LoadScene(scene);

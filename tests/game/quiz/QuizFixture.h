@@ -5,19 +5,16 @@
 // quiz raises, in order.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <filesystem>
 #include <functional>
-#include <memory>
+#include <optional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "engine/Engine.h"
-#include "engine/sdl/audio/Mixer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "game/GameFixture.h"
 #include "game/quiz/QuestionHelpScript.h"
 #include "game/quiz/QuizManager.h"
 #include "game/quiz/QuizShellLink.h"
@@ -28,33 +25,9 @@
 #include "modules/TempProfile.h"
 #include "modules/baas/API.h"
 #include "modules/core/TovaroManager.h"
-#include "platform/HttpClient.h"
-#include "server/Server.h"
 
-class QuizFixture : public TempProfile {
+class QuizFixture : public GameFixture<TempProfile> {
 public:
-    static inline std::unique_ptr<server::Server> backend;
-    static inline std::filesystem::path dataDir;
-
-    static void SetUpTestSuite() {
-        dataDir = std::filesystem::temp_directory_path() / ("qilaa-quiz-server-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dataDir);
-        backend = std::make_unique<server::Server>();
-        server::ServerOptions options;
-        options.dataDir = dataDir;
-        options.threads = 2;
-        if (!backend->Start(options)) {
-            ADD_FAILURE() << "reference backend did not start: " << backend->Error();
-            backend.reset();
-        }
-    }
-    static void TearDownTestSuite() {
-        if (backend) backend->Stop();
-        backend.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
-    }
-
     engine::Engine engine{[] {
         engine::EngineOptions o;
         o.manualClock = true;
@@ -69,18 +42,18 @@ public:
     std::vector<engine::ScopedConnection> links;
     std::string lastFetchError;
 
+    engine::Engine& GameEngine() override { return engine; }
+
     void SetUp() override {
-        TempProfile::SetUp();
-        ASSERT_TRUE(backend);
+        GameFixture::SetUp();
+        if (HasFatalFailure()) return;
         GameSettings::ResetToDefaults();
         QuizManager::Mode = QuizMode::PersonalChallange;
         QuizManager::CastleChallengeType = CastleChallengeType::Normal;
         QuizManager::QuestionsQueue.clear();
         QuizManager::CurrentQuestion = {};
-        GameSounds::SetFolder(Dir() / "sounds");
-        engine::sdl::Mixer::PreferDummyDriver(true);
         Tovaro::TovaroManager::RegisterTemplate(engine.Scenes());
-        ASSERT_TRUE(Tovaro::BaaS::API::SetBaseURL(backend->BaseUrl()));
+        ASSERT_TRUE(backend.PointClient());
 
         auto& host = engine.CreateObject("Audio");
         engine.DontDestroyOnLoad(host);
@@ -109,11 +82,8 @@ public:
 
     void TearDown() override {
         links.clear();
-        Tovaro::BaaS::API::PlayerToken.reset();
-        Tovaro::BaaS::API::PlayerId.reset();
         QuizManager::QuestionsQueue.clear();
-        GameSounds::SetFolder({});
-        TempProfile::TearDown();
+        GameFixture::TearDown();
     }
 
     void Record() {
@@ -135,26 +105,9 @@ public:
         links.emplace_back(QuizShellLink::OnRestartBackgroundMusic.Add([note] { note("RestartBackground"); }));
     }
 
-    // Frames of no game time until done() holds, waiting on the loopback socket between
-    // them: a bound of frames is also a bound of real time, and no countdown moves.
-    bool Pump(const std::function<bool()>& done, int maxFrames = 2000) {
-        for (int i = 0; i < maxFrames; ++i) {
-            engine.Step(0);
-            if (done()) return true;
-            platform::HttpClient::Default().WaitForActivity(std::chrono::milliseconds(5));
-        }
-        return done();
-    }
-
     void Login() {
-        bool done = false;
-        Tovaro::BaaS::LoginWithCustomIDRequest r;
-        r.CustomId = std::string("quiz-") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        Tovaro::BaaS::API::LoginWithCustomID(r, [&](const Tovaro::BaaS::LoginResult& result) {
-            done = true;
-            EXPECT_FALSE(result.isError) << result.ErrorDescription;
-        });
-        ASSERT_TRUE(Pump([&] { return done; }));
+        LoginAs("quiz-");
+        if (HasFatalFailure()) return;
         token = Tovaro::BaaS::API::PlayerToken;
     }
     std::optional<std::string> token;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ManualEngine.h"
 #include "engine/sdl/FrontEnd.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -21,6 +22,7 @@
 #include "modules/TempProfile.h"
 #include "modules/levelup/Score.h"
 #include "modules/levelup/ScoreTemplate.h"
+#include "support/Headless.h"
 
 namespace {
 
@@ -49,13 +51,7 @@ protected:
         fe.reset();
         QuizManager::QuestionsQueue.clear();
         QuizManager::CurrentQuestion = {};
-        engine::sdl::FrontEndOptions options;
-        options.headless = true;
-        options.manualClock = true;
-        options.seed = 3;
-        auto open = engine::sdl::FrontEnd::Open(options);
-        ASSERT_TRUE(open.frontEnd) << open.error;
-        fe = std::move(open.frontEnd);
+        ASSERT_TRUE(testsupport::OpenHeadless(fe, 3));
         auto& scenes = fe->GetEngine().Scenes();
         scenes.RegisterScene("quiz", [this, betweenHeaderAndFooter](engine::Scene& scene) {
             auto& canvas = scene.CreateObject("Canvas");
@@ -147,12 +143,7 @@ TEST_F(QuizScreenLayout, EveryBlockAndTextFitsInTheWholeScreenAndBetweenHeaderAn
 
 class QuizCounters : public TempProfile {
 protected:
-    engine::Engine engine{[] {
-        engine::EngineOptions o;
-        o.manualClock = true;
-        o.pollHttp = false;
-        return o;
-    }()};
+    engine::Engine engine{enginetest::ManualOptions()};
     QuizScreenParts parts;
 
     void TearDown() override {

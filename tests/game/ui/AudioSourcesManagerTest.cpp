@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "engine/Engine.h"
+#include "engine/ManualEngine.h"
 #include "engine/audio/Synth.h"
 #include "engine/audio/Wav.h"
 #include "engine/sdl/audio/Mixer.h"
@@ -22,12 +23,7 @@ engine::AudioClipRef Long(const char* name) {
 
 class AudioService : public TempProfile {
 protected:
-    engine::Engine engine{[] {
-        engine::EngineOptions o;
-        o.manualClock = true;
-        o.pollHttp = false;
-        return o;
-    }()};
+    engine::Engine engine{enginetest::ManualOptions()};
     AudioSourcesManager* audio = nullptr;
     engine::AudioClipRef song = Long("song");
     engine::AudioClipRef fx = Long("fx");

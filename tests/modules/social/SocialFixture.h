@@ -2,11 +2,9 @@
 // The social layer against the reference backend's sandbox social network, started in
 // this process on a loopback port. The login, permission, request and share dialogs are
 // answered by the test through a scripted hook that records what each dialog showed.
-#include <unistd.h>
-
+#include <atomic>
 #include <chrono>
 #include <deque>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,11 +17,11 @@
 #include "modules/core/TovaroManager.h"
 #include "modules/social/Facebook.h"
 #include "modules/social/SocialsManager.h"
-#include "platform/HttpClient.h"
 #include "platform/Log.h"
 #include "platform/social/SandboxSocialNetwork.h"
-#include "server/Server.h"
 #include "server/sandbox/SandboxNetwork.h"
+#include "support/LoopbackBackend.h"
+#include "support/Pump.h"
 
 namespace Tovaro::Social::testing {
 
@@ -132,35 +130,19 @@ struct Events {
 
 class SocialTest : public TempProfile {
 protected:
-    static inline std::unique_ptr<server::Server> backend;
-    static inline std::filesystem::path dataDir;
+    static inline testsupport::LoopbackBackend backend;
     // Seconds the sandbox's clock runs ahead of the real one (tokens expire by it).
     static inline std::atomic<std::int64_t> serverClockAhead{0};
 
     static void SetUpTestSuite() {
-        dataDir = std::filesystem::temp_directory_path() / ("qilaa-social-server-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dataDir);
-        backend = std::make_unique<server::Server>();
-        server::ServerOptions options;
-        options.dataDir = dataDir;
-        options.threads = 2;
-        if (!backend->Start(options)) {
-            ADD_FAILURE() << "reference backend did not start: " << backend->Error();
-            backend.reset();
-            return;
-        }
+        if (!backend.Start("qilaa-social-server")) return;
         backend->GetSandbox()->now = [] {
             const auto real = std::chrono::duration_cast<std::chrono::seconds>(
                 std::chrono::system_clock::now().time_since_epoch());
             return static_cast<std::int64_t>(real.count()) + serverClockAhead.load();
         };
     }
-    static void TearDownTestSuite() {
-        if (backend) backend->Stop();
-        backend.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
-    }
+    static void TearDownTestSuite() { backend.Stop(); }
 
     engine::Engine engine{ManualClock()};
     std::shared_ptr<ScriptedDialogs> dialogs = std::make_shared<ScriptedDialogs>();
@@ -212,17 +194,9 @@ protected:
 
     // Frames of 1/60 s until done() holds, waiting for the loopback socket in between.
     bool Pump(const std::function<bool()>& done, int maxFrames = 2000) {
-        for (int i = 0; i < maxFrames; ++i) {
-            engine.Step(1.0 / 60);
-            if (done()) return true;
-            platform::HttpClient::Default().WaitForActivity(std::chrono::milliseconds(5));
-        }
-        return done();
+        return testsupport::PumpUntil(engine, done, maxFrames, 1.0 / 60);
     }
-    void Settle() {
-        Pump([] { return platform::HttpClient::Default().Running() == 0; });
-        for (int i = 0; i < 5; ++i) engine.Step(1.0 / 60);
-    }
+    void Settle() { testsupport::SettleTransfers(engine, 1.0 / 60); }
 
     // Initialize() and the SDK's asynchronous initialisation.
     void Start() {

@@ -1,0 +1,23 @@
+#pragma once
+// A headless front end on the manual clock, as the screen tests open one.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/sdl/FrontEnd.h"
+
+namespace testsupport {
+
+inline ::testing::AssertionResult OpenHeadless(std::unique_ptr<engine::sdl::FrontEnd>& fe, std::uint64_t seed) {
+    engine::sdl::FrontEndOptions options;
+    options.headless = true;
+    options.manualClock = true;
+    options.seed = seed;
+    auto open = engine::sdl::FrontEnd::Open(options);
+    if (!open.frontEnd) return ::testing::AssertionFailure() << open.error;
+    fe = std::move(open.frontEnd);
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace testsupport

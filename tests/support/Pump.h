@@ -1,0 +1,28 @@
+#pragma once
+// Running an engine's frames until a condition holds, for tests that wait on the
+// loopback backend: between frames it waits on the socket, so a bound of frames is also
+// a bound of real time, while the game time moves only by the frames' dt.
+#include <chrono>
+#include <functional>
+
+#include "engine/Engine.h"
+#include "platform/HttpClient.h"
+
+namespace testsupport {
+
+inline bool PumpUntil(engine::Engine& engine, const std::function<bool()>& done, int maxFrames, double dt) {
+    for (int i = 0; i < maxFrames; ++i) {
+        engine.Step(dt);
+        if (done()) return true;
+        platform::HttpClient::Default().WaitForActivity(std::chrono::milliseconds(5));
+    }
+    return done();
+}
+
+// Until no backend transfer is left, and then a few frames more for what their answers set off.
+inline void SettleTransfers(engine::Engine& engine, double dt, int maxFrames = 2000) {
+    PumpUntil(engine, [] { return platform::HttpClient::Default().Running() == 0; }, maxFrames, dt);
+    for (int i = 0; i < 5; ++i) engine.Step(dt);
+}
+
+}  // namespace testsupport
