@@ -23,6 +23,7 @@
 #include "server/sandbox/SandboxNetwork.h"
 #include "support/Headless.h"
 #include "support/LoopbackBackend.h"
+#include "support/Png.h"
 
 namespace {
 
@@ -76,14 +77,7 @@ void BuildMain(engine::Scene& scene) {
     caller.Picture = engine::Handle<engine::ui::Image>(pictureObject.AddComponent<engine::ui::Image>());
 }
 
-std::pair<int, int> PngSize(const std::string& png) {
-    if (png.size() < 24 || png.compare(1, 3, "PNG") != 0) return {0, 0};
-    auto at = [&](std::size_t i) {
-        return (static_cast<unsigned char>(png[i]) << 24) | (static_cast<unsigned char>(png[i + 1]) << 16) |
-               (static_cast<unsigned char>(png[i + 2]) << 8) | static_cast<unsigned char>(png[i + 3]);
-    };
-    return {static_cast<int>(at(16)), static_cast<int>(at(20))};
-}
+using testsupport::PngSize;
 
 class SocialSheetTest : public TempProfile {
 protected:

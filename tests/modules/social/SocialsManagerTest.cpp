@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "SocialFixture.h"
+#include "support/Png.h"
 
 namespace Tovaro::Social::testing {
 namespace {
@@ -27,15 +28,7 @@ struct LogLines {
     }
 };
 
-// PNG width and height from the header chunk.
-std::pair<int, int> PngSize(const std::string& png) {
-    if (png.size() < 24 || png.compare(1, 3, "PNG") != 0) return {0, 0};
-    auto at = [&](std::size_t i) {
-        return (static_cast<unsigned char>(png[i]) << 24) | (static_cast<unsigned char>(png[i + 1]) << 16) |
-               (static_cast<unsigned char>(png[i + 2]) << 8) | static_cast<unsigned char>(png[i + 3]);
-    };
-    return {static_cast<int>(at(16)), static_cast<int>(at(20))};
-}
+using testsupport::PngSize;
 
 TEST_F(SocialTest, EveryOperationIsRefusedBeforeInitializeAndForAPlatformWithoutImplementation) {
     const std::vector<std::function<void(PlatformType)>> operations = {
