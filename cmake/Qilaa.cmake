@@ -32,6 +32,8 @@ function(qilaa_test name)
   add_executable(${name} ${srcs})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${Q_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # Programs under test are found beside the test program, so only the source folder
+  # travels in the environment (a list here would be split into separate properties).
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QILAA_SOURCE_DIR=${PROJECT_SOURCE_DIR};QILAA_BIN_DIR=${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
+    PROPERTIES ENVIRONMENT "QILAA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
