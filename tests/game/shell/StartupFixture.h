@@ -5,17 +5,14 @@
 // quitting and starting the game again on the same device.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 #include <vector>
 
 #include "engine/Engine.h"
-#include "engine/sdl/audio/Mixer.h"
+#include "game/GameFixture.h"
 #include "game/market/AdsManager.h"
 #include "game/scenes/GameScenes.h"
 #include "game/shell/GameInitializer.h"
@@ -31,52 +28,26 @@
 #include "modules/social/SocialsManager.h"
 #include "modules/store/EconomyFixture.h"
 #include "network/Game.h"
-#include "platform/HttpClient.h"
 #include "platform/ads/SandboxAdService.h"
 #include "platform/sandbox/InAppStore.h"
-#include "server/Server.h"
 
-class StartupFixture : public EconomyTest {
-public:
-    static inline std::unique_ptr<server::Server> backend;
-    static inline std::filesystem::path dataDir;
-
-    static void SetUpTestSuite() {
-        dataDir = std::filesystem::temp_directory_path() / ("qilaa-startup-server-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dataDir);
-        backend = std::make_unique<server::Server>();
-        server::ServerOptions options;
-        options.dataDir = dataDir;
-        options.threads = 2;
-        if (!backend->Start(options)) {
-            ADD_FAILURE() << "reference backend did not start: " << backend->Error();
-            backend.reset();
-        }
-    }
-    static void TearDownTestSuite() {
-        if (backend) backend->Stop();
-        backend.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
-    }
-
+class StartupFixture : public GameFixture<EconomyTest> {
 protected:
     std::unique_ptr<engine::Engine> engine;
 
+    engine::Engine& GameEngine() override { return *engine; }
+
     void SetUp() override {
-        EconomyTest::SetUp();
-        ASSERT_TRUE(backend);
-        GameSounds::SetFolder(Dir() / "sounds");
-        engine::sdl::Mixer::PreferDummyDriver(true);
-        ASSERT_TRUE(Tovaro::BaaS::API::SetBaseURL(backend->BaseUrl()));
+        GameFixture::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(backend.PointClient());
         Launch();
     }
 
     void TearDown() override {
         engine.reset();
         ResetStatics();
-        GameSounds::SetFolder({});
-        EconomyTest::TearDown();
+        GameFixture::TearDown();
     }
 
     static void ResetStatics() {
@@ -113,21 +84,15 @@ protected:
         ResetStatics();
         ResetCatalogue();
         Restart();
-        ASSERT_TRUE(Tovaro::BaaS::API::SetBaseURL(backend->BaseUrl()));
+        ASSERT_TRUE(backend.PointClient());
         lines.clear();
         warnings.clear();
         Launch();
     }
 
-    // Frames of dt seconds until done() holds, waiting on the loopback socket between
-    // them: a bound of frames is also a bound of real time.
+    // Start-up waits longer than one request.
     bool Pump(const std::function<bool()>& done, int maxFrames = 3000, double dt = 0) {
-        for (int i = 0; i < maxFrames; ++i) {
-            engine->Step(dt);
-            if (done()) return true;
-            platform::HttpClient::Default().WaitForActivity(std::chrono::milliseconds(5));
-        }
-        return done();
+        return GameFixture::Pump(done, maxFrames, dt);
     }
 
     IntroSceneManager* Intro() { return IntroSceneManager::Instance.Get(); }
