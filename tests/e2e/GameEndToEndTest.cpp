@@ -15,8 +15,8 @@
 #include <nlohmann/json.hpp>
 
 #include "e2e/GameProcess.h"
-#include "server/Server.h"
 #include "server/api/Api.h"
+#include "support/LoopbackBackend.h"
 
 using nlohmann::json;
 
@@ -46,26 +46,10 @@ json FindInTree(const json& tree, const std::string& prefix, const std::string& 
 
 class GameEndToEnd : public ::testing::Test {
 protected:
-    static inline std::unique_ptr<server::Server> backend;
-    static inline std::filesystem::path backendDir;
+    static inline testsupport::LoopbackBackend backend;
 
-    static void SetUpTestSuite() {
-        backendDir = e2e::MakeTempDir("qilaa-e2e-backend");
-        backend = std::make_unique<server::Server>();
-        server::ServerOptions options;
-        options.dataDir = backendDir;
-        options.threads = 2;
-        if (!backend->Start(options)) {
-            ADD_FAILURE() << "the reference backend did not start: " << backend->Error();
-            backend.reset();
-        }
-    }
-    static void TearDownTestSuite() {
-        if (backend) backend->Stop();
-        backend.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(backendDir, ec);
-    }
+    static void SetUpTestSuite() { backend.StartIn(e2e::MakeTempDir("qilaa-e2e-backend")); }
+    static void TearDownTestSuite() { backend.Stop(); }
 
     void SetUp() override {
         ASSERT_TRUE(std::filesystem::exists(e2e::QilaaBinary())) << "no game binary at " << e2e::QilaaBinary();
