@@ -17,42 +17,25 @@
 #include "modules/storage/StorageItemsManager.h"
 #include "platform/PrefsStore.h"
 #include "platform/Profile.h"
-#include "server/Server.h"
 #include "server/api/Api.h"
+#include "support/LoopbackBackend.h"
 
 namespace Tovaro::BaaS::testing {
 
 class CloudBackend : public EngineLoop {
 protected:
-    static inline std::unique_ptr<server::Server> backend;
-    static inline std::filesystem::path dataDir;
+    static inline testsupport::LoopbackBackend backend;
     static inline std::atomic<std::int64_t> serverNow{1'800'000'000};
 
     static void SetUpTestSuite() {
-        dataDir = std::filesystem::temp_directory_path() / ("qilaa-cloud-server-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dataDir);
-        backend = std::make_unique<server::Server>();
-        server::ServerOptions options;
-        options.dataDir = dataDir;
-        options.threads = 2;
-        if (!backend->Start(options)) {
-            ADD_FAILURE() << "reference backend did not start: " << backend->Error();
-            backend.reset();
-            return;
-        }
-        backend->GetApi()->Context().now = [] { return serverNow.load(); };
+        if (backend.Start("qilaa-cloud-server")) backend->GetApi()->Context().now = [] { return serverNow.load(); };
     }
-    static void TearDownTestSuite() {
-        if (backend) backend->Stop();
-        backend.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
-    }
+    static void TearDownTestSuite() { backend.Stop(); }
 
     void SetUp() override {
         EngineLoop::SetUp();
         ASSERT_TRUE(backend);
-        ASSERT_TRUE(API::SetBaseURL(backend->BaseUrl()));
+        ASSERT_TRUE(backend.PointClient());
         originalProfile_ = platform::Profile::Dir();
     }
     void TearDown() override {
@@ -74,14 +57,6 @@ protected:
         platform::PrefsStore::CloseDevice();
         platform::Profile::UseDir(dir);
         Storage::StorageItemsManager::DropCachedValues();
-    }
-
-    template <class T, class Send>
-    std::optional<T> Call(Send send) {
-        auto got = std::make_shared<std::optional<T>>();
-        send([got](const T& r) { *got = r; });
-        EXPECT_TRUE(Pump([&] { return got->has_value(); })) << "no reply arrived";
-        return *got;
     }
 
     // Logs in as the account of a device (this profile's own device id when none is

@@ -1,8 +1,9 @@
 #pragma once
 // An engine on a manual clock for the backend tests, with two empty scenes to move
 // between, and a pump that runs frames until a reply has come in.
-#include <chrono>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@
 #include "modules/core/TovaroManager.h"
 #include "platform/Profile.h"
 #include "modules/baas/API.h"
-#include "platform/HttpClient.h"
+#include "support/Pump.h"
 
 namespace Tovaro::BaaS::testing {
 
@@ -55,21 +56,21 @@ protected:
         ASSERT_EQ(engine.ActiveSceneName(), scene);
     }
 
-    // Frames of 1/60 s of game time until done() holds; between frames it waits for the
-    // loopback socket, so a bound of frames is also a bound of real time.
+    // Frames of 1/60 s of game time until done() holds.
     bool Pump(const std::function<bool()>& done, int maxFrames = 2000) {
-        for (int i = 0; i < maxFrames; ++i) {
-            engine.Step(1.0 / 60);
-            if (done()) return true;
-            platform::HttpClient::Default().WaitForActivity(std::chrono::milliseconds(5));
-        }
-        return done();
+        return testsupport::PumpUntil(engine, done, maxFrames, 1.0 / 60);
     }
 
     // Runs frames until no backend transfer is left and a few more frames have passed.
-    void Settle() {
-        Pump([] { return platform::HttpClient::Default().Running() == 0; });
-        for (int i = 0; i < 5; ++i) engine.Step(1.0 / 60);
+    void Settle() { testsupport::SettleTransfers(engine, 1.0 / 60); }
+
+    // One request, pumped until its reply (none when it never came).
+    template <class T, class Send>
+    std::optional<T> Call(Send send) {
+        auto got = std::make_shared<std::optional<T>>();
+        send([got](const T& r) { *got = r; });
+        EXPECT_TRUE(Pump([&] { return got->has_value(); })) << "no reply arrived";
+        return *got;
     }
 };
 

@@ -1,56 +1,27 @@
 // The backend client against the reference backend, started in this process on a
 // loopback port: login, tokens, settings, questions and display names end to end.
-#include <unistd.h>
-
-#include <filesystem>
-#include <memory>
 #include <optional>
 #include <set>
 
 #include <gtest/gtest.h>
 
 #include "EngineLoop.h"
-#include "server/Server.h"
+#include "support/LoopbackBackend.h"
 
 namespace Tovaro::BaaS::testing {
 namespace {
 
 class RealBackend : public EngineLoop {
 protected:
-    static inline std::unique_ptr<server::Server> backend;
-    static inline std::filesystem::path dataDir;
+    static inline testsupport::LoopbackBackend backend;
 
-    static void SetUpTestSuite() {
-        dataDir = std::filesystem::temp_directory_path() / ("qilaa-baas-server-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dataDir);
-        backend = std::make_unique<server::Server>();
-        server::ServerOptions options;
-        options.dataDir = dataDir;
-        options.threads = 2;
-        if (!backend->Start(options)) {
-            ADD_FAILURE() << "reference backend did not start: " << backend->Error();
-            backend.reset();
-        }
-    }
-    static void TearDownTestSuite() {
-        if (backend) backend->Stop();
-        backend.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
-    }
+    static void SetUpTestSuite() { backend.Start("qilaa-baas-server"); }
+    static void TearDownTestSuite() { backend.Stop(); }
 
     void SetUp() override {
         EngineLoop::SetUp();
         ASSERT_TRUE(backend);
-        ASSERT_TRUE(API::SetBaseURL(backend->BaseUrl()));
-    }
-
-    template <class T, class Send>
-    std::optional<T> Call(Send send) {
-        auto got = std::make_shared<std::optional<T>>();
-        send([got](const T& r) { *got = r; });
-        EXPECT_TRUE(Pump([&] { return got->has_value(); })) << "no reply arrived";
-        return *got;
+        ASSERT_TRUE(backend.PointClient());
     }
 
     std::optional<LoginResult> Login(const std::string& device) {

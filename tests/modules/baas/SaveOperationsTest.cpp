@@ -20,14 +20,6 @@ protected:
         API::PlayerToken = "tok";
     }
 
-    template <class T, class Send>
-    std::optional<T> Call(Send send) {
-        auto got = std::make_shared<std::optional<T>>();
-        send([got](const T& r) { *got = r; });
-        EXPECT_TRUE(Pump([&] { return got->has_value(); })) << "no reply arrived";
-        return *got;
-    }
-
     // The last request's path and its form, decoded back into the expected encoding.
     void ExpectSent(const std::string& path, const platform::FormFields& fields) {
         auto sent = fixture.Requests();
