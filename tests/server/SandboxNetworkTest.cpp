@@ -13,26 +13,6 @@ namespace {
 
 using server::sandbox::SandboxNetwork;
 
-std::string Encode(const Fields& fields) {
-    std::string out;
-    for (const auto& [k, v] : fields) {
-        if (!out.empty()) out += '&';
-        for (const std::string* s : {&k, &v}) {
-            for (unsigned char c : *s) {
-                if (std::isalnum(c) || c == '-' || c == '_' || c == '.') {
-                    out.push_back(static_cast<char>(c));
-                } else {
-                    char buf[4];
-                    std::snprintf(buf, sizeof buf, "%%%02X", c);
-                    out += buf;
-                }
-            }
-            if (s == &k) out += '=';
-        }
-    }
-    return out;
-}
-
 std::string Base64(std::string_view bytes) {
     static const char* abc = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string out;
@@ -65,7 +45,7 @@ protected:
     }
 
     server::Reply Raw(const std::string& path, const Fields& fields) {
-        return net_->HandleHttp("POST", "/sandbox/" + path, Encode(fields));
+        return net_->HandleHttp("POST", "/sandbox/" + path, FormEncode(fields));
     }
     nlohmann::json Post(const std::string& path, const Fields& fields, int status = 200) {
         const auto reply = Raw(path, fields);

@@ -3,6 +3,8 @@
 // and an Api over a real SQLite file with a manual clock, called without sockets.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -52,6 +54,27 @@ inline server::QuestionBank LoadFixtureBank() {
 }
 
 using Fields = std::vector<std::pair<std::string, std::string>>;
+
+// A form body: letters, digits and -_. as they are, every other byte as %XX.
+inline std::string FormEncode(const Fields& fields) {
+    std::string out;
+    for (const auto& [k, v] : fields) {
+        if (!out.empty()) out += '&';
+        for (const std::string* s : {&k, &v}) {
+            for (unsigned char c : *s) {
+                if (std::isalnum(c) || c == '-' || c == '_' || c == '.') {
+                    out.push_back(static_cast<char>(c));
+                } else {
+                    char buf[4];
+                    std::snprintf(buf, sizeof buf, "%%%02X", c);
+                    out += buf;
+                }
+            }
+            if (s == &k) out += '=';
+        }
+    }
+    return out;
+}
 
 // The backend behind the plain handler function, over a database in a fresh folder.
 class ApiFixture : public ::testing::Test {

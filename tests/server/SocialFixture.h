@@ -2,8 +2,6 @@
 // The handler-level backend with the sandbox social network beside it and the sandbox's
 // token check installed, as the server installs them. Social accounts are created and
 // logged in through the sandbox's own paths, so the access tokens are the ones it issues.
-#include <cctype>
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -18,26 +16,6 @@ struct SocialAccount {
     std::string profileId;
     std::string accessToken;
 };
-
-inline std::string FormEncode(const Fields& fields) {
-    std::string out;
-    for (const auto& [k, v] : fields) {
-        if (!out.empty()) out += '&';
-        for (const std::string* s : {&k, &v}) {
-            for (unsigned char c : *s) {
-                if (std::isalnum(c) || c == '-' || c == '_' || c == '.') {
-                    out.push_back(static_cast<char>(c));
-                } else {
-                    char buf[4];
-                    std::snprintf(buf, sizeof buf, "%%%02X", c);
-                    out += buf;
-                }
-            }
-            if (s == &k) out += '=';
-        }
-    }
-    return out;
-}
 
 class SocialApiFixture : public ApiFixture {
 protected:
