@@ -64,7 +64,8 @@ protected:
     // Runs frames until no backend transfer is left and a few more frames have passed.
     void Settle() { testsupport::SettleTransfers(engine, 1.0 / 60); }
 
-    // One request, pumped until its reply (none when it never came).
+    // One request, pumped until its reply (none when it never came). The reply slot is
+    // shared, so a later retry of the same request still has somewhere to write.
     template <class T, class Send>
     std::optional<T> Call(Send send) {
         auto got = std::make_shared<std::optional<T>>();

@@ -22,15 +22,6 @@ protected:
         ASSERT_TRUE(API::SetBaseURL(fixture.BaseUrl()));
     }
 
-    // Shared, so a later retry of the same request still has somewhere to write.
-    template <class T, class Send>
-    std::optional<T> Call(Send send) {
-        auto got = std::make_shared<std::optional<T>>();
-        send([got](const T& r) { *got = r; });
-        EXPECT_TRUE(Pump([&] { return got->has_value(); })) << "no reply arrived";
-        return *got;
-    }
-
     std::optional<GetAccountInfoResult> AccountInfo() {
         return Call<GetAccountInfoResult>([](auto cb) { API::GetAccountInfo({}, cb); });
     }
