@@ -60,32 +60,32 @@ Reply JoinRoom(const Request& request, ApiContext& context) {
     auto auth = Authenticate(request, context);
     if (!auth.session) return auth.refusal;
 
-    JoinSpec spec;
+    RoomJoin wanted;
     const auto maxText = request.FieldOr("MaxPlayers");
     if (maxText.empty()) return Missing("MaxPlayers");
     const auto maxPlayers = ParseInt(maxText);
     if (!maxPlayers || *maxPlayers < 2 || *maxPlayers > context.config.rooms.maxPlayersLimit)
         return Wrong("MaxPlayers", "MaxPlayers must be a whole number from 2 to " +
                                        std::to_string(context.config.rooms.maxPlayersLimit));
-    spec.maxPlayers = *maxPlayers;
+    wanted.maxPlayers = *maxPlayers;
     if (const auto name = request.FieldOr("RoomName"); !name.empty()) {
         if (name.size() > kMaxRoomNameBytes) return Wrong("RoomName", "RoomName is too long");
         if (HasControlCharacters(name)) return Wrong("RoomName", "RoomName holds control characters");
-        spec.name = std::string(name);
+        wanted.name = std::string(name);
     }
     if (const auto factor = request.FieldOr("Factor"); !factor.empty()) {
         const auto value = ParseInt(factor);
         if (!value || (*value != 1 && *value != 2)) return Wrong("Factor", "Factor must be 1 or 2");
-        spec.factor = *value;
+        wanted.factor = *value;
     }
 
     auto account = context.storage.FindAccount(auth.session->accountId);
     if (!account) return StorageFailure();
     if (!*account) return Wrong("Token", "the login token's account is gone");
     const Account& a = **account;
-    spec.player = RoomPlayer{a.id, a.baseId, a.displayName, a.avatar, a.rank, false};
+    wanted.player = RoomPlayer{a.id, a.baseId, a.displayName, a.avatar, a.rank, false};
 
-    auto joined = context.rooms->Join(spec);
+    auto joined = context.rooms->Join(wanted);
     if (auto* refusal = std::get_if<RoomRefusal>(&joined)) return Refused(*refusal);
     const JoinedRoom& room = std::get<JoinedRoom>(joined);
     Json players = Json::array();

@@ -77,21 +77,21 @@ MemoryRoomStore::Member* MemoryRoomStore::FindMember(std::string_view room, std:
     return nullptr;
 }
 
-RoomOutcome<JoinedRoom> MemoryRoomStore::Join(const JoinSpec& spec) {
+RoomOutcome<JoinedRoom> MemoryRoomStore::Join(const RoomJoin& wanted) {
     std::lock_guard lock(mutex_);
     const std::int64_t now = Now();
     SweepLocked(now);
-    RemoveLocked(spec.player.id, false, now);
+    RemoveLocked(wanted.player.id, false, now);
 
     Room* room = nullptr;
-    if (spec.name) {
-        auto found = named_.find(*spec.name);
+    if (wanted.name) {
+        auto found = named_.find(*wanted.name);
         if (found != named_.end()) {
             room = &rooms_.at(found->second);
-            if (room->maxPlayers != spec.maxPlayers) return RoomRefusal::OtherSize;
+            if (room->maxPlayers != wanted.maxPlayers) return RoomRefusal::OtherSize;
             if (static_cast<int>(room->members.size()) >= room->maxPlayers) return RoomRefusal::Full;
         }
-    } else if (auto sized = waiting_.find(spec.maxPlayers); sized != waiting_.end() && !sized->second.empty()) {
+    } else if (auto sized = waiting_.find(wanted.maxPlayers); sized != waiting_.end() && !sized->second.empty()) {
         room = &rooms_.at(sized->second.begin()->second);
     }
     if (!room) {
@@ -100,9 +100,9 @@ RoomOutcome<JoinedRoom> MemoryRoomStore::Join(const JoinSpec& spec) {
         Room made;
         made.token = *token;
         made.serial = nextSerial_++;
-        made.maxPlayers = spec.maxPlayers;
-        made.named = spec.name.has_value();
-        made.name = made.named ? *spec.name : "random." + std::to_string(made.serial);
+        made.maxPlayers = wanted.maxPlayers;
+        made.named = wanted.name.has_value();
+        made.name = made.named ? *wanted.name : "random." + std::to_string(made.serial);
         room = &rooms_.emplace(made.token, std::move(made)).first->second;
         if (room->named)
             named_.emplace(room->name, room->token);
@@ -110,18 +110,18 @@ RoomOutcome<JoinedRoom> MemoryRoomStore::Join(const JoinSpec& spec) {
             waiting_[room->maxPlayers].emplace(room->serial, room->token);
     }
 
-    dropped_.erase(DropKey{room->token, spec.player.id});  // back in: an old notice is stale
+    dropped_.erase(DropKey{room->token, wanted.player.id});  // back in: an old notice is stale
     Member joining;
-    joining.player = spec.player;
+    joining.player = wanted.player;
     joining.player.isMasterClient = std::none_of(room->members.begin(), room->members.end(),
                                                  [](const Member& m) { return m.player.isMasterClient; });
-    joining.factor = spec.factor;
+    joining.factor = wanted.factor;
     joining.lastCheck = now;
     const std::string joinedValue = ToJson(joining.player).dump();
     for (Member& other : room->members) Push(other, room_events::kJoined, joinedValue);
     room->members.push_back(std::move(joining));
-    roomOf_[spec.player.id] = room->token;
-    byLastCheck_.emplace(now, spec.player.id);
+    roomOf_[wanted.player.id] = room->token;
+    byLastCheck_.emplace(now, wanted.player.id);
 
     const bool full = static_cast<int>(room->members.size()) >= room->maxPlayers;
     if (room->named) {

@@ -15,7 +15,7 @@ class MemoryRoomStore final : public RoomStore {
 public:
     explicit MemoryRoomStore(RoomOptions options = {});
 
-    RoomOutcome<JoinedRoom> Join(const JoinSpec& spec) override;
+    RoomOutcome<JoinedRoom> Join(const RoomJoin& wanted) override;
     RoomOutcome<std::vector<RoomEvent>> Check(std::string_view room, std::int64_t playerId) override;
     RoomOutcome<std::monostate> Call(std::string_view room, std::int64_t sender, Receivers receivers,
                                      std::string value) override;

@@ -42,7 +42,7 @@ inline constexpr std::string_view kDisconnected = "player.disconnected";
 inline constexpr std::string_view kManual = "manual";
 }  // namespace room_events
 
-struct JoinSpec {
+struct RoomJoin {
     RoomPlayer player;  // its isMasterClient is decided by the store
     int maxPlayers = 2;
     std::optional<std::string> name;  // absent: any open room for maxPlayers
@@ -81,7 +81,7 @@ public:
     virtual ~RoomStore() = default;
 
     // A player is in one room at a time: joining leaves the room it was in.
-    virtual RoomOutcome<JoinedRoom> Join(const JoinSpec& spec) = 0;
+    virtual RoomOutcome<JoinedRoom> Join(const RoomJoin& wanted) = 0;
     // The events queued for the member since its previous check, oldest first; each is
     // handed out once. Checking is what keeps a member in its room.
     virtual RoomOutcome<std::vector<RoomEvent>> Check(std::string_view room, std::int64_t playerId) = 0;

@@ -167,19 +167,19 @@ std::optional<std::string> Base64Decode(std::string_view text) {
 std::string TokenDigest(std::string_view token) { return ToHex(Sha256(token)); }
 
 // One requested field of a graph node: "name", or "picture.width(100).height(100)".
-struct FieldSpec {
+struct RequestedField {
     std::string name;
     int width = 0, height = 0;
     std::string type;
 };
 
-std::variant<std::vector<FieldSpec>, std::string> ParseFields(std::string_view text) {
-    std::vector<FieldSpec> out;
+std::variant<std::vector<RequestedField>, std::string> ParseFields(std::string_view text) {
+    std::vector<RequestedField> out;
     for (const auto& item : SplitList(text)) {
         std::string_view rest = item;
-        FieldSpec spec;
+        RequestedField asked;
         const std::size_t dot = rest.find('.');
-        spec.name = std::string(rest.substr(0, dot));
+        asked.name = std::string(rest.substr(0, dot));
         rest = dot == std::string_view::npos ? std::string_view{} : rest.substr(dot);
         while (!rest.empty()) {
             // .modifier(value)
@@ -191,15 +191,15 @@ std::variant<std::vector<FieldSpec>, std::string> ParseFields(std::string_view t
             if (key == "width" || key == "height") {
                 auto n = ParseNumber(val, 1, 10000);
                 if (!n) return "(#100) Bad " + std::string(key) + " in " + item;
-                (key == "width" ? spec.width : spec.height) = static_cast<int>(*n);
+                (key == "width" ? asked.width : asked.height) = static_cast<int>(*n);
             } else if (key == "type") {
-                spec.type = std::string(val);
+                asked.type = std::string(val);
             } else {
                 return "(#100) Unknown field modifier " + std::string(key);
             }
             rest.remove_prefix(close + 1);
         }
-        out.push_back(std::move(spec));
+        out.push_back(std::move(asked));
     }
     return out;
 }
@@ -408,7 +408,7 @@ Reply SandboxNetwork::Dispatch(std::string_view method, std::string_view path, s
         if (!revoked) return StoreFailed(revoked.Error());
         return JsonReply(Json{{"success", true}});
     }
-    auto friendItem = [&](const SandboxAccount& a, const std::vector<FieldSpec>* fields) {
+    auto friendItem = [&](const SandboxAccount& a, const std::vector<RequestedField>* fields) {
         Json item = Json::object();
         if (!fields) {
             item["id"] = IdText(a.id);
@@ -516,13 +516,13 @@ Reply SandboxNetwork::Dispatch(std::string_view method, std::string_view path, s
     auto wrongMethod = [&] {
         return ParamError("(#100) Unsupported " + std::string(graphMethod == "GET" ? "get" : "post") + " request");
     };
-    auto fieldsOf = [&](std::string_view fallback) -> std::variant<std::vector<FieldSpec>, std::string> {
+    auto fieldsOf = [&](std::string_view fallback) -> std::variant<std::vector<RequestedField>, std::string> {
         auto f = param("fields");
         auto parsed = ParseFields(f && !f->empty() ? *f : fallback);
-        if (auto* list = std::get_if<std::vector<FieldSpec>>(&parsed)) {
-            for (const auto& spec : *list)
-                if (spec.name != "id" && spec.name != "name" && spec.name != "picture")
-                    return "(#100) Tried accessing nonexisting field (" + spec.name + ") on node type (User)";
+        if (auto* list = std::get_if<std::vector<RequestedField>>(&parsed)) {
+            for (const auto& asked : *list)
+                if (asked.name != "id" && asked.name != "name" && asked.name != "picture")
+                    return "(#100) Tried accessing nonexisting field (" + asked.name + ") on node type (User)";
         }
         return parsed;
     };
@@ -535,7 +535,7 @@ Reply SandboxNetwork::Dispatch(std::string_view method, std::string_view path, s
         if (!account) return StoreFailed(account.Error());
         if (!*account) return BadToken();
         Json out = Json::object();
-        for (const auto& f : std::get<std::vector<FieldSpec>>(fields)) {
+        for (const auto& f : std::get<std::vector<RequestedField>>(fields)) {
             if (f.name == "name") out["name"] = (*account)->name;
             if (f.name == "picture") out["picture"] = pictureNode(me, PictureSize(f.width, f.height, f.type));
         }
@@ -577,7 +577,7 @@ Reply SandboxNetwork::Dispatch(std::string_view method, std::string_view path, s
         const bool more = page->size() > limit;
         if (more) page->pop_back();
         Json data = Json::array();
-        for (const auto& f : *page) data.push_back(friendItem(f, &std::get<std::vector<FieldSpec>>(fields)));
+        for (const auto& f : *page) data.push_back(friendItem(f, &std::get<std::vector<RequestedField>>(fields)));
         Json paging = Json::object();
         if (!page->empty()) {
             paging["cursors"] = Json{{"before", IdText(page->front().id)}, {"after", IdText(page->back().id)}};
