@@ -7,7 +7,7 @@
 #include "platform/DeviceId.h"
 #include "platform/PrefsStore.h"
 #include "platform/Profile.h"
-#include "platform/TempDir.h"
+#include "support/TempDir.h"
 
 namespace {
 

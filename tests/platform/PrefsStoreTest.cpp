@@ -15,7 +15,7 @@
 
 #include "platform/Log.h"
 #include "platform/Profile.h"
-#include "platform/TempDir.h"
+#include "support/TempDir.h"
 
 namespace {
 

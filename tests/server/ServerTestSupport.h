@@ -17,28 +17,11 @@
 #include "server/api/Api.h"
 #include "server/model/QuestionBank.h"
 #include "server/store/SqliteStorage.h"
+#include "support/TempDir.h"
 
 namespace servertest {
 
-class TempDir {
-public:
-    TempDir() {
-        std::random_device rd;
-        path_ = std::filesystem::temp_directory_path() /
-                ("qilaa-server-test-" + std::to_string(rd()) + "-" + std::to_string(rd()));
-        std::filesystem::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& Path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using TempDir = testutil::TempDir;
 
 inline std::filesystem::path FixtureBank() {
     return std::filesystem::path(__FILE__).parent_path() / "data" / "questions";

@@ -6,7 +6,7 @@
 
 #include <fstream>
 
-#include "platform/TempDir.h"
+#include "support/TempDir.h"
 #include "platform/Log.h"
 #include "platform/social/SandboxSocialNetwork.h"
 
