@@ -35,6 +35,7 @@
 #include <thread>
 #include <vector>
 
+#include "LoadServer.h"
 #include "server/Log.h"
 #include "server/Server.h"
 #include "server/api/Api.h"
@@ -171,21 +172,13 @@ asio::awaitable<void> Play(tcp::endpoint endpoint, SimPlayer& p, Clock::time_poi
     else Read(p, last);
 }
 
-std::filesystem::path FindBank() {
-    const auto shipped = server::DefaultQuestionBank();
-    std::error_code ec;
-    if (std::filesystem::is_directory(shipped, ec) && !std::filesystem::is_empty(shipped, ec)) return shipped;
-    return std::filesystem::path(__FILE__).parent_path().parent_path() / "tests" / "server" / "data" / "questions";
-}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     std::size_t players = 2000;
     double seconds = 20;
-    unsigned hw = std::max(2u, std::thread::hardware_concurrency());
-    unsigned clientThreads = std::max(1u, hw / 4);
-    unsigned serverThreads = std::max(1u, hw - clientThreads);
+    auto [clientThreads, serverThreads] = loadbench::DefaultThreads();
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string a = argv[i];
         const double v = std::atof(argv[i + 1]);
@@ -195,24 +188,14 @@ int main(int argc, char** argv) {
         else if (a == "--server-threads") serverThreads = static_cast<unsigned>(std::clamp(v, 1.0, 256.0));
     }
 
-    const auto data = std::filesystem::temp_directory_path() / ("qilaa-rooms-load-" + std::to_string(std::random_device{}()));
-    server::Log::SetVerbose(false);
-    server::ServerOptions options;
-    options.dataDir = data;
-    options.questionBank = FindBank();
-    options.threads = serverThreads;
-    server::Server srv;
-    if (!srv.Start(options)) {
-        std::fprintf(stderr, "server did not start: %s\n", srv.Error().c_str());
-        return 1;
-    }
+    loadbench::LoadServer load("qilaa-rooms-load");
+    if (!load.Start(serverThreads)) return 1;
+    server::Server& srv = load.Server();
 
     // Logins and joins go straight to the handler function: the run measures the polling.
     std::vector<SimPlayer> sim(players);
     for (std::size_t i = 0; i < players; ++i) {
-        server::Request login{"player/login_with_custom_id.php",
-                              {{"a", "b"}, {"GameId", "parvel_trip"}, {"CustomId", "rooms-load-" + std::to_string(i)}}};
-        sim[i].token = Json::parse(srv.GetApi()->Handle(login).body).value("Token", "");
+        sim[i].token = load.Login("rooms-load-" + std::to_string(i));
     }
     // Joins after every login: a join starts the player's 10 seconds to its first check.
     for (std::size_t i = 0; i < players; ++i) {
@@ -279,9 +262,7 @@ int main(int argc, char** argv) {
         }
     }
     std::sort(latencies.begin(), latencies.end());
-    auto pct = [&](double q) {
-        return latencies.empty() ? 0.0 : latencies[std::min(latencies.size() - 1, static_cast<std::size_t>(q * latencies.size()))];
-    };
+    auto pct = [&](double q) { return loadbench::Percentile(latencies, q); };
     const double serverCpu = processCpu - clientCpu.load();
     std::printf("checks %zu (%.0f/s)   p50 %.2f ms   p99 %.2f ms   max %.2f ms\n", latencies.size(), latencies.size() / elapsed,
                 pct(0.50), pct(0.99), latencies.empty() ? 0.0 : latencies.back());
@@ -289,9 +270,6 @@ int main(int argc, char** argv) {
                 received, lost, repeated, disordered, otherEvents, errors);
     std::printf("cpu: process %.2f s, client threads %.2f s, server about %.2f s = %.0f%% of one core over %.1f s\n", processCpu,
                 clientCpu.load(), serverCpu, 100.0 * serverCpu / elapsed, elapsed);
-    srv.Stop();
-    std::error_code ec;
-    std::filesystem::remove_all(data, ec);
     const bool ok = lost == 0 && repeated == 0 && disordered == 0 && errors == 0;
     return ok ? 0 : 2;
 }

@@ -30,6 +30,7 @@
 #include <thread>
 #include <vector>
 
+#include "LoadServer.h"
 #include "server/Log.h"
 #include "server/Server.h"
 #include "server/api/Api.h"
@@ -104,27 +105,19 @@ void RunPhase(const Phase& phase, std::uint16_t port, std::size_t connections, u
 
     auto& l = result.latenciesMs;
     std::sort(l.begin(), l.end());
-    auto pct = [&](double p) { return l.empty() ? 0.0 : l[std::min(l.size() - 1, static_cast<std::size_t>(p * l.size()))]; };
+    auto pct = [&](double q) { return loadbench::Percentile(l, q); };
     std::printf("%-22s %9zu requests %10.0f req/s   p50 %6.2f ms   p99 %6.2f ms   max %7.2f ms   errors %zu\n",
                 phase.name, l.size(), l.size() / elapsed, pct(0.50), pct(0.99), l.empty() ? 0.0 : l.back(),
                 result.errors);
 }
 
-std::filesystem::path FindBank() {
-    const auto shipped = server::DefaultQuestionBank();
-    std::error_code ec;
-    if (std::filesystem::is_directory(shipped, ec) && !std::filesystem::is_empty(shipped, ec)) return shipped;
-    return std::filesystem::path(__FILE__).parent_path().parent_path() / "tests" / "server" / "data" / "questions";
-}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     double seconds = 5;  // per phase; two phases
     std::size_t connections = 64;
-    unsigned hw = std::max(2u, std::thread::hardware_concurrency());
-    unsigned clientThreads = std::max(1u, hw / 4);
-    unsigned serverThreads = std::max(1u, hw - clientThreads);
+    auto [clientThreads, serverThreads] = loadbench::DefaultThreads();
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string a = argv[i];
         const double v = std::atof(argv[i + 1]);
@@ -134,27 +127,15 @@ int main(int argc, char** argv) {
         else if (a == "--server-threads") serverThreads = static_cast<unsigned>(std::clamp(v, 1.0, 256.0));
     }
 
-    const auto data = std::filesystem::temp_directory_path() / ("qilaa-load-" + std::to_string(std::random_device{}()));
-    server::Log::SetVerbose(false);
-    server::ServerOptions options;
-    options.dataDir = data;
-    options.questionBank = FindBank();
-    options.threads = serverThreads;
-    server::Server srv;
-    if (!srv.Start(options)) {
-        std::fprintf(stderr, "server did not start: %s\n", srv.Error().c_str());
-        return 1;
-    }
+    loadbench::LoadServer load("qilaa-load");
+    if (!load.Start(serverThreads)) return 1;
+    server::Server& srv = load.Server();
     std::printf("server %s (%u threads), %zu connections on %u client threads, %.1f s per phase, bank %s\n",
-                srv.BaseUrl().c_str(), serverThreads, connections, clientThreads, seconds, options.questionBank.c_str());
+                srv.BaseUrl().c_str(), serverThreads, connections, clientThreads, seconds, load.Options().questionBank.c_str());
 
     // One logged-in player per connection for the question phase.
     std::vector<std::string> tokens;
-    for (std::size_t c = 0; c < connections; ++c) {
-        server::Request login{"player/login_with_custom_id.php",
-                              {{"a", "b"}, {"GameId", "parvel_trip"}, {"CustomId", "load-" + std::to_string(c)}}};
-        tokens.push_back(nlohmann::json::parse(srv.GetApi()->Handle(login).body).value("Token", ""));
-    }
+    for (std::size_t c = 0; c < connections; ++c) tokens.push_back(load.Login("load-" + std::to_string(c)));
 
     const Phase questions{"question/get.php",
                           [&](std::size_t c, std::size_t i) {
@@ -171,9 +152,5 @@ int main(int argc, char** argv) {
                        "/api/player/login_with_custom_id.php"};
     RunPhase(questions, srv.Port(), connections, clientThreads, seconds);
     RunPhase(logins, srv.Port(), connections, clientThreads, seconds);
-
-    srv.Stop();
-    std::error_code ec;
-    std::filesystem::remove_all(data, ec);
     return 0;
 }
