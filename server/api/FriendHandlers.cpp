@@ -94,7 +94,7 @@ Reply FriendsPins(const Request& request, ApiContext& context) {
     for (const auto& c : cards) {
         if (!c.data || c.data->castleNode.empty()) continue;  // not on the map yet
         Json pin = Json::object();
-        pin["Data"] = PlayerDataJson(c);
+        pin["Data"] = PlayerDataJson(c.data);
         pin["Info"] = PlayerJson(c, context);
         pins.push_back(std::move(pin));
     }

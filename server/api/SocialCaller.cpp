@@ -74,14 +74,6 @@ void DropCaller(std::vector<PlayerCard>& cards, const SocialCaller& caller) {
     std::erase_if(cards, [&](const PlayerCard& c) { return c.baseId == caller.card.baseId; });
 }
 
-Json PlayerDataJson(const PlayerCard& card) {
-    Json out = Json::object();
-    if (!card.data) return out;
-    out["castle_node"] = card.data->castleNode;
-    out["persoal_score"] = card.data->personalScore;
-    return out;
-}
-
 Json PlayerJson(const PlayerCard& card, ApiContext& context) {
     const std::int64_t now = context.now();
     const std::int64_t seen = std::max(context.activity->LastSeen(card.id).value_or(0), card.lastLoginAt);
@@ -93,7 +85,7 @@ Json PlayerJson(const PlayerCard& card, ApiContext& context) {
     out["DisplayName"] = card.displayName;
     out["Avatar"] = card.avatar;
     out["Rank"] = card.rank;
-    out["Data"] = PlayerDataJson(card);
+    out["Data"] = PlayerDataJson(card.data);
     out["isOnline"] = online;
     out["lastActiveSince"] = std::max<std::int64_t>(0, now - seen) / 60;
     out["isAvailable"] = online && !context.rooms->IsInRoom(card.id);

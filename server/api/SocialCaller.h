@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "server/api/ApiContext.h"
+#include "server/api/PlayerRecord.h"
 #include "server/api/Replies.h"
 #include "server/api/Request.h"
 
@@ -46,7 +47,5 @@ void DropCaller(std::vector<PlayerCard>& cards, const SocialCaller& caller);
 
 // A player record on the wire, with the player's online state; never its token.
 Json PlayerJson(const PlayerCard& card, ApiContext& context);
-// The game's player data object: {"castle_node", "persoal_score"}, empty without data.
-Json PlayerDataJson(const PlayerCard& card);
 
 }  // namespace server

@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "server/Log.h"
-#include "server/store/Migrations.h"
+#include "server/store/GameDatabase.h"
 
 namespace server {
 namespace {
@@ -27,13 +27,7 @@ std::int64_t Count(std::size_t n) { return static_cast<std::int64_t>(n); }
 Expected<std::unique_ptr<SqliteSocialStore>> SqliteSocialStore::Open(const std::filesystem::path& file) {
     std::unique_ptr<SqliteSocialStore> s(new SqliteSocialStore());
     std::string error;
-    if (!s->db_.Open(file.string(), error)) return StoreError{file.string() + ": " + error};
-    const bool pragmas = s->db_.Exec("PRAGMA journal_mode=WAL", &error) &&
-                         s->db_.Exec("PRAGMA synchronous=NORMAL", &error) &&
-                         s->db_.Exec("PRAGMA foreign_keys=ON", &error);
-    // Several connections share the file; a write waits for another's to finish.
-    sqlite3_busy_timeout(s->db_.Handle(), 5000);
-    if (!pragmas || !Migrate(s->db_, error)) return StoreError{file.string() + ": " + error};
+    if (!OpenGameDatabase(s->db_, file, error)) return StoreError{file.string() + ": " + error};
     return s;
 }
 

@@ -5,32 +5,17 @@
 #include <functional>
 #include <optional>
 
-#include "EngineLoop.h"
-#include "FixtureServer.h"
+#include "CannedBackend.h"
 #include "modules/social/SocialsManager.h"
 
 namespace Tovaro::BaaS::testing {
 namespace {
 
-class SocialOperations : public EngineLoop {
+class SocialOperations : public CannedBackend {
 protected:
-    FixtureServer fixture;
-
     void SetUp() override {
-        EngineLoop::SetUp();
-        ASSERT_TRUE(API::SetBaseURL(fixture.BaseUrl()));
-        API::PlayerToken = "tok";
+        CannedBackend::SetUp();
         Social::SocialsManager::ResetForTesting();  // not connected to the social network
-    }
-
-    // The last request's path and its form.
-    void ExpectSent(const std::string& path, const platform::FormFields& fields) {
-        auto sent = fixture.Requests();
-        ASSERT_FALSE(sent.empty());
-        platform::FormFields all{{"a", "b"}, {"GameId", "parvel_trip"}, {"Token", "tok"}};
-        all.insert(all.end(), fields.begin(), fields.end());
-        EXPECT_EQ(sent.back().path, "/api/" + path);
-        EXPECT_EQ(sent.back().body, platform::HttpClient::EncodeForm(all)) << path;
     }
 
     template <class Req>

@@ -23,10 +23,7 @@ protected:
 
     template <class T, class Send>
     std::optional<T> Call(Send send) {
-        auto got = std::make_shared<std::optional<T>>();
-        send([got](const T& r) { *got = r; });
-        EXPECT_TRUE(Pump([&] { return got->has_value(); })) << "no reply arrived";
-        return *got;
+        return testsupport::CallAndPump<T>(engine, std::move(send));
     }
 
     // A device login, then the social login of `profile` with its access token; later
