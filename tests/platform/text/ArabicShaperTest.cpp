@@ -82,7 +82,11 @@ TEST(Utf8, BrokenBytesBecomeReplacementAndTheRestSurvives) {
     EXPECT_EQ(DecodeUtf8("\xC0\xAF"), U"\uFFFD\uFFFD");       // overlong '/'
     EXPECT_EQ(DecodeUtf8("\xED\xA0\x80"), U"\uFFFD\uFFFD\uFFFD");  // surrogate
     EXPECT_EQ(DecodeUtf8("\xD8"), U"\uFFFD");                 // cut short
+    EXPECT_EQ(DecodeUtf8("\xD8" "\xA8\xD8"), U"\u0628\uFFFD");  // cut short at the end only
+    EXPECT_EQ(DecodeUtf8("\xE2\x82" "ب"), U"\uFFFD\uFFFDب");     // cut short before a letter
+    EXPECT_EQ(DecodeUtf8("\xF4\x90\x80\x80"), U"\uFFFD\uFFFD\uFFFD\uFFFD");  // past U+10FFFF
     EXPECT_EQ(platform::text::EncodeUtf8(U"ب😀"), "ب😀");
+    EXPECT_EQ(platform::text::EncodeUtf8(std::u32string{U'a', 0x110000}), "a\uFFFD");
 }
 
 }  // namespace
