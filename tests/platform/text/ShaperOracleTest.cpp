@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <unicode/ubidi.h>
+#include <unicode/unistr.h>
 #include <unicode/ushape.h>
 #include <unicode/ustring.h>
 
@@ -58,32 +59,6 @@ char32_t CombiningMarkOf(char32_t spacing) {
     return kMarks[spacing - 0xFE70];
 }
 
-std::u16string ToUtf16(std::u32string_view text) {
-    std::u16string out;
-    for (char32_t cp : text) {
-        if (cp >= 0x10000) {
-            out.push_back(static_cast<char16_t>(0xD7C0 + (cp >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 | (cp & 0x3FF)));
-        } else {
-            out.push_back(static_cast<char16_t>(cp));
-        }
-    }
-    return out;
-}
-
-std::u32string ToUtf32(std::u16string_view text) {
-    std::u32string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t unit = text[i];
-        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size()) {
-            out.push_back(0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (text[++i] - 0xDC00));
-        } else {
-            out.push_back(unit);
-        }
-    }
-    return out;
-}
-
 // One line through ICU, normalised as described at the top; `error` is set when ICU fails.
 std::u32string OracleLine(std::u32string_view logical, const ShapeOptions& options, std::string& error) {
     std::u32string input;
@@ -91,14 +66,15 @@ std::u32string OracleLine(std::u32string_view logical, const ShapeOptions& optio
         if (!options.keepVowelMarks && ArabicShaper::IsVowelMark(cp)) continue;
         input.push_back(cp == kAlefMaksura ? kFarsiYeh : cp);
     }
-    const std::u16string source = ToUtf16(input);
-    if (source.empty()) return {};
+    const icu::UnicodeString source =
+        icu::UnicodeString::fromUTF32(reinterpret_cast<const UChar32*>(input.data()), static_cast<int32_t>(input.size()));
+    if (source.isEmpty()) return {};
 
     UErrorCode status = U_ZERO_ERROR;
-    std::u16string shaped(source.size() * 2 + 4, u'\0');
+    std::u16string shaped(static_cast<std::size_t>(source.length()) * 2 + 4, u'\0');
     uint32_t shapeOptions = U_SHAPE_LETTERS_SHAPE | U_SHAPE_LENGTH_GROW_SHRINK | U_SHAPE_TEXT_DIRECTION_LOGICAL;
     if (options.easternDigits) shapeOptions |= U_SHAPE_DIGITS_EN2AN | U_SHAPE_DIGIT_TYPE_AN;
-    const int32_t shapedLength = u_shapeArabic(source.data(), static_cast<int32_t>(source.size()), shaped.data(),
+    const int32_t shapedLength = u_shapeArabic(source.getBuffer(), source.length(), shaped.data(),
                                                static_cast<int32_t>(shaped.size()), shapeOptions, &status);
     if (U_FAILURE(status)) {
         error = std::string("u_shapeArabic: ") + u_errorName(status);
@@ -118,10 +94,12 @@ std::u32string OracleLine(std::u32string_view logical, const ShapeOptions& optio
         error = std::string("ubidi: ") + u_errorName(status);
         return {};
     }
-    visual.resize(static_cast<std::size_t>(visualLength));
 
     std::u32string out;
-    for (char32_t cp : ToUtf32(visual)) {
+    const icu::UnicodeString reordered(false, visual.data(), visualLength);
+    std::u32string utf32(static_cast<std::size_t>(reordered.countChar32()), U'\0');
+    reordered.toUTF32(reinterpret_cast<UChar32*>(utf32.data()), static_cast<int32_t>(utf32.size()), status);
+    for (char32_t cp : utf32) {
         if (ArabicShaper::IsInvisibleControl(cp)) continue;
         const auto* form = std::find(std::begin(kFarsiYehForms), std::end(kFarsiYehForms), cp);
         out.push_back(form != std::end(kFarsiYehForms) ? kAlefMaksuraForms[form - kFarsiYehForms] : cp);
@@ -357,6 +335,7 @@ TEST(ShaperOracle, MatchesIcuOnHardCases) {
         {"rlm_lrm", "\u200Fعلي\u200E Ali", {}},
         {"isolate", "الاسم \u2068Ali Baba\u2069 فاز", {}},
         {"embedding", "\u202Bعلي Ali\u202C", {}},
+        {"emoji", "أحسنت 👍 (ممتاز)", {}},
         {"empty", "", {}},
         {"spaces", "   ", {}},
     };
