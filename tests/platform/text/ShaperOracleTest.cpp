@@ -23,6 +23,7 @@
 #include <unicode/ustring.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -180,6 +181,13 @@ std::vector<std::filesystem::path> FilesUnder(const std::filesystem::path& folde
     return files;
 }
 
+// Whether the quote at `i` is a digit separator: the word it ends starts with a digit.
+bool InNumber(const std::string& source, std::size_t i) {
+    std::size_t start = i;
+    while (start > 0 && (std::isalnum(static_cast<unsigned char>(source[start - 1])) || source[start - 1] == '\'')) --start;
+    return start < i && std::isdigit(static_cast<unsigned char>(source[start]));
+}
+
 // The string literals of a C++ source, escapes resolved; comments and character
 // literals are skipped so their quotes do not pair up with a string's.
 std::vector<std::string> StringLiterals(const std::string& source) {
@@ -191,6 +199,16 @@ std::vector<std::string> StringLiterals(const std::string& source) {
         } else if (source.compare(i, 2, "/*") == 0) {
             i = source.find("*/", i);
             if (i != std::string::npos) i += 2;
+        } else if (source.compare(i, 2, "R\"") == 0 && (i == 0 || !std::isalnum(static_cast<unsigned char>(source[i - 1])))) {
+            const std::size_t open = source.find('(', i);
+            if (open == std::string::npos) break;
+            const std::string close = ")" + source.substr(i + 2, open - i - 2) + "\"";
+            const std::size_t end = source.find(close, open);
+            if (end == std::string::npos) break;
+            literals.push_back(source.substr(open + 1, end - open - 1));
+            i = end + close.size();
+        } else if (source[i] == '\'' && InNumber(source, i)) {
+            ++i;  // a digit separator, 1'000
         } else if (source[i] == '\'' || source[i] == '"') {
             const char quote = source[i++];
             std::string literal;
