@@ -299,6 +299,9 @@ TEST(ShaperOracle, MatchesIcuOnHardCases) {
         {"tatweel_and_mark", "لـَا", {}},
         {"zwnj_breaks", "ل\u200Cا", {}},
         {"zwj_joins_lam", "ل\u200D", {}},
+        {"zwj_between_lam_alef", "ل\u200Dا", {}},
+        {"mark_then_zwnj", "لَ\u200Cا", {}},
+        {"lam_mark_end", "كلَ", {}},
         {"plain_ligatures", "السلام لا إلا آلة أمل", {}},
         // joining
         {"alef_maksura_end", "على مستشفى", {}},
