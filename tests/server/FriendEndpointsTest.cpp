@@ -61,6 +61,18 @@ TEST_F(FriendEndpointsTest, OnlySocialFriendsTheNetworkConfirmsAreListed) {
     ExpectError(As(me, "player/friend/friends_list.php", {{"FacebookFriends", "1,,2"}}), "wrong", "FacebookFriends");
 }
 
+TEST_F(FriendEndpointsTest, ANetworkThatCannotBeAskedIsAFailureNotAShorterList) {
+    struct Unreachable : server::SocialFriendSource {
+        std::optional<std::unordered_set<std::string>> FriendsOf(std::string_view) override { return std::nullopt; }
+    };
+    const auto me = Social("مريم"), other = Social("أسيل");
+    api_->Context().config.socialFriends = std::make_shared<Unreachable>();
+    const auto reply = As(me, "player/friend/friends_list.php", {{"FacebookFriends", other.profileId}}, 503);
+    ExpectError(reply, "server_error", "");
+    // Without social friends to confirm, the network is not needed.
+    ExpectOk(As(me, "player/friend/friends_list.php"));
+}
+
 TEST_F(FriendEndpointsTest, FriendsCarryTheirOnlineStateAndAvailability) {
     const auto me = Device("نور"), other = Device("وعد");
     ExpectOk(As(me, "player/friend/add.php", {{"PlayerId", other.id}}));
