@@ -15,6 +15,7 @@ namespace server {
 class Api;
 namespace sandbox {
 class SandboxNetwork;
+class PushSandbox;
 }
 
 // The question bank that ships with the sources.
@@ -50,6 +51,8 @@ public:
     Api* GetApi();
     // The sandbox social network served under /sandbox/.
     sandbox::SandboxNetwork* GetSandbox();
+    // The sandbox push service served under /sandbox/push/.
+    sandbox::PushSandbox* GetPushSandbox();
 
 private:
     struct Impl;

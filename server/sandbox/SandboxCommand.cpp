@@ -23,13 +23,16 @@ const char* const kSandboxUsage = R"(  qilaa-server sandbox account add NAME --d
       publish_actions, email) as if given in the login dialog.
   qilaa-server sandbox populate ID COUNT --data DIR
       Creates COUNT new accounts (at most 10000), each a friend of account ID.
+  qilaa-server sandbox push list --data DIR
+      Prints every message sent through the sandbox push service: id, time, the start
+      of the addressee token's digest, type, title, text and data.
 )";
 
 namespace {
 
 constexpr const char* kCommands =
     "use sandbox account add NAME | account list | friend add|remove ID ID | friend list ID | "
-    "permission grant|decline ID PERMISSION | populate ID COUNT";
+    "permission grant|decline ID PERMISSION | populate ID COUNT | push list";
 
 std::optional<std::int64_t> ParseId(const std::string& text) {
     std::int64_t v = 0;
@@ -81,6 +84,7 @@ int RunSandboxCommand(const std::vector<std::string>& args, const std::string& d
         return 2;
     }
     const std::string noun = !args.empty() ? args[0] : "";
+    if (noun == "push") return RunPushCommand(args, dataDir, out, err);
     const std::string verb = args.size() > 1 ? args[1] : "";
     std::size_t want = 0;
     if (noun == "account") want = verb == "add" ? 3 : verb == "list" ? 2 : 0;

@@ -12,6 +12,10 @@ namespace server::sandbox {
 int RunSandboxCommand(const std::vector<std::string>& args, const std::string& dataDir, std::ostream& out,
                       std::ostream& err);
 
+// "push list": the messages the sandbox push service recorded (PushCommand.cpp).
+int RunPushCommand(const std::vector<std::string>& args, const std::string& dataDir, std::ostream& out,
+                   std::ostream& err);
+
 // The usage lines the server's --help shows.
 extern const char* const kSandboxUsage;
 

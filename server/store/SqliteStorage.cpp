@@ -181,6 +181,7 @@ bool SqliteStorage::Prepare(std::string& error) {
         "UPDATE accounts SET apple_user_id = COALESCE(?2, apple_user_id), email = COALESCE(?3, email) "
         "WHERE id = ?1");
     setPushToken_ = Statement(h, "UPDATE accounts SET push_token = ?2 WHERE id = ?1");
+    pushToken_ = Statement(h, "SELECT push_token FROM accounts WHERE id = ?1 AND COALESCE(push_token, '') <> ''");
     listSettings_ = Statement(h, "SELECT name, value FROM settings ORDER BY name");
     putSetting_ = Statement(h,
         "INSERT INTO settings(name, value) VALUES(?1, ?2) "
@@ -193,7 +194,7 @@ bool SqliteStorage::Prepare(std::string& error) {
     for (const Statement* s :
          {&accountById_, &accountByCustomId_, &accountByProfileId_, &touchDevice_, &insertDevice_,
           &touchSocial_, &insertSocial_, &setName_, &setBase_, &purgeTokens_, &insertToken_,
-          &findSession_, &sessionDevice_, &rebindSession_, &setDeepInfo_, &setPushToken_,
+          &findSession_, &sessionDevice_, &rebindSession_, &setDeepInfo_, &setPushToken_, &pushToken_,
           &listSettings_, &putSetting_, &removeSetting_, &readRecent_, &writeRecent_}) {
         if (!s->Valid()) {
             error = db_.LastError();
@@ -436,6 +437,15 @@ Expected<Done> SqliteStorage::SetPushToken(std::int64_t id, std::string_view tok
     StatementUse u(setPushToken_);
     if (u->Bind(1, id).Bind(2, token).Step() != SQLITE_DONE) return Fail("push token update");
     return Done{};
+}
+
+Expected<std::optional<std::string>> SqliteStorage::PushToken(std::int64_t id) {
+    std::lock_guard lock(mutex_);
+    StatementUse u(pushToken_);
+    const int rc = u->Bind(1, id).Step();
+    if (rc == SQLITE_DONE) return std::optional<std::string>();
+    if (rc != SQLITE_ROW) return Fail("push token read");
+    return std::optional<std::string>(u->Text(0));
 }
 
 Expected<SettingList> SqliteStorage::ListSettings() {

@@ -42,6 +42,7 @@ public:
     Expected<Done> SetDeepInfo(std::int64_t id, std::optional<std::string_view> appleUserId,
                                std::optional<std::string_view> email) override;
     Expected<Done> SetPushToken(std::int64_t id, std::string_view token) override;
+    Expected<std::optional<std::string>> PushToken(std::int64_t id) override;
     Expected<SettingList> ListSettings() override;
     Expected<Done> PutSetting(std::string_view name, std::string_view value) override;
     Expected<bool> RemoveSetting(std::string_view name) override;
@@ -90,7 +91,7 @@ private:
     SqliteDb checkpointDb_;
     Statement accountById_, accountByCustomId_, accountByProfileId_, touchDevice_, insertDevice_,
         touchSocial_, insertSocial_, setName_, setBase_, purgeTokens_, insertToken_, findSession_,
-        sessionDevice_, rebindSession_, setDeepInfo_, setPushToken_, listSettings_, putSetting_,
+        sessionDevice_, rebindSession_, setDeepInfo_, setPushToken_, pushToken_, listSettings_, putSetting_,
         removeSetting_, readRecent_, writeRecent_;
 };
 

@@ -1,0 +1,53 @@
+// qilaa-server sandbox push list: the messages the backend sent through the sandbox push
+// service, oldest first. The addressee is shown by the start of its token's digest, the
+// only form of a token the service keeps.
+#include <ctime>
+#include <filesystem>
+#include <ostream>
+
+#include "server/sandbox/PushStore.h"
+#include "server/sandbox/SandboxCommand.h"
+
+namespace server::sandbox {
+namespace {
+
+constexpr std::size_t kListLimit = 1000000;
+
+std::string UtcText(std::int64_t seconds) {
+    const std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm utc{};
+    gmtime_r(&t, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text;
+}
+
+}  // namespace
+
+int RunPushCommand(const std::vector<std::string>& args, const std::string& dataDir, std::ostream& out,
+                   std::ostream& err) {
+    if (args.size() != 2 || args[1] != "list") {
+        err << "qilaa-server: use sandbox push list\n";
+        return 2;
+    }
+    const auto file = std::filesystem::path(dataDir) / "push.db";
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) return 0;  // nothing was ever sent
+    auto store = PushStore::Open(file);
+    if (!store) {
+        err << "qilaa-server: cannot open the sandbox push database: " << store.Error() << "\n";
+        return 1;
+    }
+    auto list = (*store)->AllMessages(kListLimit);
+    if (!list) {
+        err << "qilaa-server: " << list.Error() << "\n";
+        return 1;
+    }
+    for (const auto& m : *list) {
+        out << m.id << "\t" << UtcText(m.sentAt) << "\tto " << m.tokenHash.substr(0, 12) << "\t" << m.type << "\t"
+            << m.title << "\t" << m.body << "\t" << m.dataJson << "\n";
+    }
+    return 0;
+}
+
+}  // namespace server::sandbox
