@@ -6,7 +6,7 @@
 #include "server/api/Endpoints.h"
 #include "server/api/PlayerCaller.h"
 #include "server/api/Replies.h"
-#include "server/crypto/Sha256.h"
+#include "server/crypto/Digest.h"
 #include "server/model/Catalogue.h"
 
 namespace server {

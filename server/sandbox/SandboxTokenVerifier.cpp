@@ -4,7 +4,7 @@
 #include <string>
 #include <optional>
 
-#include "server/crypto/Sha256.h"
+#include "server/crypto/Digest.h"
 
 namespace server::sandbox {
 namespace {
