@@ -6,11 +6,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <limits>
 #include <system_error>
 
 #include "engine/sdl/SdlRuntime.h"
 #include "platform/Log.h"
+#include "platform/PngEncoder.h"
 
 namespace engine::sdl {
 namespace {
@@ -66,6 +68,17 @@ Color Frame::At(int x, int y) const {
                                    static_cast<std::size_t>(x)];
     return Color{static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
                  static_cast<std::uint8_t>(p), static_cast<std::uint8_t>(p >> 24)};
+}
+
+std::string Frame::Rgb() const {
+    std::string rgb;
+    rgb.reserve(pixels.size() * 3);
+    for (std::uint32_t p : pixels) {
+        rgb.push_back(static_cast<char>((p >> 16) & 0xFF));
+        rgb.push_back(static_cast<char>((p >> 8) & 0xFF));
+        rgb.push_back(static_cast<char>(p & 0xFF));
+    }
+    return rgb;
 }
 
 Renderer::Renderer(Key, const RendererConfig& config) : config_(config) {}
@@ -576,19 +589,19 @@ Status Renderer::SaveScreenshot(const std::filesystem::path& file) {
     if (!frame) {
         return Status{std::string("Could not read the frame: ") + SDL_GetError()};
     }
+    const std::optional<std::string> png = platform::EncodePng(frame->width, frame->height, frame->Rgb());
+    if (!png) {
+        return Status{"Could not encode the frame as PNG"};
+    }
     if (file.has_parent_path()) {
         std::error_code ec;
         std::filesystem::create_directories(file.parent_path(), ec);
     }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        frame->pixels.data(), frame->width, frame->height, 32, frame->width * 4, SDL_PIXELFORMAT_ARGB8888);
-    if (surface == nullptr) {
-        return Status{std::string("Could not wrap the frame: ") + SDL_GetError()};
-    }
-    const int saved = IMG_SavePNG(surface, file.c_str());
-    SDL_FreeSurface(surface);
-    if (saved != 0) {
-        return Status{"Could not write " + file.string() + ": " + IMG_GetError()};
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(png->data(), static_cast<std::streamsize>(png->size()));
+    out.close();
+    if (!out) {
+        return Status{"Could not write " + file.string()};
     }
     return {};
 }

@@ -60,6 +60,8 @@ struct Frame {
     int height = 0;
     std::vector<std::uint32_t> pixels;
     Color At(int x, int y) const;
+    // The pixels as RGB bytes, 3 a pixel, row by row: what a PNG is made from.
+    std::string Rgb() const;
 };
 
 class Renderer;

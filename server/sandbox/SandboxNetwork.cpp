@@ -58,6 +58,12 @@ Reply StoreFailed(const std::string& what) {
     return GraphError(500, "SandboxException", 2, "An unexpected error has occurred. Please retry your request later.");
 }
 
+Reply PictureReply(std::int64_t accountId, int size) {
+    auto png = AccountPicture(accountId, size);
+    if (!png) return StoreFailed("could not encode the picture of account " + std::to_string(accountId));
+    return Reply{200, std::move(*png), "image/png"};
+}
+
 int HexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -305,7 +311,7 @@ Reply SandboxNetwork::Dispatch(std::string_view method, std::string_view path, s
             if (!n) return ParamError("(#100) size must be a number of pixels");
             size = static_cast<int>(*n);
         }
-        return Reply{200, AccountPicture(*id, std::clamp(size, kMinPictureSize, kMaxPictureSize)), "image/png"};
+        return PictureReply(*id, size);
     }
     if (method != "POST") return GraphError(405, "SandboxException", 1, "This path answers form posts (POST) only");
 
@@ -600,7 +606,7 @@ Reply SandboxNetwork::Dispatch(std::string_view method, std::string_view path, s
         if (auto v = param("height")) h = static_cast<int>(ParseNumber(*v, 1, 10000).value_or(0));
         const int size = PictureSize(w, h, param("type").value_or(""));
         if (param("redirect").value_or("") == "false") return JsonReply(pictureNode(me, size));
-        return Reply{200, AccountPicture(me, size), "image/png"};
+        return PictureReply(me, size);
     }
     if (edge == "photos") {
         if (graphMethod != "POST") return wrongMethod();
