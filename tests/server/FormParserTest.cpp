@@ -28,6 +28,7 @@ TEST(FormParser, RefusesBrokenEscapesAndInvalidUtf8NamingTheField) {
         {"a=b&DisplayName=%C0%AF", "invalid UTF-8", "DisplayName"},      // overlong '/'
         {"a=b&DisplayName=%ED%A0%80", "invalid UTF-8", "DisplayName"},   // a lone surrogate
         {"a=b&DisplayName=%D8", "invalid UTF-8", "DisplayName"},         // cut short
+        {"a=b&DisplayName=%F4%90%80%80", "invalid UTF-8", "DisplayName"},  // past U+10FFFF
         {"%FF=1", "invalid UTF-8", ""},
     };
     for (const auto& c : cases) {
