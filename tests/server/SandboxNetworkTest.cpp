@@ -222,5 +222,28 @@ TEST_F(SandboxNetworkTest, PicturesArePublicPngsOfTheAskedSize) {
     EXPECT_EQ(net_->HandleHttp("POST", "/sandbox/nothing", "").status, 404);
 }
 
+TEST_F(SandboxNetworkTest, EveryPathPassesTheSameFrontDoorChecks) {
+    const std::string big(server::sandbox::SandboxNetwork::kMaxBodyBytes + 1, 'a');
+    struct Case {
+        const char* method;
+        std::string target, body;
+        int status;
+    } cases[] = {
+        {"DELETE", "/sandbox/accounts/list", "", 405},
+        {"GET", "/sandbox/accounts/create", "", 405},
+        {"POST", "/sandbox/accounts/list", big, 413},
+        {"POST", "/sandbox/accounts/create", "name=%zz", 400},
+        {"POST", "/sandbox/accounts/create", "name=%FF", 400},
+        {"POST", "/sandbox/accounts/\xff", "", 404},
+        {"POST", "/elsewhere/accounts/list", "", 404},
+        {"POST", "/sandbox/graph", "path=me", 400},  // no access token
+    };
+    for (const auto& c : cases) {
+        const auto reply = net_->HandleHttp(c.method, c.target, c.body);
+        EXPECT_EQ(reply.status, c.status) << c.method << " " << c.target;
+        EXPECT_TRUE(nlohmann::json::parse(reply.body).contains("error")) << reply.body;
+    }
+}
+
 }  // namespace
 }  // namespace servertest
