@@ -90,8 +90,8 @@ int main(int argc, char** argv) {
 
     const std::filesystem::path profileDir = platform::Profile::Dir();
     if (!Log::OpenFile(profileDir / "qilaa.log"))
-        Log::Warning("could not open the log file in " + profileDir.string() + "; logging to standard error only");
-    Log::Info("qilaa starting, profile \"" + platform::Profile::Name() + "\" in " + profileDir.string());
+        Log::Warning("could not open the log file in {}; logging to standard error only", profileDir.string());
+    Log::Info("qilaa starting, profile \"{}\" in {}", platform::Profile::Name(), profileDir.string());
 
     if (storeSandbox) {
         std::string error;
@@ -118,13 +118,13 @@ int main(int argc, char** argv) {
         options.threads = 2;
         if (!embedded->Start(options)) {
             std::cerr << "qilaa: the built-in backend did not start: " << embedded->Error() << "\n";
-            Log::Error("the built-in backend did not start: " + embedded->Error());
+            Log::Error("the built-in backend did not start: {}", embedded->Error());
             return 1;
         }
         Tovaro::BaaS::API::SetBaseURL(embedded->BaseUrl());
-        Log::Info("built-in backend at " + embedded->BaseUrl());
+        Log::Info("built-in backend at {}", embedded->BaseUrl());
     } else {
-        Log::Info("backend at " + Tovaro::BaaS::API::BaseURL);
+        Log::Info("backend at {}", Tovaro::BaaS::API::BaseURL);
     }
 
     engine::Engine& engine = fe.GetEngine();

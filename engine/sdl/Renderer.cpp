@@ -142,8 +142,7 @@ Status Renderer::OpenWindow() {
     if (config_.accelerated) {
         presenter_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | flags);
         if (presenter_ == nullptr) {
-            platform::Log::Warning(std::string("No accelerated renderer (") + SDL_GetError() +
-                                   "), presenting in software");
+            platform::Log::Warning("No accelerated renderer ({}), presenting in software", SDL_GetError());
         }
     }
     if (presenter_ == nullptr) {
@@ -153,7 +152,7 @@ Status Renderer::OpenWindow() {
         presenter_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (presenter_ == nullptr) {
             // Video drivers without a plain window framebuffer need SDL's texture-backed one.
-            platform::Log::Warning(std::string("No software window (") + SDL_GetError() + "), trying the GPU");
+            platform::Log::Warning("No software window ({}), trying the GPU", SDL_GetError());
             SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
             presenter_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         }
@@ -168,7 +167,7 @@ Status Renderer::OpenWindow() {
     if (SDL_GetRendererInfo(presenter_, &info) == 0) {
         // The software presenter may claim vsync yet present at once; only a GPU one waits.
         vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && (info.flags & SDL_RENDERER_ACCELERATED) != 0;
-        platform::Log::Info(std::string("Renderer: ") + info.name + (vsync_ ? " with vsync" : " without vsync"));
+        platform::Log::Info("Renderer: {}{}", info.name, (vsync_ ? " with vsync" : " without vsync"));
     }
     // Also makes SDL report mouse positions in the frame's own pixels.
     SDL_RenderSetLogicalSize(presenter_, config_.width, config_.height);
@@ -578,7 +577,7 @@ std::optional<Frame> Renderer::ReadFrame() {
     const int result = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888,
                                             frame.pixels.data(), frame.width * 4);
     if (result != 0) {
-        platform::Log::Warning(std::string("Could not read the frame: ") + SDL_GetError());
+        platform::Log::Warning("Could not read the frame: {}", SDL_GetError());
         return std::nullopt;
     }
     return frame;

@@ -137,7 +137,7 @@ void SandboxSocialNetwork::Init(std::function<void()> done) {
         std::string error;
         session_ = SocialSession::Load(SessionFile(), error);
         if (!error.empty()) {
-            Log::Warning(error + "; logged out of the social network");
+            Log::Warning("{}; logged out of the social network", error);
             SocialSession::Remove(SessionFile());
         }
     }
@@ -272,7 +272,7 @@ void SandboxSocialNetwork::Authorize(std::string accountId, std::vector<std::str
                  s.declined = StringList(*json, "declined");
                  std::string saveError;
                  if (!s.Save(me->SessionFile(), saveError))
-                     Log::Warning(saveError + "; the social network login lasts for this run only");
+                     Log::Warning("{}; the social network login lasts for this run only", saveError);
                  me->session_ = std::move(s);
              }
              if (done) done(result);

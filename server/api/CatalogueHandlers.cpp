@@ -53,7 +53,7 @@ CatalogueCall Open(const Request& request, ApiContext& context, bool needsCatalo
     }
     auto loaded = Catalogue::Load(context.config.catalogueFile);
     if (auto* problem = std::get_if<std::string>(&loaded)) {
-        Log::Error("catalogue: " + *problem);
+        Log::Error("catalogue: {}", *problem);
         call.refusal = Failure(errors::kServerError, "", "the service's catalogue is misconfigured", 500);
         return call;
     }

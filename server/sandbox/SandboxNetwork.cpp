@@ -59,7 +59,7 @@ Reply PermissionError(std::string_view permission) {
     return GraphError(403, "OAuthException", 200, "(#200) Requires " + std::string(permission) + " permission");
 }
 Reply StoreFailed(const std::string& what) {
-    Log::Error("sandbox social network: " + what);
+    Log::Error("sandbox social network: {}", what);
     return GraphError(500, "SandboxException", 2, "An unexpected error has occurred. Please retry your request later.");
 }
 

@@ -39,7 +39,7 @@ MixerOpen Mixer::Acquire() {
     if (!SdlRuntime::Acquire(false, &error)) return {nullptr, error};
     bool opened = !g_preferDummy && OpenOutput(nullptr, &error);
     if (!opened) {
-        if (!g_preferDummy) platform::Log::Warning("Audio: " + error + "; playing into the dummy driver");
+        if (!g_preferDummy) platform::Log::Warning("Audio: {}; playing into the dummy driver", error);
         opened = OpenOutput("dummy", &error);
     }
     if (!opened) {
@@ -54,7 +54,7 @@ MixerOpen Mixer::Acquire() {
     const char* driver = SDL_GetCurrentAudioDriver();
     auto mixer = std::make_shared<Mixer>(Key{}, driver ? driver : "", frequency, channels, format, bytesPerFrame);
     g_open = mixer;
-    platform::Log::Info("Audio: " + mixer->Driver() + " driver, " + std::to_string(frequency) + " Hz");
+    platform::Log::Info("Audio: {} driver, {} Hz", mixer->Driver(), frequency);
     return {mixer, {}};
 }
 
@@ -115,7 +115,7 @@ Mix_Chunk* Mixer::Chunk(const AudioClipRef& clip) {
         loaded.chunk = Mix_QuickLoad_RAW(loaded.pcm.data(), static_cast<Uint32>(loaded.pcm.size()));
     if (!loaded.chunk) {
         const char* why = converted ? (loaded.pcm.empty() ? "no samples" : Mix_GetError()) : SDL_GetError();
-        platform::Log::Warning("Audio: clip " + clip->name + " refused: " + why);
+        platform::Log::Warning("Audio: clip {} refused: {}", clip->name, why);
         return nullptr;
     }
     // The chunk points into the buffer, which moves into the map with it; a vector's
