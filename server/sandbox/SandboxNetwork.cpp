@@ -10,6 +10,7 @@
 
 #include "server/Log.h"
 #include "server/crypto/SecureRandom.h"
+#include "server/crypto/Base64.h"
 #include "server/crypto/Digest.h"
 #include "server/http/FormParser.h"
 #include "server/http/FrontDoor.h"
@@ -69,41 +70,8 @@ Reply PictureReply(std::int64_t accountId, int size) {
     return Reply{200, std::move(*png), "image/png"};
 }
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-std::string PercentDecode(std::string_view text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '+') {
-            out.push_back(' ');
-        } else if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
-            out.push_back(static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2])));
-            i += 2;
-        } else {
-            out.push_back(text[i]);
-        }
-    }
-    return out;
-}
-
-Pairs ParseQuery(std::string_view query) {
-    Pairs out;
-    while (!query.empty()) {
-        const std::size_t amp = query.find('&');
-        const std::string_view part = query.substr(0, amp);
-        const std::size_t eq = part.find('=');
-        if (!part.empty())
-            out.emplace_back(PercentDecode(part.substr(0, eq)),
-                             eq == std::string_view::npos ? std::string() : PercentDecode(part.substr(eq + 1)));
-        query = amp == std::string_view::npos ? std::string_view{} : query.substr(amp + 1);
-    }
-    return out;
-}
+// A query string has the form encoding, and the same checks.
+std::variant<Pairs, FormError> ParseQuery(std::string_view query) { return ParseForm(query); }
 
 std::optional<std::string_view> Find(const Pairs& pairs, std::string_view name) {
     for (const auto& [k, v] : pairs)
@@ -145,34 +113,6 @@ std::vector<std::string> SplitList(std::string_view text) {
 
 bool KnownPermission(std::string_view name) {
     return std::find(std::begin(kPermissions), std::end(kPermissions), name) != std::end(kPermissions);
-}
-
-std::optional<std::string> Base64Decode(std::string_view text) {
-    auto value = [](char c) -> int {
-        if (c >= 'A' && c <= 'Z') return c - 'A';
-        if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-        if (c >= '0' && c <= '9') return c - '0' + 52;
-        if (c == '+' || c == '-') return 62;
-        if (c == '/' || c == '_') return 63;
-        return -1;
-    };
-    while (!text.empty() && text.back() == '=') text.remove_suffix(1);
-    std::string out;
-    out.reserve(text.size() * 3 / 4);
-    std::uint32_t acc = 0;
-    int bits = 0;
-    for (char c : text) {
-        const int v = value(c);
-        if (v < 0) return std::nullopt;
-        acc = (acc << 6) | static_cast<std::uint32_t>(v);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            out.push_back(static_cast<char>((acc >> bits) & 0xFF));
-        }
-    }
-    if (bits >= 6) return std::nullopt;  // one stray character cannot end a group
-    return out;
 }
 
 std::string TokenDigest(std::string_view token) { return ToHex(Sha256(token)); }
@@ -561,7 +501,7 @@ Reply PhotosEdge(GraphCall& g) {
     if (!*allowed) return PermissionError("publish_actions");
     const auto image = g.call.Field("image");
     if (!image || image->empty()) return GraphError(400, "OAuthException", 324, "(#324) Requires upload file");
-    auto bytes = Base64Decode(*image);
+    auto bytes = DecodeBase64(*image);
     if (!bytes || !LooksLikePng(*bytes))
         return GraphError(400, "OAuthException", 324, "(#324) The uploaded file is not a PNG picture");
     std::string fileName(g.call.Field("image_filename").value_or("image.png"));
@@ -633,7 +573,9 @@ Reply Graph(Call& c) {
     std::string_view graphPath = c.FieldOr("path");
     if (graphPath.empty()) return Missing("path");
     const std::size_t gq = graphPath.find('?');
-    g.params = ParseQuery(gq == std::string_view::npos ? std::string_view{} : graphPath.substr(gq + 1));
+    auto params = ParseQuery(gq == std::string_view::npos ? std::string_view{} : graphPath.substr(gq + 1));
+    if (auto* error = std::get_if<FormError>(&params)) return ParamError("(#100) " + error->problem + " in path");
+    g.params = std::move(std::get<Pairs>(params));
     graphPath = graphPath.substr(0, gq);
     while (!graphPath.empty() && graphPath.front() == '/') graphPath.remove_prefix(1);
     while (!graphPath.empty() && graphPath.back() == '/') graphPath.remove_suffix(1);
@@ -698,7 +640,10 @@ Reply SandboxNetwork::HandleHttp(std::string_view method, std::string_view targe
             return GraphError(413, "SandboxException", 1, "The request is too large");
         return ParamError("(#100) " + refused->form.problem);
     }
-    Call call{*store_, now(), PublicUrl(), std::move(std::get<FormFields>(admitted)), ParseQuery(split->query), 0, {}};
+    auto query = ParseQuery(split->query);
+    if (auto* error = std::get_if<FormError>(&query)) return ParamError("(#100) " + error->problem + " in the query");
+    Call call{*store_, now(), PublicUrl(), std::move(std::get<FormFields>(admitted)), std::move(std::get<Pairs>(query)),
+              0, {}};
     if (picture) return Picture(call, split->path.substr(kPictures.size()));
     if (route->needsToken) {
         const auto token = call.Field("access_token");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "server/crypto/Base64.h"
 #include "server/crypto/Digest.h"
 #include "server/http/FormParser.h"
 #include "server/http/Utf8.h"
@@ -58,6 +59,24 @@ TEST(Sha256, DigestsAsLowercaseHex) {
         {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
     };
     for (const auto& c : cases) EXPECT_EQ(server::ToHex(server::Sha256(c.input)), c.hex) << c.input.size();
+}
+
+TEST(Base64, BothAlphabetsWithOrWithoutPaddingAndNothingElse) {
+    struct Case {
+        const char* text;
+        std::optional<std::string> bytes;
+    } cases[] = {
+        {"", ""},
+        {"TWE=", "Ma"},
+        {"TWE", "Ma"},
+        {"TWFu", "Man"},
+        {"+/8=", "\xfb\xff"},
+        {"-_8", "\xfb\xff"},
+        {"TWFuT", std::nullopt},  // one character cannot end a group
+        {"TW E=", std::nullopt},
+        {"TWE*", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(server::DecodeBase64(c.text), c.bytes) << c.text;
 }
 
 }  // namespace

@@ -237,6 +237,7 @@ TEST_F(SandboxNetworkTest, EveryPathPassesTheSameFrontDoorChecks) {
         {"POST", "/sandbox/accounts/\xff", "", 404},
         {"POST", "/elsewhere/accounts/list", "", 404},
         {"POST", "/sandbox/graph", "path=me", 400},  // no access token
+        {"GET", "/sandbox/picture/1.png?size=%zz", "", 400},
     };
     for (const auto& c : cases) {
         const auto reply = net_->HandleHttp(c.method, c.target, c.body);
