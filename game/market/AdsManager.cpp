@@ -88,14 +88,12 @@ void AdsManager::Awake() {
     Instance = engine::Handle<AdsManager>(this);
     pendingPause_ = -1;
     SDL_AddEventWatch(&AdsManager::WatchApplicationEvents, this);
-    OnRewardedVideoSuccess.Add([] { Log::Info("OnRewardedVideoSuccess"); }, this);
-    OnInterstitialSuccess.Add([] { Log::Info("OnInterstitialSuccess"); }, this);
+    OnRewardedVideoSuccess.Add([] { Log::Info("OnRewardedVideoSuccess"); }, *this);
+    OnInterstitialSuccess.Add([] { Log::Info("OnInterstitialSuccess"); }, *this);
 }
 
 void AdsManager::OnDestroy() {
     SDL_DelEventWatch(&AdsManager::WatchApplicationEvents, this);
-    OnRewardedVideoSuccess.RemoveOwner(this);
-    OnInterstitialSuccess.RemoveOwner(this);
     if (Instance.Get() == this) Instance.Reset();
 }
 

@@ -89,7 +89,7 @@ void QuizManager::ShowQuestion() {
     // One wait at a time: a second ShowQuestion while waiting would draw two questions
     // from the first batch that arrives.
     if (!waitForQuestions_.Connected())
-        waitForQuestions_ = OnGetQuestionsFromServer.Add([this] { ShowQuestionWhenIsReady(); }, this);
+        waitForQuestions_ = OnGetQuestionsFromServer.Add([this] { ShowQuestionWhenIsReady(); }, *this);
     QuizShellLink::OnLoadingIndicator.Invoke(true);
 }
 

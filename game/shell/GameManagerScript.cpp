@@ -37,9 +37,6 @@ using Tovaro::Storage::Synchronizer;
 
 namespace {
 
-// Owner key of the status-load handlers, so both can be found and removed again.
-const int kLoadHandlers = 0;
-
 int32_t ToInt(std::string_view text) {
     int32_t value = 0;
     std::from_chars(text.data(), text.data() + text.size(), value);
@@ -69,17 +66,17 @@ void GameManagerScript::Awake() {
     GetEngine().DontDestroyOnLoad(Owner());
     Instance = engine::Handle<GameManagerScript>(this);
     CumulativeOnlineWinsStorage.Get();
-    AdsManager::OnRewardedVideoSuccess.Add([this] { rewardVideoOnSuccess(); }, this);
+    AdsManager::OnRewardedVideoSuccess.Add([this] { rewardVideoOnSuccess(); }, *this);
     // The outcome of every status save, so the log shows whether the server has it.
     Synchronizer::OnSaveSuccess.Add(
-        [](int32_t Ver) { Log::Info("Status saved to the server, version " + std::to_string(Ver)); }, this);
+        [](int32_t Ver) { Log::Info("Status saved to the server, version " + std::to_string(Ver)); }, *this);
     Synchronizer::OnSaveError.Add(
         [](Tovaro::BaaS::Error error) {
             // Empty change stacks are reported this way too: nothing was sent.
             if (error == Tovaro::BaaS::Error::MissingData) Log::Info("Status save: no changes to send");
             else Log::Warning("Status save failed: " + std::string(Tovaro::BaaS::ErrorName(error)));
         },
-        this);
+        *this);
 
     // The navigation and the header ask the game state through these.
     SceneLoader::GameState.SaveStatusToServer = [] { SaveStatusToServer(); };
@@ -106,10 +103,6 @@ void GameManagerScript::Awake() {
 }
 
 void GameManagerScript::OnDestroy() {
-    AdsManager::OnRewardedVideoSuccess.RemoveOwner(this);
-    Synchronizer::OnSaveSuccess.RemoveOwner(this);
-    Synchronizer::OnSaveError.RemoveOwner(this);
-    RemoveShareHandlers();
     if (Instance.Get() == this) {
         Instance.Reset();
         SceneLoader::GameState = {};
@@ -184,23 +177,29 @@ void GameManagerScript::SaveStatusToServer() { StorageItemsManager::SaveStackToS
 
 void GameManagerScript::LoadStatusFromServer() {
     PermanentObjects::ShowLoading();
-    Synchronizer::OnLoadSuccess.RemoveOwner(&kLoadHandlers);
-    Synchronizer::OnLoadError.RemoveOwner(&kLoadHandlers);
-    Synchronizer::OnLoadSuccess.Add([](int32_t Ver) { SynchronizerOnLoadSuccess(Ver); }, &kLoadHandlers);
-    Synchronizer::OnLoadError.Add([](Tovaro::BaaS::Error error) { SynchronizerOnLoadError(error); }, &kLoadHandlers);
+    // The first answer, success or error, ends both handlers of this load.
+    auto watch = std::make_shared<std::pair<engine::Connection, engine::Connection>>();
+    auto end = [watch] {
+        watch->first.Disconnect();
+        watch->second.Disconnect();
+    };
+    watch->first = Synchronizer::OnLoadSuccess.Add([end](int32_t Ver) {
+        end();
+        SynchronizerOnLoadSuccess(Ver);
+    });
+    watch->second = Synchronizer::OnLoadError.Add([end](Tovaro::BaaS::Error error) {
+        end();
+        SynchronizerOnLoadError(error);
+    });
     Log::Info("Let us load from server");
     StorageItemsManager::LoadFromServer(WWWSynchronizer);
 }
 
 void GameManagerScript::SynchronizerOnLoadError(Tovaro::BaaS::Error) {
-    Synchronizer::OnLoadSuccess.RemoveOwner(&kLoadHandlers);
-    Synchronizer::OnLoadError.RemoveOwner(&kLoadHandlers);
     PermanentObjects::HideLoading();
 }
 
 void GameManagerScript::SynchronizerOnLoadSuccess(int32_t) {
-    Synchronizer::OnLoadSuccess.RemoveOwner(&kLoadHandlers);
-    Synchronizer::OnLoadError.RemoveOwner(&kLoadHandlers);
     PermanentObjects::HideLoading();
     if (auto* header = Header(); header && header->Golds)
         if (auto* gold = Tovaro::Store::StoreManager::GetInventoryItem("gold")) header->Golds->SetValue(gold->GetBalance());
@@ -332,17 +331,17 @@ void GameManagerScript::ShareScreenShotOnFacebook() {
         if (auto* dialog = InfoDialog()) dialog->SetText("يجب تسجيل الدخول على الفيسبوك حتى تتمكن من مشاركة النتيجة").Show();
         return;
     }
-    RemoveShareHandlers();
-    SocialsManager::OnShareScreenshotSuccess.Add([this](PlatformType type) { OnShareScreenshotSuccess(type); }, this);
-    SocialsManager::OnShareScreenshotFailed.Add(
-        [this](PlatformType type, const std::string& message) { OnShareScreenshotFailed(type, message); }, this);
+    shareSuccess_ = SocialsManager::OnShareScreenshotSuccess.Add(
+        [this](PlatformType type) { OnShareScreenshotSuccess(type); }, *this);
+    shareFailed_ = SocialsManager::OnShareScreenshotFailed.Add(
+        [this](PlatformType type, const std::string& message) { OnShareScreenshotFailed(type, message); }, *this);
     Log::Info("Let us share on facebook");
     SocialsManager::ShareScreenshot(PlatformType::Facebook);
 }
 
 void GameManagerScript::RemoveShareHandlers() {
-    SocialsManager::OnShareScreenshotSuccess.RemoveOwner(this);
-    SocialsManager::OnShareScreenshotFailed.RemoveOwner(this);
+    shareSuccess_.Disconnect();
+    shareFailed_.Disconnect();
 }
 
 void GameManagerScript::OnShareScreenshotSuccess(PlatformType) {

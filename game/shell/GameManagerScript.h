@@ -89,4 +89,7 @@ private:
     static void ShowAlternativeAvatar(engine::ui::Image& image);
     static void RefreshHeaderCastleNumber();
     void RemoveShareHandlers();
+
+    engine::ScopedConnection shareSuccess_;
+    engine::ScopedConnection shareFailed_;
 };

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Subscriptions.h"
 #include "engine/Engine.h"
 #include "engine/ManualEngine.h"
 #include "game/market/AdmobAdsManager.h"
@@ -38,6 +39,7 @@ struct RecordingPlatform : AdPlatform {
 
 class AdsManagerTest : public EconomyTest {
 protected:
+    testutil::Subscriptions subs;
     std::vector<std::string> log;
     void SetUp() override {
         EconomyTest::SetUp();
@@ -136,8 +138,8 @@ TEST_F(AdsManagerTest, EachDistinctPlatformIsInitialisedOnceAlongTheRolesAndPaus
 
 TEST_F(AdsManagerTest, TheDummyPlatformPaysAndShowsAtOnce) {
     int videos = 0, interstitials = 0;
-    AdsManager::OnRewardedVideoSuccess.Add([&] { ++videos; });
-    AdsManager::OnInterstitialSuccess.Add([&] { ++interstitials; });
+    subs += AdsManager::OnRewardedVideoSuccess.Add([&] { ++videos; });
+    subs += AdsManager::OnInterstitialSuccess.Add([&] { ++interstitials; });
     auto dummy = std::make_shared<DummyAdPlatform>();
     AdsManager::RewardedVideoAdPlatform = dummy;
     AdsManager::InterstitialAdPlatform = dummy;
@@ -178,9 +180,9 @@ protected:
         engine_ = std::make_unique<engine::Engine>(enginetest::ManualOptions());
         AdsManager::Init();
         engine_->Step(0);
-        AdsManager::OnRewardedVideoSuccess.Add([this] { ++paid; });
-        AdsManager::OnRewardedVideoCancel.Add([this] { ++cancelled; });
-        AdsManager::OnInterstitialSuccess.Add([this] { ++interstitials; });
+        subs += AdsManager::OnRewardedVideoSuccess.Add([this] { ++paid; });
+        subs += AdsManager::OnRewardedVideoCancel.Add([this] { ++cancelled; });
+        subs += AdsManager::OnInterstitialSuccess.Add([this] { ++interstitials; });
     }
     void TearDown() override {
         engine_.reset();
