@@ -89,6 +89,9 @@ public:
     void Quit();
     bool QuitRequested() const { return quit_; }
     Event<> OnQuit;
+    // Raised by the front end when the application goes to the background or is minimised
+    // (true) and when it comes back (false).
+    Event<bool> OnApplicationPause;
     void SetKeepScreenAwake(bool on) { keepScreenAwake_ = on; }
     bool KeepScreenAwake() const { return keepScreenAwake_; }
     void SetRunInBackground(bool on) { runInBackground_ = on; }

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/ScreenCapture.h"
 #include "engine/sdl/DrawTypes.h"
 #include "engine/sdl/FontCache.h"
 #include "engine/sdl/RendererRaster.h"
@@ -69,7 +70,7 @@ struct RendererOpen {
     std::string error;
 };
 
-class Renderer {
+class Renderer : public engine::ScreenCapture {
     struct Key {};
 
 public:
@@ -77,7 +78,7 @@ public:
     Renderer(Key, const RendererConfig& config);  // through Open only
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
-    ~Renderer();
+    ~Renderer() override;
 
     DisplayMode Mode() const { return config_.mode; }
     Size LogicalSize() const { return {config_.width, config_.height}; }
@@ -109,6 +110,7 @@ public:
     void ReleaseImage(const Image& image);
 
     std::optional<Frame> ReadFrame();
+    std::optional<CapturedScreen> CaptureScreen() override;
     Status SaveScreenshot(const std::filesystem::path& file);
 
 private:

@@ -4,12 +4,12 @@
 #include "engine/Component.h"
 #include "engine/Event.h"
 #include "engine/Handle.h"
-#include "engine/automation/Inspectable.h"
+#include "engine/Inspectable.h"
 #include "engine/ui/ClipPlayer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
-class QuestionOptionScript : public engine::Component, public engine::automation::Inspectable {
+class QuestionOptionScript : public engine::Component, public engine::Inspectable {
 public:
     static constexpr const char* EntranceClip = "SlideLeft";
 

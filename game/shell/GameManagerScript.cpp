@@ -1,7 +1,5 @@
 #include "game/shell/GameManagerScript.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
 
 #include <charconv>
 #include <chrono>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/ui/PictureDecoder.h"
 #include "game/market/AdsManager.h"
 #include "game/shell/GameSettings.h"
 #include "game/shell/PermanentObjects.h"
@@ -267,14 +266,7 @@ void GameManagerScript::OnLogin(const Tovaro::BaaS::LoginResult& result) {
 // ---------------------------------------------------------------- pictures
 
 bool GameManagerScript::IsUsablePicture(std::string_view bytes) {
-    if (bytes.empty()) return false;
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (!rw) return false;
-    SDL_Surface* surface = IMG_Load_RW(rw, 1);
-    if (!surface) return false;
-    const bool usable = surface->w >= 1;
-    SDL_FreeSurface(surface);
-    return usable;
+    return engine::ui::DecodePicture(std::as_bytes(std::span(bytes.data(), bytes.size()))).has_value();
 }
 
 void GameManagerScript::ShowAlternativeAvatar(engine::ui::Image& image) {
@@ -295,16 +287,15 @@ engine::Task<> GameManagerScript::DownloadPicture(engine::Handle<engine::ui::Ima
         url, std::chrono::seconds(AvatarDownloadSeconds));
     auto* target = image.Get();
     if (!target) co_return;
-    const bool ok = response.error.empty() && response.status >= 200 && response.status < 300 &&
-                    IsUsablePicture(response.body);
-    if (!ok) {
+    const bool fetched = response.error.empty() && response.status >= 200 && response.status < 300;
+    auto picture = engine::ui::DecodePicture(std::as_bytes(std::span(response.body.data(), response.body.size())));
+    if (!fetched || !picture) {
         Log::Info("FillImageSpriteFromURL: no picture at " + url +
                   (response.error.empty() ? " (status " + std::to_string(response.status) + ")" : " (" + response.error + ")"));
         ShowAlternativeAvatar(*target);
         co_return;
     }
-    const auto* bytes = reinterpret_cast<const std::byte*>(response.body.data());
-    target->SetPicture(engine::ui::Picture::FromBytes(std::span<const std::byte>(bytes, response.body.size())));
+    target->SetPicture(std::move(*picture));
     target->SetColor({255, 255, 255, 255});
 }
 

@@ -5,7 +5,7 @@
 
 #include "engine/Engine.h"
 #include "engine/SceneManager.h"
-#include "engine/sdl/Renderer.h"
+#include "engine/ScreenCapture.h"
 #include "engine/ui/RectTransform.h"
 #include "game/shell/KeepAlive.h"
 #include "game/ui/Widgets.h"
@@ -91,9 +91,9 @@ std::shared_ptr<sdk::SandboxSocialNetwork> SocialLoginSheet::UseSandbox(engine::
     return network;
 }
 
-void SocialLoginSheet::ShareScreenFrom(engine::sdl::Renderer& renderer) {
-    Tovaro::Social::SocialsManager::ScreenReader = [&renderer]() -> std::optional<Tovaro::Social::ScreenImage> {
-        std::optional<engine::sdl::Frame> frame = renderer.ReadFrame();
+void SocialLoginSheet::ShareScreenFrom(engine::ScreenCapture& screen) {
+    Tovaro::Social::SocialsManager::ScreenReader = [&screen]() -> std::optional<Tovaro::Social::ScreenImage> {
+        std::optional<engine::CapturedScreen> frame = screen.CaptureScreen();
         if (!frame || frame->width <= 0 || frame->height <= 0) return std::nullopt;
         Tovaro::Social::ScreenImage image{frame->width, frame->height, {}};
         image.rgb.reserve(frame->pixels.size() * 3);

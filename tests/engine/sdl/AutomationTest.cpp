@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "support/Subscriptions.h"
-#include "engine/automation/Inspectable.h"
+#include "engine/Inspectable.h"
 #include "engine/sdl/FrontEnd.h"
 #include "engine/ui/Bar.h"
 #include "engine/ui/Button.h"
@@ -28,7 +28,7 @@ using namespace engine::ui;
 using platform::Json;
 
 // A game component with a field only tests read, like an answer option's.
-class AnswerOption : public engine::Component, public engine::automation::Inspectable {
+class AnswerOption : public engine::Component, public engine::Inspectable {
 public:
     bool isCorrectAnswer = true;
     std::optional<Json> Field(std::string_view name) const override {

@@ -1,6 +1,5 @@
 // The ads facade: the interstitial rule, how roles are initialised and told of pauses,
 // and rewarded videos through the mediation platform over the sandbox service.
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -284,23 +283,16 @@ TEST_F(AdsFlowTest, AShownInterstitialRaisesItsSuccess) {
 
 TEST_F(AdsFlowTest, GoingToTheBackgroundPausesTheServiceUntilTheGameIsBack) {
     Start(platform::ads::AdFill::Fill);
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
-    auto push = [](Uint32 type) {
-        SDL_Event e{};
-        e.type = type;
-        SDL_PushEvent(&e);
-    };
-    push(SDL_APP_WILLENTERBACKGROUND);
+    // The front end raises the engine's pause event for the window system's own events.
+    engine_->OnApplicationPause(true);
     Run(0.2);
     EXPECT_TRUE(service->IsPaused());
     Run(10);
     EXPECT_FALSE(service->IsInitialized()) << "no time passes for the service while paused";
-    push(SDL_APP_DIDENTERFOREGROUND);
+    engine_->OnApplicationPause(false);
     Run(0.2);
     EXPECT_FALSE(service->IsPaused());
     EXPECT_TRUE(WaitForVideo());
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
 class AdmobAdsManagerTest : public AdsManagerTest {
