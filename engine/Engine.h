@@ -22,6 +22,7 @@
 #include "engine/Random.h"
 #include "engine/SceneManager.h"
 #include "engine/Scheduler.h"
+#include "engine/Services.h"
 
 namespace engine {
 
@@ -72,6 +73,7 @@ public:
     Scheduler& Tasks() { return scheduler_; }
     Input& GetInput() { return input_; }
     Random& Rng() { return random_; }
+    Services& GetServices() { return services_; }
 
     // --- shortcuts to the object store
     GameObject& CreateObject(std::string name, GameObject* parent = nullptr) {
@@ -108,6 +110,8 @@ private:
     bool quit_ = false;
     bool keepScreenAwake_ = false;
     bool runInBackground_ = false;
+    // First of the parts, so services outlive every object and task that uses them.
+    Services services_;
     Event<> frameHooks_;
     Input input_;
     Random random_;

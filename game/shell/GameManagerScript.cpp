@@ -84,16 +84,16 @@ void GameManagerScript::Awake() {
         if (auto* self = Instance.Get()) self->Get10GoldsFirstToCompleteChallenge();
     };
     SceneLoader::GameState.EnterOnlineVSFriend = [](const Tovaro::BaaS::player& friend_) {
-        IsOnlineModeVSFriend = true;
-        OpponentFriend = friend_;
+        Session().onlineMode = OnlineMode::VSFriend;
+        Session().OpponentFriend = friend_;
     };
     SceneLoader::GameState.EnterOnlineVSStranger = [](const Tovaro::BaaS::player& friend_) {
-        IsOnlineModeVSStranger = true;
-        OpponentFriend = friend_;
+        Session().onlineMode = OnlineMode::VSStranger;
+        Session().OpponentFriend = friend_;
     };
-    SceneLoader::GameState.EnterMapVSRandom = [] { IsOnlineModeVSRandom = true; };
+    SceneLoader::GameState.EnterMapVSRandom = [] { Session().onlineMode = OnlineMode::VSRandom; };
     SceneLoader::GameState.EnterCastleChallenge = [](const CastleInfo& castleinfo) {
-        ChallenegeCastleInfo = &castleinfo;
+        Session().ChallenegeCastleInfo = &castleinfo;
     };
     HeaderProfileUI::CurrentCastleNumber = [] {
         auto* node = CurrentCastleNode();
@@ -127,13 +127,13 @@ Tovaro::Store::UpgradeVG* GameManagerScript::CurrentCastleNode() {
 
 // ---------------------------------------------------------------- statics
 
-void GameManagerScript::ResetStaticVariables() {
-    IsOnlineModeVSFriend = false;
-    IsOnlineModeVSRandom = false;
-    IsOnlineModeVSStranger = false;
-    OpponentFriend.reset();
-    ChallenegeCastleInfo = nullptr;
+GameSession& GameManagerScript::Session() {
+    // The scene object reaches its engine's session; the static facade the running one.
+    if (auto* self = Instance.Get()) return GameSession::Of(self->GetEngine());
+    return GameSession::Of(*engine::Engine::Current());
 }
+
+void GameManagerScript::ResetStaticVariables() { Session().ClearMatch(); }
 
 std::string GameManagerScript::SplitIntoLines(std::string_view value, int charsCount) {
     return DisplayText::SplitIntoLines(value, charsCount);
@@ -172,7 +172,7 @@ std::string GameManagerScript::PrintSince(int value) {
 
 // ---------------------------------------------------------------- status
 
-void GameManagerScript::SaveStatusToServer() { StorageItemsManager::SaveStackToServer(WWWSynchronizer); }
+void GameManagerScript::SaveStatusToServer() { StorageItemsManager::SaveStackToServer(Session().WWWSynchronizer); }
 
 void GameManagerScript::LoadStatusFromServer() {
     PermanentObjects::ShowLoading();
@@ -191,7 +191,7 @@ void GameManagerScript::LoadStatusFromServer() {
         SynchronizerOnLoadError(error);
     });
     Log::Info("Let us load from server");
-    StorageItemsManager::LoadFromServer(WWWSynchronizer);
+    StorageItemsManager::LoadFromServer(Session().WWWSynchronizer);
 }
 
 void GameManagerScript::SynchronizerOnLoadError(Tovaro::BaaS::Error) {
