@@ -34,7 +34,6 @@ function(qilaa_test name)
   target_link_libraries(${name} PRIVATE ${Q_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   # Programs under test are found beside the test program, so only the source folder
   # travels in the environment (a list here would be split into separate properties).
-  # They run from the build folder: with ccache's base folder, __FILE__ is relative to it.
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QILAA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
