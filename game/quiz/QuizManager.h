@@ -89,6 +89,8 @@ public:
     engine::Task<> PlayOptionsAnimation();
     void setCorrectAnswer(int correct);
     void onAnswerChooseManager(QuestionOptionScript& option);
+    // An option was pressed: judged only while a choice is open.
+    void onOptionPicked(QuestionOptionScript& option);
     void colorizeRightOption();
     void TimeIsUp();
     void EndGame();
@@ -104,6 +106,7 @@ public:
 
 protected:
     void Awake() override;
+    void Start() override;
     void Update(float dt) override;
     void OnDestroy() override;
 
