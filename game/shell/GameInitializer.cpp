@@ -67,8 +67,10 @@ void GameInitializer::Awake() {
 }
 
 void GameInitializer::Start() {
-    if (auto* intro = IntroSceneManager::Instance.Get())
+    if (auto* intro = IntroSceneManager::Instance.Get()) {
         for (std::string_view step : Steps) intro->registerProgressStep(std::string(step));
+        intro->OnStartupEnded.Add([this] { OnStartupEnded(); }, *this);
+    }
     watchdog_ = StartTask(Watchdog());
     InitIOS14();
     initFacebook();
