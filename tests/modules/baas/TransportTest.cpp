@@ -22,6 +22,14 @@ protected:
         ASSERT_TRUE(API::SetBaseURL(fixture.BaseUrl()));
     }
 
+    std::vector<std::string> warnings;
+    // Warnings go to `warnings` until the sink is removed.
+    std::size_t CollectWarnings() {
+        return platform::Log::AddSink([this](platform::LogLevel level, std::string_view line) {
+            if (level == platform::LogLevel::Warning) warnings.emplace_back(line);
+        });
+    }
+
     std::optional<GetAccountInfoResult> AccountInfo() {
         return Call<GetAccountInfoResult>([](auto cb) { API::GetAccountInfo({}, cb); });
     }
@@ -66,10 +74,7 @@ TEST_F(Transport, RefusedConnectionIsInternetConnection) {
 
 TEST_F(Transport, SceneBasedReplyAfterASceneChangeIsDropped) {
     fixture.Reply(200, R"({"isError":true,"ErrorType":"missing","ErrorParameter":"Token"})");
-    std::vector<std::string> warnings;
-    auto sink = platform::Log::AddSink([&](platform::LogLevel level, std::string_view line) {
-        if (level == platform::LogLevel::Warning) warnings.emplace_back(line);
-    });
+    auto sink = CollectWarnings();
 
     GetAccountInfoRequest sceneBased;
     sceneBased.SceneBased = true;
@@ -105,10 +110,7 @@ TEST_F(Transport, SceneBasedReplyAfterASceneChangeIsDropped) {
 
 TEST_F(Transport, SceneBasedReplyIsDroppedWhenItsSceneWasLeftAndEnteredAgain) {
     fixture.Reply(200, R"({"isError":true,"ErrorType":"missing","ErrorParameter":"Token"})");
-    std::vector<std::string> warnings;
-    auto sink = platform::Log::AddSink([&](platform::LogLevel level, std::string_view line) {
-        if (level == platform::LogLevel::Warning) warnings.emplace_back(line);
-    });
+    auto sink = CollectWarnings();
     GetAccountInfoRequest sceneBased;
     sceneBased.SceneBased = true;
     int calls = 0;
