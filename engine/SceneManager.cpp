@@ -267,6 +267,8 @@ void SceneManager::NotifyGone(Component& c) {
         c.notifiedEnabled_ = false;
         c.OnDisable();
     }
+    // Its frame tasks end first: none resumes into a component that already cleaned up.
+    c.StopAllTasks();
     if (c.awake_) {
         c.awake_ = false;
         if (!c.started_ && unstarted_ > 0) --unstarted_;

@@ -15,6 +15,7 @@
 #include "engine/sdl/FrontEnd.h"
 #include "engine/sdl/FrontEndFlags.h"
 #include "game/scenes/GameScenes.h"
+#include "game/shell/GameSession.h"
 #include "game/shell/SceneLoader.h"
 #include "game/social/SocialLoginSheet.h"
 #include "modules/baas/API.h"
@@ -128,6 +129,9 @@ int main(int argc, char** argv) {
     }
 
     engine::Engine& engine = fe.GetEngine();
+    // The run's state has one owner, handed to the engine so scenes reach it there; it
+    // goes with the engine, after every scene object.
+    engine.GetServices().Provide(std::make_unique<GameSession>());
     // The social network's sandbox lives beside the backend; its dialogs are the game's
     // sheet, and shares read what was drawn last.
     SocialLoginSheet::UseSandbox(engine.Scenes(), Tovaro::BaaS::API::BaseURL);

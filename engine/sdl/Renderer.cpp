@@ -568,6 +568,12 @@ void Renderer::ReleaseImage(const Image& image) {
     images_.erase(image.id);
 }
 
+std::optional<CapturedScreen> Renderer::CaptureScreen() {
+    std::optional<Frame> frame = ReadFrame();
+    if (!frame) return std::nullopt;
+    return CapturedScreen{frame->width, frame->height, std::move(frame->pixels)};
+}
+
 std::optional<Frame> Renderer::ReadFrame() {
     ClearNow();
     Frame frame;

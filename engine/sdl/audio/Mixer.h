@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/audio/AudioChannel.h"
+#include "engine/audio/AudioOutput.h"
 
 namespace engine::sdl {
 
@@ -23,7 +24,7 @@ struct MixerOpen {
     std::string error;  // why no output could be opened at all
 };
 
-class Mixer : public std::enable_shared_from_this<Mixer> {
+class Mixer : public AudioOutput, public std::enable_shared_from_this<Mixer> {
     struct Key {};
 
 public:
@@ -33,11 +34,11 @@ public:
     static void PreferDummyDriver(bool on);
 
     Mixer(Key, std::string driver, int frequency, int channels, Uint16 format, int bytesPerFrame);
-    ~Mixer();
+    ~Mixer() override;
     Mixer(const Mixer&) = delete;
     Mixer& operator=(const Mixer&) = delete;
 
-    std::unique_ptr<AudioChannel> CreateChannel();
+    std::unique_ptr<AudioChannel> CreateChannel() override;
     const std::string& Driver() const { return driver_; }
     int Frequency() const { return frequency_; }
     int BytesPerFrame() const { return bytesPerFrame_; }
