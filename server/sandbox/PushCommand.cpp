@@ -24,12 +24,7 @@ std::string UtcText(std::int64_t seconds) {
 
 }  // namespace
 
-int RunPushCommand(const std::vector<std::string>& args, const std::string& dataDir, std::ostream& out,
-                   std::ostream& err) {
-    if (args.size() != 2 || args[1] != "list") {
-        err << "qilaa-server: use sandbox push list\n";
-        return 2;
-    }
+int ListPushMessages(const std::string& dataDir, std::ostream& out, std::ostream& err) {
     const auto file = std::filesystem::path(dataDir) / "push.db";
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) return 0;  // nothing was ever sent

@@ -7,7 +7,7 @@
 
 #include "server/Log.h"
 #include "server/crypto/SecureRandom.h"
-#include "server/crypto/Sha256.h"
+#include "server/crypto/Digest.h"
 #include "server/http/FormParser.h"
 #include "server/http/Utf8.h"
 

@@ -7,7 +7,8 @@
 
 #include "SocialEndpointsFixture.h"
 #include "server/sandbox/PushSandbox.h"
-#include "server/sandbox/SandboxCommand.h"
+#include "server/Server.h"
+#include "server/cli/CommandLine.h"
 
 namespace servertest {
 namespace {
@@ -110,13 +111,16 @@ TEST_F(PushSandboxTest, TheOperatorListsWhatWasSentWithoutTheTokens) {
     MakeFriends(me, friendPlayer);
     ExpectOk(As(me, "player/challenge/add.php", {{"PlayerId", friendPlayer.id}}));
     std::ostringstream out, err;
-    EXPECT_EQ(server::sandbox::RunSandboxCommand({"push", "list"}, dir_.Path().string(), out, err), 0) << err.str();
+    const std::vector<std::string> args{"sandbox", "push", "list", "--data", dir_.Path().string()};
+    EXPECT_EQ(server::RunCommandLine(args, out, err, [](server::Server&) {}), 0) << err.str();
     const std::string text = out.str();
     EXPECT_NE(text.find("challenge"), std::string::npos) << text;
     EXPECT_NE(text.find("هند"), std::string::npos) << text;
     EXPECT_EQ(text.find(friendToken), std::string::npos) << "a token was printed";
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
-    EXPECT_EQ(server::sandbox::RunSandboxCommand({"push", "send"}, dir_.Path().string(), out, err), 2);
+    EXPECT_NE(server::RunCommandLine({"sandbox", "push", "send", "--data", dir_.Path().string()}, out, err,
+                                     [](server::Server&) {}),
+              0);
 }
 
 }  // namespace
