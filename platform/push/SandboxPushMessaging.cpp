@@ -7,6 +7,7 @@
 #include "platform/Log.h"
 #include "platform/PrivateFile.h"
 #include "platform/Profile.h"
+#include "platform/SandboxUrl.h"
 
 namespace platform::push {
 namespace {
@@ -51,10 +52,7 @@ SandboxPushMessaging::SandboxPushMessaging(SandboxPushOptions options) : options
 }
 
 std::string SandboxPushMessaging::UrlBesideBackend(std::string_view backendUrl) {
-    std::string url(backendUrl);
-    while (!url.empty() && url.back() == '/') url.pop_back();
-    if (url.size() >= 4 && url.substr(url.size() - 4) == "/api") url.resize(url.size() - 4);
-    return url + "/sandbox/push/";
+    return SandboxUrlBesideBackend(backendUrl, "push/");
 }
 
 std::filesystem::path SandboxPushMessaging::StateFile() const {

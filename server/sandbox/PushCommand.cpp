@@ -1,10 +1,10 @@
 // qilaa-server sandbox push list: the messages the backend sent through the sandbox push
 // service, oldest first. The addressee is shown by the start of its token's digest, the
 // only form of a token the service keeps.
-#include <ctime>
 #include <filesystem>
 #include <ostream>
 
+#include "server/api/PlayerCaller.h"
 #include "server/sandbox/PushStore.h"
 #include "server/sandbox/SandboxCommand.h"
 
@@ -12,15 +12,6 @@ namespace server::sandbox {
 namespace {
 
 constexpr std::size_t kListLimit = 1000000;
-
-std::string UtcText(std::int64_t seconds) {
-    const std::time_t t = static_cast<std::time_t>(seconds);
-    std::tm utc{};
-    gmtime_r(&t, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    return text;
-}
 
 }  // namespace
 
@@ -39,7 +30,7 @@ int ListPushMessages(const std::string& dataDir, std::ostream& out, std::ostream
         return 1;
     }
     for (const auto& m : *list) {
-        out << m.id << "\t" << UtcText(m.sentAt) << "\tto " << m.tokenHash.substr(0, 12) << "\t" << m.type << "\t"
+        out << m.id << "\t" << IsoUtc(m.sentAt) << "\tto " << m.tokenHash.substr(0, 12) << "\t" << m.type << "\t"
             << m.title << "\t" << m.body << "\t" << m.dataJson << "\n";
     }
     return 0;
