@@ -36,7 +36,10 @@ void FirebaseManager::Start() {
     });
 }
 
-void FirebaseManager::Update(float dt) { PushSession::Of(GetEngine()).Messaging->Pump(dt); }
+// Messages arrive in real time, paused game or not.
+void FirebaseManager::Update(float) {
+    PushSession::Of(GetEngine()).Messaging->Pump(GetEngine().Time().unscaledDeltaTime);
+}
 
 void FirebaseManager::OnDestroy() {
     if (PushSession* session = PushSession::Current()) session->Messaging->SetHandlers({}, {});

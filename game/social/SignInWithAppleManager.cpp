@@ -30,7 +30,10 @@ void SignInWithAppleManager::Start() {
     GetCredentialState();
 }
 
-void SignInWithAppleManager::Update(float dt) { AppleSignInSession::Of(GetEngine()).SignInWithAppleScript->Pump(dt); }
+// The service answers in real time, paused game or not.
+void SignInWithAppleManager::Update(float) {
+    AppleSignInSession::Of(GetEngine()).SignInWithAppleScript->Pump(GetEngine().Time().unscaledDeltaTime);
+}
 
 void SignInWithAppleManager::Login() {
     AppleSignInSession* session = AppleSignInSession::Current();

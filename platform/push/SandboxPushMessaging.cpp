@@ -139,11 +139,15 @@ void SandboxPushMessaging::Register() {
         const std::string token = json ? Text(*json, "token") : std::string();
         me->phase_ = Phase::Waiting;
         if (token.empty()) {
-            Log::Warning("push: registration failed (" + (r.error.empty() ? "HTTP " + std::to_string(r.status) : r.error) +
-                         "); trying again");
+            // Said once a series: a backend without the push service would fill the log.
+            if (!me->failing_)
+                Log::Warning("push: registration failed (" +
+                             (r.error.empty() ? "HTTP " + std::to_string(r.status) : r.error) + "); trying again");
+            me->failing_ = true;
             me->untilNext_ = me->options_.retrySeconds;
             return;
         }
+        me->failing_ = false;
         if (token != me->token_) me->lastMessage_ = 0;
         me->token_ = token;
         me->announced_ = true;

@@ -52,6 +52,7 @@ private:
     float untilNext_ = 0;
     bool stateLoaded_ = false;
     bool announced_ = false;  // the token was confirmed with the service in this run
+    bool failing_ = false;    // registrations have failed since the last success
     std::string token_;
     long long lastMessage_ = 0;
     std::deque<std::function<void()>> later_;
