@@ -1,5 +1,6 @@
 #include "game/social/FirebaseManager.h"
 
+#include "engine/Engine.h"
 #include "engine/Handle.h"
 #include "game/shell/GameInitializer.h"
 #include "game/social/PushSession.h"
