@@ -181,7 +181,10 @@ bool SqliteStorage::Prepare(std::string& error) {
         "UPDATE accounts SET apple_user_id = COALESCE(?2, apple_user_id), email = COALESCE(?3, email) "
         "WHERE id = ?1");
     setPushToken_ = Statement(h, "UPDATE accounts SET push_token = ?2 WHERE id = ?1");
-    pushToken_ = Statement(h, "SELECT push_token FROM accounts WHERE id = ?1 AND COALESCE(push_token, '') <> ''");
+    // A social account's player is reached on the device its base account linked.
+    pushToken_ = Statement(h,
+        "SELECT COALESCE(NULLIF(a.push_token, ''), NULLIF(b.push_token, '')) FROM accounts AS a "
+        "LEFT JOIN accounts AS b ON b.id = a.base_id WHERE a.id = ?1");
     listSettings_ = Statement(h, "SELECT name, value FROM settings ORDER BY name");
     putSetting_ = Statement(h,
         "INSERT INTO settings(name, value) VALUES(?1, ?2) "
@@ -443,7 +446,7 @@ Expected<std::optional<std::string>> SqliteStorage::PushToken(std::int64_t id) {
     std::lock_guard lock(mutex_);
     StatementUse u(pushToken_);
     const int rc = u->Bind(1, id).Step();
-    if (rc == SQLITE_DONE) return std::optional<std::string>();
+    if (rc == SQLITE_DONE || (rc == SQLITE_ROW && u->IsNull(0))) return std::optional<std::string>();
     if (rc != SQLITE_ROW) return Fail("push token read");
     return std::optional<std::string>(u->Text(0));
 }

@@ -105,6 +105,21 @@ TEST_F(PushSandboxTest, AFriendsChallengeReachesTheChallengedDeviceOnceAndNoOthe
     ExpectOk(As(me, "player/challenge/add.php", {{"PlayerId", silent.id}}));  // a challenge needs no token
 }
 
+TEST_F(PushSandboxTest, APlayerWhoLinkedTheTokenBeforeTheSocialLoginIsReachedAsTheSocialAccount) {
+    auto [me, myToken] = Reachable("دانة");
+    const TestPlayer device = Device("جهاز ريم");
+    const std::string token = Register("phone-of-reem");
+    ExpectOk(As(device, "player/link_firebase_token.php", {{"FirebaseToken", token}}));
+    const SocialAccount account = NewSocialAccount("ريم");
+    const auto login = SocialLogin(device.token, account, "ريم");
+    const TestPlayer social{login.value("Token", ""), login.value("PlayerID", ""), account.profileId};
+    ASSERT_NE(social.id, device.id);
+    MakeFriends(me, social);
+    ExpectOk(As(me, "player/friend/notify.php", {{"PlayerId", social.id}}));
+    ExpectOk(As(me, "player/challenge/add.php", {{"PlayerId", social.id}}));
+    EXPECT_EQ(Messages(token).size(), 2u);
+}
+
 TEST_F(PushSandboxTest, TheOperatorListsWhatWasSentWithoutTheTokens) {
     auto [me, myToken] = Reachable("هند");
     auto [friendPlayer, friendToken] = Reachable("عبير");
