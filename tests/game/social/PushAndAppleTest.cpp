@@ -69,7 +69,12 @@ protected:
         engine_->GetServices().Provide(
             std::make_unique<PushSession>(platform::push::SandboxPushMessaging::Create(options)));
     }
-    platform::apple::SandboxAppleSignIn& UseApple(platform::apple::SandboxAppleOptions options) {
+    platform::apple::SandboxAppleSignIn& UseApple(
+        platform::apple::UserInfo account,
+        platform::apple::SandboxLoginOutcome outcome = platform::apple::SandboxLoginOutcome::Authorize) {
+        platform::apple::SandboxAppleOptions options;
+        options.account = std::move(account);
+        options.outcome = outcome;
         auto apple = std::make_shared<platform::apple::SandboxAppleSignIn>(std::move(options));
         engine_->GetServices().Provide(std::make_unique<AppleSignInSession>(apple));
         return *apple;
@@ -185,7 +190,7 @@ TEST_F(PushAndApple, ASecondLoginWhileOneRunsIsIgnoredAndTheAccountNamesThePlaye
         SCOPED_TRACE(c.expected);
         lines_.clear();
         LoginAs("apple-" + c.expected + "-");
-        UseApple({{"001122.apple", c.email, c.name}});
+        UseApple({"001122.apple", c.email, c.name});
         Spawn<SignInWithAppleManager>("SignInWithAppleManager");
         auto& session = AppleSignInSession::Of(*engine_);
         int successes = 0;
@@ -210,7 +215,7 @@ TEST_F(PushAndApple, ASecondLoginWhileOneRunsIsIgnoredAndTheAccountNamesThePlaye
 }
 
 TEST_F(PushAndApple, ACancelledLoginStoresNothingAndTheCredentialStateFollowsTheAccount) {
-    auto& apple = UseApple({{"998877.apple", "", ""}, platform::apple::SandboxLoginOutcome::Cancel});
+    auto& apple = UseApple({"998877.apple", "", ""}, platform::apple::SandboxLoginOutcome::Cancel);
     Spawn<SignInWithAppleManager>("SignInWithAppleManager");
     auto& session = AppleSignInSession::Of(*engine_);
     int errors = 0;

@@ -15,10 +15,7 @@ protected:
     void SetUp() override {
         CloudBackend::SetUp();
         SwitchProfile("phone");
-        platform::push::SandboxPushOptions options;
-        options.baseUrl = platform::push::SandboxPushMessaging::UrlBesideBackend(backend->BaseUrl());
-        options.pollSeconds = 1;
-        client_ = platform::push::SandboxPushMessaging::Create(options);
+        client_ = platform::push::SandboxPushMessaging::Create(Options());
         hook_ = engine.AddFrameHook([this] { client_->Pump(engine.Time().unscaledDeltaTime); });
         client_->SetHandlers([this](const std::string& token) { tokens_.push_back(token); },
                              [this](const platform::push::Message* m) {
@@ -29,6 +26,14 @@ protected:
         hook_.Disconnect();
         client_.reset();
         CloudBackend::TearDown();
+    }
+
+    // The push service beside the loopback backend, asked every second.
+    static platform::push::SandboxPushOptions Options() {
+        platform::push::SandboxPushOptions options;
+        options.baseUrl = platform::push::SandboxPushMessaging::UrlBesideBackend(backend->BaseUrl());
+        options.pollSeconds = 1;
+        return options;
     }
 
     std::shared_ptr<platform::push::SandboxPushMessaging> client_;
@@ -67,8 +72,7 @@ TEST_F(PushMessages, AFriendsChallengeIsRecordedOnceAndRaisedOnTheChallengedDevi
     EXPECT_EQ(tokens_.size(), 1u);
 
     // The next run keeps the token and does not raise the message again.
-    client_ = platform::push::SandboxPushMessaging::Create({
-        .baseUrl = platform::push::SandboxPushMessaging::UrlBesideBackend(backend->BaseUrl()), .pollSeconds = 1});
+    client_ = platform::push::SandboxPushMessaging::Create(Options());
     client_->SetHandlers([this](const std::string& t) { tokens_.push_back(t); },
                          [this](const platform::push::Message* m) {
                              if (m) messages_.push_back(*m);
