@@ -28,6 +28,10 @@ constexpr const char* kUsage = R"(Usage:
       --game-id ID           the game identifier clients send as GameId
                              (default: parvel_trip)
       --token-days N         days a login token stays valid (default: 30)
+      --sandbox              also serve the sandbox social network under
+                             /sandbox/ and check social logins with it; anyone
+                             can sign in there as any of its accounts, so it is
+                             for local trials only (off by default)
       --quiet                log only warnings and errors
 
   qilaa-server settings list --data DIR
@@ -51,6 +55,7 @@ struct Parsed {
     std::vector<std::string> positional;
     std::string listen, data, bank, threads, gameId, tokenDays;
     bool quiet = false;
+    bool sandbox = false;
     bool help = false;
 };
 
@@ -68,6 +73,8 @@ std::variant<Parsed, std::string> Parse(const std::vector<std::string>& args) {
             p.help = true;
         } else if (a == "--quiet") {
             p.quiet = true;
+        } else if (a == "--sandbox") {
+            p.sandbox = true;
         } else if (a == "--listen") {
             ok = value(p.listen);
         } else if (a == "--data") {
@@ -117,6 +124,7 @@ int Serve(const Parsed& p, std::ostream& out, std::ostream& err, const std::func
         return 2;
     }
     options.dataDir = p.data;
+    options.sandbox = p.sandbox;
     if (!p.bank.empty()) options.questionBank = p.bank;
     long long n = 0;
     if (!p.threads.empty()) {
