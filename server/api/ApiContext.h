@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "server/api/RequestThrottle.h"
 #include "server/api/SocialTokenVerifier.h"
 #include "server/model/QuestionBank.h"
 #include "server/model/RoomStore.h"
@@ -28,6 +29,9 @@ struct ApiConfig {
     // Vouches for the access token of a social login. The server installs the sandbox
     // network's when none is given; without one, social logins are refused.
     std::shared_ptr<SocialTokenVerifier> socialTokens;
+    // Rate limits of calls that come over HTTP (Api::Handle, used by tests and tools in
+    // the same process, is never limited).
+    RateLimitOptions limits;
 };
 
 struct ApiContext {
