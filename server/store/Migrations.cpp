@@ -1,8 +1,11 @@
 #include "server/store/Migrations.h"
 
 #include <array>
+#include <filesystem>
+#include <vector>
 
 #include "server/model/GlobalSettings.h"
+#include "server/store/ServerSecret.h"
 
 namespace server {
 namespace {
@@ -110,10 +113,37 @@ bool CreatePlayerStateTables(SqliteDb& db, std::string& error) {
     )sql", &error);
 }
 
-constexpr std::array<Migration, 3> kMigrations{{
+// Device ids were kept as sent; from here on only their keyed digests are.
+bool HashCustomIds(SqliteDb& db, std::string& error) {
+    std::vector<std::pair<std::int64_t, std::string>> rows;
+    {
+        Statement read(db.Handle(), "SELECT id, custom_id FROM accounts WHERE custom_id IS NOT NULL");
+        if (!read.Valid()) return error = db.LastError(), false;
+        for (int rc = read.Step(); rc != SQLITE_DONE; rc = read.Step()) {
+            if (rc != SQLITE_ROW) return error = db.LastError(), false;
+            rows.emplace_back(read.Int(0), read.Text(1));
+        }
+    }
+    if (rows.empty()) return true;
+    const char* file = sqlite3_db_filename(db.Handle(), "main");
+    if (file == nullptr || *file == '\0') return error = "device ids to hash in a database without a folder", false;
+    auto secret = ServerSecret::LoadOrCreate(std::filesystem::path(file).parent_path());
+    if (!secret) return error = secret.Error(), false;
+    Statement write(db.Handle(), "UPDATE accounts SET custom_id = ?2 WHERE id = ?1");
+    if (!write.Valid()) return error = db.LastError(), false;
+    for (const auto& [id, customId] : rows) {
+        const int rc = write.Bind(1, id).Bind(2, std::string_view(secret->CustomIdDigest(customId))).Step();
+        write.Reset();
+        if (rc != SQLITE_DONE) return error = db.LastError(), false;
+    }
+    return true;
+}
+
+constexpr std::array<Migration, 4> kMigrations{{
     {1, CreateSchema},
     {2, SeedSettings},
     {3, CreatePlayerStateTables},
+    {4, HashCustomIds},
 }};
 
 int CurrentVersion(SqliteDb& db, std::string& error) {

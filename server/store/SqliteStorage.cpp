@@ -52,7 +52,9 @@ std::string JoinIds(const std::vector<int>& ids) {
 }  // namespace
 
 Expected<std::unique_ptr<SqliteStorage>> SqliteStorage::Open(const std::filesystem::path& file) {
-    std::unique_ptr<SqliteStorage> s(new SqliteStorage());
+    auto secret = ServerSecret::LoadOrCreate(file.parent_path());
+    if (!secret) return StoreError{secret.Error()};
+    std::unique_ptr<SqliteStorage> s(new SqliteStorage(std::move(*secret)));
     std::string error;
     if (!s->db_.Open(file.string(), error)) return StoreError{file.string() + ": " + error};
     // WAL lets the operator's settings command write while the server reads; NORMAL
@@ -258,9 +260,10 @@ Expected<LoginOutcome> SqliteStorage::DeviceLogin(const DeviceLoginInfo& info,
     Transaction tx(db_);
     if (!tx.Started()) return Fail("device login");
     LoginOutcome out;
+    const std::string customId = secret_.CustomIdDigest(info.customId);
     {
         StatementUse find(accountByCustomId_);
-        const int rc = find->Bind(1, std::string_view(info.customId)).Step();
+        const int rc = find->Bind(1, std::string_view(customId)).Step();
         if (rc == SQLITE_ROW) {
             out.account = AccountFromRow(*find);
         } else if (rc != SQLITE_DONE) {
@@ -271,7 +274,7 @@ Expected<LoginOutcome> SqliteStorage::DeviceLogin(const DeviceLoginInfo& info,
     }
     if (out.newlyCreated) {
         StatementUse ins(insertDevice_);
-        if (ins->Bind(1, std::string_view(info.customId))
+        if (ins->Bind(1, std::string_view(customId))
                 .Bind(2, NonEmpty(info.gpgsId))
                 .Bind(3, std::string_view(info.group))
                 .Bind(4, std::string_view(info.language))
