@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "server/Log.h"
+#include "server/model/DisplayName.h"
 #include "server/model/GlobalSettings.h"
 #include "server/store/ServerSecret.h"
 
@@ -139,11 +141,41 @@ bool HashCustomIds(SqliteDb& db, std::string& error) {
     return true;
 }
 
-constexpr std::array<Migration, 4> kMigrations{{
+// Names are unique by what they look like (DisplayNameKey), not only by their letters.
+// Existing names that already look alike all stay; only the first keeps the key.
+bool AddNameKeys(SqliteDb& db, std::string& error) {
+    if (!db.Exec("ALTER TABLE accounts ADD COLUMN name_key TEXT", &error)) return false;
+    std::vector<std::pair<std::int64_t, std::string>> rows;
+    {
+        Statement read(db.Handle(), "SELECT id, display_name FROM accounts WHERE display_name IS NOT NULL ORDER BY id");
+        if (!read.Valid()) return error = db.LastError(), false;
+        for (int rc = read.Step(); rc != SQLITE_DONE; rc = read.Step()) {
+            if (rc != SQLITE_ROW) return error = db.LastError(), false;
+            rows.emplace_back(read.Int(0), read.Text(1));
+        }
+    }
+    Statement write(db.Handle(),
+                    "UPDATE accounts SET name_key = ?2 WHERE id = ?1 "
+                    "AND NOT EXISTS (SELECT 1 FROM accounts WHERE name_key = ?2)");
+    if (!write.Valid()) return error = db.LastError(), false;
+    for (const auto& [id, name] : rows) {
+        const std::string key = DisplayNameKey(name);
+        if (key.empty()) continue;
+        const int rc = write.Bind(1, id).Bind(2, std::string_view(key)).Step();
+        write.Reset();
+        if (rc != SQLITE_DONE) return error = db.LastError(), false;
+        if (sqlite3_changes(db.Handle()) == 0)
+            Log::Warning("storage: the name of account " + std::to_string(id) + " looks like an earlier one; kept");
+    }
+    return db.Exec("CREATE UNIQUE INDEX accounts_by_name_key ON accounts(name_key)", &error);
+}
+
+constexpr std::array<Migration, 5> kMigrations{{
     {1, CreateSchema},
     {2, SeedSettings},
     {3, CreatePlayerStateTables},
     {4, HashCustomIds},
+    {5, AddNameKeys},
 }};
 
 int CurrentVersion(SqliteDb& db, std::string& error) {

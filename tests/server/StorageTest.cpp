@@ -144,6 +144,7 @@ TEST(SqliteStorage, DeviceIdsAreKeptOnlyAsKeyedDigests) {
     sqlite3_open(file.c_str(), &db);
     const std::string back = "UPDATE accounts SET custom_id = 'legacy-device' WHERE id = " + std::to_string(legacy) +
                              "; UPDATE accounts SET custom_id = 'other-device' WHERE id = " + std::to_string(other) +
+                             "; DROP INDEX accounts_by_name_key; ALTER TABLE accounts DROP COLUMN name_key"
                              "; DELETE FROM schema_version WHERE version > 3";
     ASSERT_EQ(sqlite3_exec(db, back.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
