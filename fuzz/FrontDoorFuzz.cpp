@@ -16,7 +16,6 @@
 #include <nlohmann/json.hpp>
 
 #include "server/Log.h"
-#include "server/Server.h"
 #include "server/api/Api.h"
 #include "server/http/RequestHead.h"
 #include "server/model/QuestionBank.h"
@@ -26,6 +25,12 @@
 namespace {
 
 struct Backend {
+    ~Backend() {
+        api.reset();
+        storage.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
     std::filesystem::path dir;
     std::unique_ptr<server::SqliteStorage> storage;
     server::QuestionBank bank;
@@ -41,7 +46,7 @@ Backend& Shared() {
         std::filesystem::create_directories(b->dir);
         auto storage = server::SqliteStorage::Open(b->dir / "qilaa.db");
         auto state = server::SqlitePlayerStateStore::Open(b->dir / "qilaa.db");
-        auto bank = server::QuestionBank::Load(server::DefaultQuestionBank());
+        auto bank = server::QuestionBank::Load(QILAA_QUESTION_BANK_DIR);
         if (!storage || !state || !std::holds_alternative<server::QuestionBank>(bank)) std::abort();
         b->storage = std::move(*storage);
         b->bank = std::move(std::get<server::QuestionBank>(bank));
@@ -49,7 +54,6 @@ Backend& Shared() {
         config.playerState = std::move(*state);
         config.catalogueFile = b->dir / "catalogue.json";
         b->api = std::make_unique<server::Api>(*b->storage, b->bank, config);
-        std::atexit([] { std::filesystem::remove_all(Shared().dir); });
         return b;
     }();
     return *backend;
