@@ -3,6 +3,7 @@
 #include <charconv>
 #include <filesystem>
 #include <ostream>
+#include <tuple>
 #include <variant>
 
 #include "server/Log.h"
@@ -32,6 +33,12 @@ constexpr const char* kUsage = R"(Usage:
                              /sandbox/ and check social logins with it; anyone
                              can sign in there as any of its accounts, so it is
                              for local trials only (off by default)
+      --login-limit N/S      logins one client address may make: N at once,
+                             N more every S seconds (default 60/60)
+      --signup-limit N/S     accounts one client address may create
+                             (default 30/600)
+      --request-limit N/S    other calls one login token may make (default 300/60);
+                             for each limit, "off" lifts it
       --quiet                log only warnings and errors
 
   qilaa-server settings list --data DIR
@@ -53,7 +60,7 @@ constexpr const char* kUsage = R"(Usage:
 
 struct Parsed {
     std::vector<std::string> positional;
-    std::string listen, data, bank, threads, gameId, tokenDays;
+    std::string listen, data, bank, threads, gameId, tokenDays, loginLimit, signupLimit, requestLimit;
     bool quiet = false;
     bool sandbox = false;
     bool help = false;
@@ -87,6 +94,12 @@ std::variant<Parsed, std::string> Parse(const std::vector<std::string>& args) {
             ok = value(p.gameId);
         } else if (a == "--token-days") {
             ok = value(p.tokenDays);
+        } else if (a == "--login-limit") {
+            ok = value(p.loginLimit);
+        } else if (a == "--signup-limit") {
+            ok = value(p.signupLimit);
+        } else if (a == "--request-limit") {
+            ok = value(p.requestLimit);
         } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
             return "unknown option " + a;
         } else {
@@ -100,6 +113,21 @@ std::variant<Parsed, std::string> Parse(const std::vector<std::string>& args) {
 bool ParseNumber(const std::string& text, long long min, long long max, long long& out) {
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     return !text.empty() && ec == std::errc{} && end == text.data() + text.size() && out >= min && out <= max;
+}
+
+// "N/S": N calls at once and N more every S seconds; "off": no limit.
+bool ParseLimit(const std::string& text, RateLimit& out) {
+    if (text == "off") {
+        out = RateLimit{};
+        return true;
+    }
+    const std::size_t slash = text.find('/');
+    long long n = 0, seconds = 0;
+    if (slash == std::string::npos || !ParseNumber(text.substr(0, slash), 1, 1'000'000, n) ||
+        !ParseNumber(text.substr(slash + 1), 1, 86'400, seconds))
+        return false;
+    out = RateLimit{static_cast<double>(n), static_cast<double>(n) / static_cast<double>(seconds)};
+    return true;
 }
 
 bool ParseListen(const std::string& text, std::string& host, std::uint16_t& port) {
@@ -142,6 +170,14 @@ int Serve(const Parsed& p, std::ostream& out, std::ostream& err, const std::func
         options.api.tokenLifetimeSeconds = n * 24 * 3600;
     }
     if (!p.gameId.empty()) options.api.gameId = p.gameId;
+    for (auto [text, name, limit] : {std::tuple{&p.loginLimit, "--login-limit", &options.api.limits.login},
+                                     std::tuple{&p.signupLimit, "--signup-limit", &options.api.limits.signup},
+                                     std::tuple{&p.requestLimit, "--request-limit", &options.api.limits.request}}) {
+        if (!text->empty() && !ParseLimit(*text, *limit)) {
+            err << "qilaa-server: " << name << " takes N/SECONDS (e.g. 60/60) or off\n";
+            return 2;
+        }
+    }
     Log::SetVerbose(!p.quiet);
 
     // A server installed away from its source tree finds no default bank: say so plainly
