@@ -1,4 +1,5 @@
 #include "server/model/CloudSavePayload.h"
+#include "server/model/ClientJson.h"
 
 #include <array>
 #include <cstdint>
@@ -44,7 +45,7 @@ std::optional<std::string> CheckSavePayload(std::string_view text) {
             repeated = parsed.get<std::string>();
         return true;
     };
-    const Json payload = Json::parse(text, spotRepeats, false);
+    const Json payload = ParseClientJson(text, spotRepeats);
     if (payload.is_discarded()) return "Value is not JSON";
     if (!payload.is_object()) return "Value is not a JSON object";
     if (repeated) return "Value names \"" + *repeated + "\" twice";
