@@ -3,20 +3,14 @@
 #include <cstdlib>
 
 #include "server/Log.h"
-#include "server/store/Migrations.h"
+#include "server/store/GameDatabase.h"
 
 namespace server {
 
 Expected<std::unique_ptr<SqlitePlayerStateStore>> SqlitePlayerStateStore::Open(const std::filesystem::path& file) {
     std::unique_ptr<SqlitePlayerStateStore> s(new SqlitePlayerStateStore());
     std::string error;
-    if (!s->db_.Open(file.string(), error)) return StoreError{file.string() + ": " + error};
-    const bool pragmas = s->db_.Exec("PRAGMA journal_mode=WAL", &error) &&
-                         s->db_.Exec("PRAGMA synchronous=NORMAL", &error) &&
-                         s->db_.Exec("PRAGMA foreign_keys=ON", &error);
-    // Two connections share the file; a write waits for the other's to finish.
-    sqlite3_busy_timeout(s->db_.Handle(), 5000);
-    if (!pragmas || !Migrate(s->db_, error)) return StoreError{file.string() + ": " + error};
+    if (!OpenGameDatabase(s->db_, file, error)) return StoreError{file.string() + ": " + error};
     return s;
 }
 

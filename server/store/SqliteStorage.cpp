@@ -170,7 +170,7 @@ bool SqliteStorage::Prepare(std::string& error) {
     insertSocial_ = Statement(h,
         "INSERT INTO accounts(profile_id, base_id, avatar, created_at, last_login_at) "
         "VALUES(?1, ?2, ?3, ?4, ?4)");
-    setName_ = Statement(h, "UPDATE accounts SET display_name = ?2, name_key = ?3 WHERE id = ?1");
+    setName_ = Statement(h, "UPDATE accounts SET display_name = ?2, name_skeleton = ?3 WHERE id = ?1");
     setBase_ = Statement(h, "UPDATE accounts SET base_id = id WHERE id = ?1");
     purgeTokens_ = Statement(h, "DELETE FROM tokens WHERE device_account_id = ?1 AND expires_at <= ?2");
     insertToken_ = Statement(h,

@@ -139,13 +139,13 @@ TEST(SqliteStorage, DeviceIdsAreKeptOnlyAsKeyedDigests) {
         EXPECT_EQ(id.find("device"), std::string::npos) << id;
     }
 
-    // Turn the file back into one of schema 3, with device ids as they used to be kept.
+    // Turn the file back into one from before keyed device ids, with them as they were kept.
     sqlite3* db = nullptr;
     sqlite3_open(file.c_str(), &db);
     const std::string back = "UPDATE accounts SET custom_id = 'legacy-device' WHERE id = " + std::to_string(legacy) +
                              "; UPDATE accounts SET custom_id = 'other-device' WHERE id = " + std::to_string(other) +
-                             "; DROP INDEX accounts_by_name_key; ALTER TABLE accounts DROP COLUMN name_key"
-                             "; DELETE FROM schema_version WHERE version > 3";
+                             "; DROP INDEX accounts_by_name_skeleton; ALTER TABLE accounts DROP COLUMN name_skeleton"
+                             "; DELETE FROM schema_version WHERE version > 4";
     ASSERT_EQ(sqlite3_exec(db, back.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
 
