@@ -164,7 +164,7 @@ TEST_F(SaveEndpointsTest, PlayerDataAndAccountSavesAreKeptPerPlayer) {
     auto got = Post("player/data/get.php", {});
     EXPECT_EQ(got["Data"]["castle_node"], "node_2_4");
     EXPECT_EQ(got["Data"]["persoal_score"], 35.0);
-    for (const std::string bad : {std::string("[1]"), std::string("{\"castle_node\":5}"),
+    for (const std::string& bad : {std::string("[1]"), std::string("{\"castle_node\":5}"),
                                   std::string("{\"persoal_score\":\"high\"}"), std::string("nope"),
                                   std::string("{}\0{\"castle_node\":5}", 20)}) {
         SCOPED_TRACE(bad);
