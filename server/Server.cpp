@@ -124,8 +124,7 @@ bool Server::Start(const ServerOptions& options) {
             Log::Warning("the sandbox social network is on at " + options.host +
                          ": anyone who reaches this address can sign in as any sandbox account");
     }
-    Log::Info("serving " + std::to_string(impl->bank.Size()) + " questions on port " +
-              std::to_string(impl->listener.Port()) + " with " + std::to_string(threads) + " workers");
+    Log::Info("serving {} questions on port {} with {} workers", impl->bank.Size(), impl->listener.Port(), threads);
     impl_ = std::move(impl);
     return true;
 }

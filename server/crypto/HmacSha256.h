@@ -1,9 +1,9 @@
 #pragma once
-// HMAC-SHA-256 (RFC 2104): a keyed digest, for credentials the server must recognise
+// HMAC-SHA-256 (RFC 2104, OpenSSL's libcrypto): a keyed digest, for credentials the server must recognise
 // again but never keep as they were sent.
 #include <string_view>
 
-#include "server/crypto/Sha256.h"
+#include "server/crypto/Digest.h"
 
 namespace server {
 
