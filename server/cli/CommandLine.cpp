@@ -7,6 +7,7 @@
 
 #include "server/Log.h"
 #include "server/Server.h"
+#include "server/cli/CheckBankCommand.h"
 #include "server/model/GlobalSettings.h"
 #include "server/model/QuestionBank.h"
 #include "server/sandbox/SandboxCommand.h"
@@ -40,8 +41,12 @@ constexpr const char* kUsage = R"(Usage:
   qilaa-server sandbox ...
       The sandbox social network's accounts (see below).
 
-  qilaa-server check-bank [--question-bank PATH]
-      Checks the question bank and reports every bad entry.
+  qilaa-server check-bank [--question-bank PATH] [--data DIR]
+      Checks the question bank: every bad entry, near-duplicate questions, an
+      option repeated within a question, a category whose right options lean
+      to one position or that holds fewer than 80 questions. Prints the count
+      per category, level and right-option position. With --data it also
+      lists the players' reports of questions, most reported first.
 
   qilaa-server --help
       Shows this text.
@@ -205,24 +210,7 @@ int Settings(const Parsed& p, std::ostream& out, std::ostream& err) {
 
 int CheckBank(const Parsed& p, std::ostream& out, std::ostream& err) {
     const std::filesystem::path folder = p.bank.empty() ? DefaultQuestionBank() : std::filesystem::path(p.bank);
-    std::error_code missing;
-    if (!std::filesystem::exists(folder, missing)) {
-        err << "qilaa-server: the question bank folder " << folder.string()
-            << " does not exist; give the folder of the question files with --question-bank PATH\n";
-        return 1;
-    }
-    auto loaded = QuestionBank::Load(folder);
-    if (auto* problems = std::get_if<BankProblems>(&loaded)) {
-        err << "qilaa-server: the question bank " << folder.string() << " has problems:\n";
-        for (const auto& line : problems->lines) err << "  " << line << "\n";
-        return 1;
-    }
-    const auto& bank = std::get<QuestionBank>(loaded);
-    std::size_t levels[3] = {};
-    for (const auto& q : bank.Questions()) ++levels[static_cast<int>(q.level)];
-    out << bank.Size() << " questions (" << levels[0] << " easy, " << levels[1] << " medium, " << levels[2]
-        << " hard) in " << folder.string() << "\n";
-    return 0;
+    return RunCheckBank(folder, p.data, out, err);
 }
 
 }  // namespace

@@ -65,4 +65,34 @@ bool HasControlCharacters(std::string_view text) {
     return false;
 }
 
+std::u32string CodePoints(std::string_view text) {
+    std::u32string out;
+    out.reserve(text.size());
+    std::uint32_t cp;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t n = Decode(text, i, cp);
+        out.push_back(n == 0 ? U'\uFFFD' : static_cast<char32_t>(cp));
+        i += n == 0 ? 1 : n;
+    }
+    return out;
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
+
 }  // namespace server
