@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <string_view>
 #include <utility>
 
 #include "server/http/Utf8.h"
@@ -30,7 +31,9 @@ char32_t Folded(char32_t c) {
     if (c >= U'A' && c <= U'Z') return c - U'A' + U'a';
     const bool letterOrDigit = (c >= U'a' && c <= U'z') || (c >= U'0' && c <= U'9') || (c >= 0x0621 && c <= 0x064A) ||
                                (c >= 0x0671 && c <= 0x06D3);
-    return letterOrDigit ? c : U' ';
+    // Symbols that change what a text says ("C" and "C++", "م/ث²") are kept.
+    constexpr std::u32string_view kMeaningful = U"+#%=<>*/^&@$²³°";
+    return letterOrDigit || kMeaningful.find(c) != std::u32string_view::npos ? c : U' ';
 }
 
 }  // namespace

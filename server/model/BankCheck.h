@@ -21,7 +21,7 @@ struct BankCheckOptions {
     std::size_t positionJudgedFrom = 12;
     // Two questions with the same right answer count as near-duplicates when the
     // longer text holds at least this share of the shorter one's words (WordOverlap).
-    double similarity = 0.8;
+    double similarity = 0.9;
     // The phone wraps question text at 25 characters a line; past this it no longer fits
     // the question body, and options past their limit overflow the button.
     std::size_t maxQuestionChars = 90;

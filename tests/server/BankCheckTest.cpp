@@ -67,6 +67,7 @@ TEST(ArabicText, NormalisesWhatTypingVaries) {
     };
     for (const auto& c : same) EXPECT_EQ(server::NormaliseArabic(c.a), server::NormaliseArabic(c.b)) << c.a;
     EXPECT_EQ(server::NormaliseArabic("  ما  عاصمة؟ "), "ما عاصمه");
+    EXPECT_NE(server::NormaliseArabic("من مطور لغة C؟"), server::NormaliseArabic("من مطور لغة C++؟"));
     struct Overlap {
         const char* a;
         const char* b;
