@@ -176,4 +176,12 @@ bool Migrate(SqliteDb& db, std::string& error) {
     return true;
 }
 
+bool OpenMigrated(SqliteDb& db, const std::string& file, std::string& error) {
+    const bool ok = db.Open(file, error) && db.Exec("PRAGMA journal_mode=WAL", &error) &&
+                    db.Exec("PRAGMA synchronous=NORMAL", &error) && db.Exec("PRAGMA foreign_keys=ON", &error) &&
+                    sqlite3_busy_timeout(db.Handle(), 5000) == SQLITE_OK && Migrate(db, error);
+    if (!ok) error = file + ": " + error;
+    return ok;
+}
+
 }  // namespace server

@@ -10,13 +10,7 @@ namespace server {
 Expected<std::unique_ptr<SqlitePlayerStateStore>> SqlitePlayerStateStore::Open(const std::filesystem::path& file) {
     std::unique_ptr<SqlitePlayerStateStore> s(new SqlitePlayerStateStore());
     std::string error;
-    if (!s->db_.Open(file.string(), error)) return StoreError{file.string() + ": " + error};
-    const bool pragmas = s->db_.Exec("PRAGMA journal_mode=WAL", &error) &&
-                         s->db_.Exec("PRAGMA synchronous=NORMAL", &error) &&
-                         s->db_.Exec("PRAGMA foreign_keys=ON", &error);
-    // Two connections share the file; a write waits for the other's to finish.
-    sqlite3_busy_timeout(s->db_.Handle(), 5000);
-    if (!pragmas || !Migrate(s->db_, error)) return StoreError{file.string() + ": " + error};
+    if (!OpenMigrated(s->db_, file.string(), error)) return StoreError{error};
     return s;
 }
 

@@ -9,13 +9,7 @@ Expected<std::unique_ptr<SqliteQuestionReportStore>> SqliteQuestionReportStore::
     const std::filesystem::path& file) {
     std::unique_ptr<SqliteQuestionReportStore> s(new SqliteQuestionReportStore());
     std::string error;
-    if (!s->db_.Open(file.string(), error)) return StoreError{file.string() + ": " + error};
-    const bool pragmas = s->db_.Exec("PRAGMA journal_mode=WAL", &error) &&
-                         s->db_.Exec("PRAGMA synchronous=NORMAL", &error) &&
-                         s->db_.Exec("PRAGMA foreign_keys=ON", &error);
-    // Other connections share the file; a write waits for theirs to finish.
-    sqlite3_busy_timeout(s->db_.Handle(), 5000);
-    if (!pragmas || !Migrate(s->db_, error)) return StoreError{file.string() + ": " + error};
+    if (!OpenMigrated(s->db_, file.string(), error)) return StoreError{error};
     s->insert_ = Statement(s->db_.Handle(),
         "INSERT INTO question_reports(account_id, question_id, reason, reported_at) VALUES(?1, ?2, ?3, ?4) "
         "ON CONFLICT(account_id, question_id) DO UPDATE SET reason = excluded.reason, "
