@@ -7,10 +7,12 @@
 #include "server/api/Api.h"
 #include "server/http/HttpListener.h"
 #include "server/model/QuestionBank.h"
+#include "server/sandbox/SandboxFriendSource.h"
 #include "server/sandbox/SandboxNetwork.h"
 #include "server/sandbox/SandboxTokenVerifier.h"
 #include "server/store/SqlitePlayerStateStore.h"
 #include "server/store/SqliteQuestionReportStore.h"
+#include "server/store/SqliteSocialStore.h"
 #include "server/store/SqliteStorage.h"
 
 #ifndef QILAA_QUESTION_BANK_DIR
@@ -66,6 +68,11 @@ bool Server::Start(const ServerOptions& options) {
         error_ = "cannot open the database: " + playerState.Error();
         return false;
     }
+    auto socialStore = SqliteSocialStore::Open(options.dataDir / "qilaa.db");
+    if (!socialStore) {
+        error_ = "cannot open the database: " + socialStore.Error();
+        return false;
+    }
     auto reports = SqliteQuestionReportStore::Open(options.dataDir / "qilaa.db");
     if (!reports) {
         error_ = "cannot open the database: " + reports.Error();
@@ -75,6 +82,7 @@ bool Server::Start(const ServerOptions& options) {
     api.questionReports = std::move(*reports);
     if (api.catalogueFile.empty()) api.catalogueFile = options.dataDir / "catalogue.json";
     api.playerState = std::move(*playerState);
+    api.social = std::move(*socialStore);
     impl->api = std::make_unique<Api>(*impl->storage, impl->bank, api);
     auto social = sandbox::SandboxNetwork::Open(options.dataDir / "sandbox.db");
     if (!social) {
@@ -84,6 +92,8 @@ bool Server::Start(const ServerOptions& options) {
     impl->sandbox = std::move(*social);
     auto& socialTokens = impl->api->Context().config.socialTokens;
     if (!socialTokens) socialTokens = std::make_shared<sandbox::SandboxTokenVerifier>(impl->sandbox->Store());
+    auto& socialFriends = impl->api->Context().config.socialFriends;
+    if (!socialFriends) socialFriends = std::make_shared<sandbox::SandboxFriendSource>(impl->sandbox->Store());
     impl->api->Mount(
         "/sandbox/",
         [network = impl->sandbox.get()](std::string_view method, std::string_view target, std::string_view body) {

@@ -3,14 +3,14 @@
 #include <cstdlib>
 
 #include "server/Log.h"
-#include "server/store/Migrations.h"
+#include "server/store/GameDatabase.h"
 
 namespace server {
 
 Expected<std::unique_ptr<SqlitePlayerStateStore>> SqlitePlayerStateStore::Open(const std::filesystem::path& file) {
     std::unique_ptr<SqlitePlayerStateStore> s(new SqlitePlayerStateStore());
     std::string error;
-    if (!OpenMigrated(s->db_, file.string(), error)) return StoreError{error};
+    if (!OpenGameDatabase(s->db_, file, error)) return StoreError{file.string() + ": " + error};
     return s;
 }
 

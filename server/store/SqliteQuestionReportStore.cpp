@@ -1,7 +1,7 @@
 #include "server/store/SqliteQuestionReportStore.h"
 
 #include "server/Log.h"
-#include "server/store/Migrations.h"
+#include "server/store/GameDatabase.h"
 
 namespace server {
 
@@ -9,7 +9,7 @@ Expected<std::unique_ptr<SqliteQuestionReportStore>> SqliteQuestionReportStore::
     const std::filesystem::path& file) {
     std::unique_ptr<SqliteQuestionReportStore> s(new SqliteQuestionReportStore());
     std::string error;
-    if (!OpenMigrated(s->db_, file.string(), error)) return StoreError{error};
+    if (!OpenGameDatabase(s->db_, file, error)) return StoreError{file.string() + ": " + error};
     s->insert_ = Statement(s->db_.Handle(),
         "INSERT INTO question_reports(account_id, question_id, reason, reported_at) VALUES(?1, ?2, ?3, ?4) "
         "ON CONFLICT(account_id, question_id) DO UPDATE SET reason = excluded.reason, "

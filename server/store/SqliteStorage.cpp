@@ -54,9 +54,15 @@ std::string JoinIds(const std::vector<int>& ids) {
 Expected<std::unique_ptr<SqliteStorage>> SqliteStorage::Open(const std::filesystem::path& file) {
     std::unique_ptr<SqliteStorage> s(new SqliteStorage());
     std::string error;
-    // WAL also lets the operator's settings command write while the server reads.
-    if (!OpenMigrated(s->db_, file.string(), error)) return StoreError{error};
-    if (!s->Prepare(error)) return StoreError{file.string() + ": " + error};
+    if (!s->db_.Open(file.string(), error)) return StoreError{file.string() + ": " + error};
+    // WAL lets the operator's settings command write while the server reads; NORMAL
+    // synchronisation keeps commits durable against a crash of the process.
+    const bool pragmas = s->db_.Exec("PRAGMA journal_mode=WAL", &error) &&
+                         s->db_.Exec("PRAGMA synchronous=NORMAL", &error) &&
+                         s->db_.Exec("PRAGMA foreign_keys=ON", &error);
+    sqlite3_busy_timeout(s->db_.Handle(), 5000);
+    if (!pragmas || !Migrate(s->db_, error) || !s->Prepare(error))
+        return StoreError{file.string() + ": " + error};
     if (!s->db_.Exec("PRAGMA wal_autocheckpoint=0", &error) || !s->checkpointDb_.Open(file.string(), error))
         return StoreError{file.string() + ": " + error};
     sqlite3_busy_timeout(s->checkpointDb_.Handle(), 5000);
