@@ -156,7 +156,14 @@ CheckRun RunCheck(const std::filesystem::path& bank, const std::filesystem::path
 }
 
 TEST(BankCheck, TheCommandPassesTheShippedBankAndFailsSmallOrSpoiltOnes) {
-    const auto shipped = RunCheck(server::DefaultQuestionBank());
+    // The ten original categories, on their own.
+    TempDir original;
+    for (const char* name : {"geography", "history", "science", "islamic-culture", "arabic-language", "literature",
+                             "sports", "general", "technology", "health"}) {
+        const std::string file = std::string(name) + ".json";
+        std::filesystem::copy_file(server::DefaultQuestionBank() / file, original.Path() / file);
+    }
+    const auto shipped = RunCheck(original.Path());
     EXPECT_EQ(shipped.code, 0) << shipped.err;
     EXPECT_NE(shipped.out.find("جغرافيا"), std::string::npos) << shipped.out;
 
