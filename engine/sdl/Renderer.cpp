@@ -70,7 +70,9 @@ Color Frame::At(int x, int y) const {
                  static_cast<std::uint8_t>(p), static_cast<std::uint8_t>(p >> 24)};
 }
 
-std::string Frame::Rgb() const { return PixelsToRgb(pixels); }
+std::string Frame::Rgb() const {
+    return CapturedScreen{width, height, pixels}.Rgb();
+}
 
 Renderer::Renderer(Key, const RendererConfig& config) : config_(config) {}
 
