@@ -13,6 +13,7 @@
 #include "server/sandbox/SandboxNetwork.h"
 #include "server/sandbox/SandboxTokenVerifier.h"
 #include "server/store/SqlitePlayerStateStore.h"
+#include "server/store/SqliteQuestionReportStore.h"
 #include "server/store/SqliteSocialStore.h"
 #include "server/store/SqliteStorage.h"
 
@@ -103,7 +104,13 @@ bool Server::Start(const ServerOptions& options) {
         error_ = "cannot open the database: " + socialStore.Error();
         return false;
     }
+    auto reports = SqliteQuestionReportStore::Open(options.dataDir / "qilaa.db");
+    if (!reports) {
+        error_ = "cannot open the database: " + reports.Error();
+        return false;
+    }
     ApiConfig api = options.api;
+    api.questionReports = std::move(*reports);
     if (api.catalogueFile.empty()) api.catalogueFile = options.dataDir / "catalogue.json";
     api.playerState = std::move(*playerState);
     api.social = std::move(*socialStore);

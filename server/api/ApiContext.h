@@ -14,6 +14,7 @@
 #include "server/model/QuestionBank.h"
 #include "server/model/RoomStore.h"
 #include "server/store/PlayerStateStore.h"
+#include "server/store/QuestionReportStore.h"
 #include "server/store/SocialStore.h"
 #include "server/store/Storage.h"
 
@@ -28,6 +29,8 @@ struct ApiConfig {
     // Where cloud saves, player data and timers are kept; set by whoever starts the
     // service (the player-state endpoints answer a storage failure without it).
     std::shared_ptr<PlayerStateStore> playerState;
+    // Where players' question reports go; without one a report is a storage failure.
+    std::shared_ptr<QuestionReportStore> questionReports;
     RoomOptions rooms;
     // Vouches for the access token of a social login. The server installs the sandbox
     // network's when none is given; without one, social logins are refused.

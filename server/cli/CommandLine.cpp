@@ -9,6 +9,7 @@
 
 #include "server/Log.h"
 #include "server/Server.h"
+#include "server/cli/CheckBankCommand.h"
 #include "server/model/GlobalSettings.h"
 #include "server/model/QuestionBank.h"
 #include "server/sandbox/SandboxCommand.h"
@@ -152,28 +153,6 @@ int Settings(const std::string& data, const std::string& verb, const std::string
     return 0;
 }
 
-int CheckBank(const std::string& bankFolder, std::ostream& out, std::ostream& err) {
-    const std::filesystem::path folder = bankFolder.empty() ? DefaultQuestionBank() : std::filesystem::path(bankFolder);
-    std::error_code missing;
-    if (!std::filesystem::exists(folder, missing)) {
-        err << "qilaa-server: the question bank folder " << folder.string()
-            << " does not exist; give the folder of the question files with --question-bank PATH\n";
-        return 1;
-    }
-    auto loaded = QuestionBank::Load(folder);
-    if (auto* problems = std::get_if<BankProblems>(&loaded)) {
-        err << "qilaa-server: the question bank " << folder.string() << " has problems:\n";
-        for (const auto& line : problems->lines) err << "  " << line << "\n";
-        return 1;
-    }
-    const auto& bank = std::get<QuestionBank>(loaded);
-    std::size_t levels[3] = {};
-    for (const auto& q : bank.Questions()) ++levels[static_cast<int>(q.level)];
-    out << bank.Size() << " questions (" << levels[0] << " easy, " << levels[1] << " medium, " << levels[2]
-        << " hard) in " << folder.string() << "\n";
-    return 0;
-}
-
 // The words of the command line, kept while the parser runs.
 struct Words {
     ServeArgs serve;
@@ -209,10 +188,20 @@ void AddSettingsCommands(CLI::App& app, Words& w) {
 }
 
 void AddCheckBankCommand(CLI::App& app, Words& w) {
-    CLI::App* check = app.add_subcommand("check-bank", "Checks the question bank and reports every bad entry.");
+    CLI::App* check = app.add_subcommand(
+        "check-bank",
+        "Checks the question bank: every bad entry, near-duplicate questions, an option repeated within a "
+        "question, a category whose right options lean to one position or that holds fewer than 80 questions. "
+        "Prints the count per category, level and right-option position.");
     check->add_option("--question-bank", w.serve.bank, "folder of the question files (*.json)")->type_name("PATH");
+    check->add_option("--data", w.data, "also list the players' question reports kept in this folder's database")
+        ->type_name("DIR");
     check->callback([&w] {
-        w.chosen = [&w](std::ostream& out, std::ostream& err) { return CheckBank(w.serve.bank, out, err); };
+        w.chosen = [&w](std::ostream& out, std::ostream& err) {
+            const std::filesystem::path folder =
+                w.serve.bank.empty() ? DefaultQuestionBank() : std::filesystem::path(w.serve.bank);
+            return RunCheckBank(folder, w.data, out, err);
+        };
     });
 }
 

@@ -272,13 +272,29 @@ bool AddNameSkeletons(SqliteDb& db, std::string& error) {
     return db.Exec("CREATE UNIQUE INDEX accounts_by_name_skeleton ON accounts(name_skeleton)", &error);
 }
 
-constexpr std::array<Migration, 6> kMigrations{{
+
+// Players' reports of a question they think wrong: one per player and question, the
+// latest reason kept.
+bool CreateQuestionReports(SqliteDb& db, std::string& error) {
+    return db.Exec(R"sql(
+        CREATE TABLE question_reports(
+            account_id  INTEGER NOT NULL REFERENCES accounts(id),
+            question_id INTEGER NOT NULL,
+            reason      TEXT NOT NULL,
+            reported_at INTEGER NOT NULL,
+            PRIMARY KEY(account_id, question_id)) WITHOUT ROWID;
+        CREATE INDEX question_reports_by_question ON question_reports(question_id);
+    )sql", &error);
+}
+
+constexpr std::array<Migration, 7> kMigrations{{
     {1, CreateSchema},
     {2, SeedSettings},
     {3, CreatePlayerStateTables},
     {4, CreateSocialTables},
     {5, HashCustomIds},
     {6, AddNameSkeletons},
+    {7, CreateQuestionReports},
 }};
 
 int CurrentVersion(SqliteDb& db, std::string& error) {

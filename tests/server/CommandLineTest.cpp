@@ -122,8 +122,13 @@ TEST(CommandLine, ServingRefusesBadArgumentsAndBadBanks) {
     }
 
     const auto check = Cli({"check-bank", "--question-bank", FixtureBank().string()});
-    EXPECT_EQ(check.code, 0);
-    EXPECT_NE(check.out.find("36 questions (12 easy, 12 medium, 12 hard)"), std::string::npos) << check.out;
+    EXPECT_EQ(check.code, 1);  // a fixture's one category is too small for the shipped bank
+    EXPECT_NE(check.out.find("36 questions in 1 categories"), std::string::npos) << check.out;
+    EXPECT_NE(check.err.find("fewer than the minimum 80"), std::string::npos) << check.err;
+
+    // With --data the command also lists the players' reports, and says when there is no database.
+    const auto reports = Cli({"check-bank", "--question-bank", FixtureBank().string(), "--data", dir});
+    EXPECT_NE(reports.err.find("there is no database in " + dir), std::string::npos) << reports.err;
 }
 
 TEST(CommandLine, HelpDocumentsEveryOption) {
