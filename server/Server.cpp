@@ -105,8 +105,7 @@ bool Server::Start(const ServerOptions& options) {
         if (host.find(':') != std::string::npos) host = "[" + host + "]";
         impl->sandbox->SetPublicUrl("http://" + host + ":" + std::to_string(impl->listener.Port()) + "/sandbox/");
     }
-    Log::Info("serving " + std::to_string(impl->bank.Size()) + " questions on port " +
-              std::to_string(impl->listener.Port()) + " with " + std::to_string(threads) + " workers");
+    Log::Info("serving {} questions on port {} with {} workers", impl->bank.Size(), impl->listener.Port(), threads);
     impl_ = std::move(impl);
     return true;
 }

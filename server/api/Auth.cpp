@@ -2,7 +2,7 @@
 
 #include "server/api/Replies.h"
 #include "server/crypto/SecureRandom.h"
-#include "server/crypto/Sha256.h"
+#include "server/crypto/Digest.h"
 
 namespace server {
 

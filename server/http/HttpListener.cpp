@@ -108,7 +108,7 @@ asio::awaitable<void> RunSession(tcp::socket socket, Api& api, std::chrono::seco
         }
         stream.socket().shutdown(tcp::socket::shutdown_send, ec);
     } catch (const std::exception& e) {
-        Log::Error(std::string("connection ended by an error: ") + e.what());
+        Log::Error("connection ended by an error: {}", e.what());
     }
 }
 
@@ -129,7 +129,7 @@ struct HttpListener::Impl {
             co_await acceptor.async_accept(socket, asio::redirect_error(kUseAwaitable, ec));
             if (ec == asio::error::operation_aborted || !acceptor.is_open()) co_return;
             if (ec) {
-                Log::Warning("accept failed: " + ec.message());
+                Log::Warning("accept failed: {}", ec.message());
                 continue;
             }
             socket.set_option(tcp::no_delay(true), ec);
@@ -174,7 +174,7 @@ bool HttpListener::Start(const std::string& host, std::uint16_t port, unsigned t
                     ioc->run();
                     return;
                 } catch (const std::exception& e) {
-                    Log::Error(std::string("worker: ") + e.what());
+                    Log::Error("worker: {}", e.what());
                 }
             }
         });

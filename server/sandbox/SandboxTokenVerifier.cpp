@@ -1,6 +1,6 @@
 #include "server/sandbox/SandboxTokenVerifier.h"
 
-#include "server/crypto/Sha256.h"
+#include "server/crypto/Digest.h"
 #include "server/sandbox/ProfileId.h"
 
 namespace server::sandbox {

@@ -16,7 +16,7 @@ Expected<std::unique_ptr<SqlitePlayerStateStore>> SqlitePlayerStateStore::Open(c
 
 StoreError SqlitePlayerStateStore::Fail(std::string_view what) {
     std::string message = std::string(what) + ": " + db_.LastError();
-    Log::Error("player state storage: " + message);
+    Log::Error("player state storage: {}", message);
     return StoreError{std::move(message)};
 }
 

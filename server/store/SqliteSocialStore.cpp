@@ -33,7 +33,7 @@ Expected<std::unique_ptr<SqliteSocialStore>> SqliteSocialStore::Open(const std::
 
 StoreError SqliteSocialStore::Fail(std::string_view what) {
     std::string message = std::string(what) + ": " + db_.LastError();
-    Log::Error("social storage: " + message);
+    Log::Error("social storage: {}", message);
     return StoreError{std::move(message)};
 }
 

@@ -126,13 +126,13 @@ Expected<Done> SqliteStorage::FlushRecentQuestions() {
             const int rc = w->Bind(1, id).Bind(2, std::string_view(ids)).Step();
             // A list whose account is gone is dropped; it must not block everyone else's.
             if ((rc & 0xFF) == SQLITE_CONSTRAINT) {
-                Log::Warning("storage: recent questions of unknown account " + std::to_string(id) + " dropped");
+                Log::Warning("storage: recent questions of unknown account {} dropped", id);
                 continue;
             }
             ok = rc == SQLITE_DONE;
         }
         ok = ok && tx.Commit();
-        if (!ok) Log::Error("storage: recent questions not written: " + db_.LastError());
+        if (!ok) Log::Error("storage: recent questions not written: {}", db_.LastError());
     }
     if (ok) return Done{};
     // Keep them for the next attempt.
@@ -205,7 +205,7 @@ bool SqliteStorage::Prepare(std::string& error) {
 
 StoreError SqliteStorage::Fail(std::string_view what) {
     std::string message = std::string(what) + ": " + db_.LastError();
-    Log::Error("storage: " + message);
+    Log::Error("storage: {}", message);
     return StoreError{std::move(message)};
 }
 
