@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "server/api/RequestThrottle.h"
 #include "server/api/SocialFriendSource.h"
 #include "server/api/SocialTokenVerifier.h"
 #include "server/model/ActivityTracker.h"
@@ -43,6 +44,9 @@ struct ApiConfig {
     std::int64_t onlineSeconds = 60;
     // A win counts against a player only when the two were in one room this recently.
     std::int64_t meetingWindowSeconds = 20 * 60;
+    // Rate limits of calls that come over HTTP (Api::Handle, used by tests and tools in
+    // the same process, is never limited).
+    RateLimitOptions limits;
 };
 
 struct ApiContext {

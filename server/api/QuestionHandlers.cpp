@@ -54,7 +54,7 @@ Reply GetQuestions(const Request& request, ApiContext& context) {
     int order = 0;
     if (const auto text = request.FieldOr("Order"); !text.empty()) {
         auto parsed = ParseInt(text);
-        if (!parsed) return Wrong("Order", "Order must be a whole number");
+        if (!parsed || *parsed < 0) return Wrong("Order", "Order must be a whole number from 0");
         order = *parsed;
     }
 

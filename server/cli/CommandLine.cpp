@@ -25,7 +25,35 @@ struct ServeArgs {
     unsigned threads = 0;
     long long tokenDays = 0;
     bool quiet = false;
+    bool sandbox = false;
+    std::string loginLimit, signupLimit, requestLimit;
 };
+
+// "N/S": N calls at once and N more every S seconds; "off": no limit.
+bool ParseLimit(const std::string& text, RateLimit& out) {
+    if (text == "off") {
+        out = RateLimit{};
+        return true;
+    }
+    const std::size_t slash = text.find('/');
+    if (slash == std::string::npos) return false;
+    auto number = [](const std::string& digits, long long max, long long& value) {
+        auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        return !digits.empty() && ec == std::errc{} && end == digits.data() + digits.size() && value >= 1 &&
+               value <= max;
+    };
+    long long n = 0, seconds = 0;
+    if (!number(text.substr(0, slash), 1'000'000, n) || !number(text.substr(slash + 1), 86'400, seconds)) return false;
+    out = RateLimit{static_cast<double>(n), static_cast<double>(n) / static_cast<double>(seconds)};
+    return true;
+}
+
+const CLI::Validator kRateLimit(
+    [](std::string& text) -> std::string {
+        RateLimit limit;
+        return ParseLimit(text, limit) ? "" : "takes N/SECONDS (e.g. 60/60) or off";
+    },
+    "N/SECONDS");
 
 bool ParseListen(const std::string& text, std::string& host, std::uint16_t& port) {
     const std::size_t colon = text.rfind(':');
@@ -60,6 +88,10 @@ int Serve(const ServeArgs& a, std::ostream& out, std::ostream& err, const std::f
     options.threads = a.threads;
     if (a.tokenDays > 0) options.api.tokenLifetimeSeconds = a.tokenDays * 24 * 3600;
     if (!a.gameId.empty()) options.api.gameId = a.gameId;
+    options.sandbox = a.sandbox;
+    if (!a.loginLimit.empty()) ParseLimit(a.loginLimit, options.api.limits.login);
+    if (!a.signupLimit.empty()) ParseLimit(a.signupLimit, options.api.limits.signup);
+    if (!a.requestLimit.empty()) ParseLimit(a.requestLimit, options.api.limits.request);
     Log::SetVerbose(!a.quiet);
 
     // A server installed away from its source tree finds no default bank: say so plainly
@@ -201,6 +233,16 @@ void AddServeOptions(CLI::App& app, ServeArgs& a) {
     app.add_option("--token-days", a.tokenDays, "days a login token stays valid (default: 30)")
         ->check(CLI::Range(1LL, 3650LL))
         ->type_name("N");
+    app.add_flag("--sandbox", a.sandbox,
+                 "also serve the sandbox social network under /sandbox/ and check social logins with it; "
+                 "anyone can sign in there as any of its accounts, so it is for local trials only (off by default)");
+    app.add_option("--login-limit", a.loginLimit,
+                   "logins one client address may make: N at once, N more every SECONDS (default 60/60; off lifts it)")
+        ->check(kRateLimit);
+    app.add_option("--signup-limit", a.signupLimit, "accounts one client address may create (default 30/600)")
+        ->check(kRateLimit);
+    app.add_option("--request-limit", a.requestLimit, "other calls one login token may make (default 300/60)")
+        ->check(kRateLimit);
     app.add_flag("--quiet", a.quiet, "log only warnings and errors");
 }
 

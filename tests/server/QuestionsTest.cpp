@@ -58,7 +58,7 @@ TEST_F(QuestionsTest, IdsAnswerExactlyThoseQuestionsInThatOrder) {
         const char* order;
         const char* ids;
         const char* parameter;
-    } refused[] = {{"0", "5,999", "Ids"}, {"0", "5,x", "Ids"}, {"0", "5,,6", "Ids"}, {"abc", "", "Order"}};
+    } refused[] = {{"0", "5,999", "Ids"}, {"0", "5,x", "Ids"}, {"0", "5,,6", "Ids"}, {"abc", "", "Order"}, {"-1", "", "Order"}};
     for (const auto& c : refused) {
         SCOPED_TRACE(c.ids);
         ExpectError(Get(c.order, c.ids), "wrong", c.parameter);

@@ -29,7 +29,8 @@ TEST(SqliteSocialStore, AnUpgradedDatabaseRanksAndFindsItsExistingPlayers) {
         DROP TABLE room_meetings; DROP TABLE scoreboard; DROP TABLE leaderboard; DROP TABLE search_names;
         DROP TRIGGER leaderboard_on_new_data; DROP TRIGGER leaderboard_on_data;
         DROP TRIGGER search_names_on_new; DROP TRIGGER search_names_on_name;
-        DELETE FROM schema_version WHERE version = 4;
+        DROP INDEX accounts_by_name_skeleton; ALTER TABLE accounts DROP COLUMN name_skeleton;
+        DELETE FROM schema_version WHERE version >= 4;
         INSERT INTO accounts(id, base_id, display_name, created_at) VALUES(1, 1, 'أمينة', 1), (2, 2, 'Zaid', 1);
         INSERT INTO player_data(account_id, game, castle_node, persoal_score, updated_at)
             VALUES(1, 'parvel_trip', 'node_1_1', 12, 5), (2, 'parvel_trip', 'node_1_2', 30, 6);
