@@ -19,13 +19,15 @@ class SandboxNetwork;
 
 // The question bank that ships with the sources.
 std::filesystem::path DefaultQuestionBank();
+// The worker threads (event loops) a server runs when not told otherwise.
+unsigned DefaultWorkerThreads();
 
 struct ServerOptions {
     std::string host = "127.0.0.1";
     std::uint16_t port = 0;              // 0: any free port
     std::filesystem::path dataDir;       // holds qilaa.db; created when missing
     std::filesystem::path questionBank = DefaultQuestionBank();
-    unsigned threads = 0;                // 0: one per core
+    unsigned threads = 0;                // 0: DefaultWorkerThreads()
     std::chrono::seconds connectionTimeout{30};
     ApiConfig api;
 };

@@ -1,7 +1,8 @@
 #pragma once
-// Storage in one SQLite file (WAL mode) in the server's data folder. Workers share one
-// connection behind a mutex: each call is a few indexed statements, so the lock is held
-// for microseconds, and SQLite's busy waits (which sleep) never hit the request path.
+// Storage in one SQLite file (WAL mode) in the server's data folder, on the shared
+// SqliteDatabase: reads on its read connections, writes through its grouped commits.
+// The global settings are served from memory and read again as soon as another
+// connection (an operator's command, say) has changed the file.
 // The question fetch, which every match repeats, is served from memory: live sessions
 // are cached, and the recently served lists are written back in batches twice a second
 // (a crash loses at most that much of the history, never an account or a session).
@@ -14,7 +15,7 @@
 #include <thread>
 #include <unordered_map>
 
-#include "server/store/Sqlite.h"
+#include "server/store/SqliteDatabase.h"
 #include "server/store/Storage.h"
 
 namespace server {
@@ -23,6 +24,8 @@ class SqliteStorage final : public Storage {
 public:
     // Opens (creating if needed) the database file and brings its schema up to date.
     static Expected<std::unique_ptr<SqliteStorage>> Open(const std::filesystem::path& file);
+    // Works on a database the process shares between its stores.
+    static Expected<std::unique_ptr<SqliteStorage>> Open(std::shared_ptr<SqliteDatabase> database);
     ~SqliteStorage() override;
     SqliteStorage(const SqliteStorage&) = delete;
     SqliteStorage& operator=(const SqliteStorage&) = delete;
@@ -48,17 +51,17 @@ public:
     Expected<Done> UpdateRecentQuestions(std::int64_t accountId, const RecentUpdate& update) override;
 
 private:
-    SqliteStorage() = default;
-    bool Prepare(std::string& error);
-    StoreError Fail(std::string_view what);
-    std::optional<Account> ReadAccount(std::int64_t id, bool& ok);
-    bool InsertToken(const TokenRecord& token, std::int64_t accountId, std::int64_t deviceId,
-                     std::int64_t now);
-    // Gives a new account the first free name among `preferred` and the defaults.
-    bool NameNewAccount(std::int64_t id, const std::string* preferred);
+    explicit SqliteStorage(std::shared_ptr<SqliteDatabase> database) : database_(std::move(database)) {}
+    StoreError Fail(std::string_view what, SqliteDb& db);
+    StoreError Fail(std::string_view what, const std::string& reason);
+    // Runs a write job; its own failure (`failed` set by the job) or the commit's becomes
+    // a StoreError naming `what`.
+    std::optional<StoreError> Write(std::string_view what, const std::function<bool(SqliteDb&, std::string&)>& job);
 
     void RememberSession(const std::string& hash, Session session, std::int64_t expiresAt);
     void FlushLoop();
+    // The settings as this process last read them, read again when the file changed.
+    Expected<std::shared_ptr<const SettingList>> CurrentSettings();
 
     struct CachedSession {
         Session session;
@@ -74,6 +77,8 @@ private:
         std::unordered_map<std::int64_t, RecentList> lists;
     };
 
+    std::shared_ptr<SqliteDatabase> database_;
+
     std::mutex sessionMutex_;
     std::unordered_map<std::string, CachedSession> sessions_;
     std::array<RecentStripe, 32> recent_;
@@ -83,15 +88,12 @@ private:
     bool stopping_ = false;
     std::thread flusher_;
 
-    std::mutex mutex_;  // the connection and its statements
-    SqliteDb db_;
-    // Checkpoints run here, on the flusher thread, so that their disk syncs never hold
-    // up a request (WAL lets a checkpoint run beside the writer).
-    SqliteDb checkpointDb_;
-    Statement accountById_, accountByCustomId_, accountByProfileId_, touchDevice_, insertDevice_,
-        touchSocial_, insertSocial_, setName_, setBase_, purgeTokens_, insertToken_, findSession_,
-        sessionDevice_, rebindSession_, setDeepInfo_, setPushToken_, listSettings_, putSetting_,
-        removeSetting_, readRecent_, writeRecent_;
+    // A connection of its own that notices other connections' commits (data_version).
+    std::mutex watchMutex_;
+    SqliteDb watch_;
+    std::int64_t watchedVersion_ = -1;
+    std::atomic<std::int64_t> lastWatchNs_{0};
+    std::atomic<std::shared_ptr<const SettingList>> settings_;
 };
 
 }  // namespace server
