@@ -41,6 +41,11 @@ SqliteDatabase::~SqliteDatabase() {
     }
 }
 
+std::size_t SqliteDatabase::WaitingWrites() {
+    std::lock_guard lock(writeMutex_);
+    return queue_.size();
+}
+
 int SqliteDatabase::WalFrames() const { return walFrames_.load(std::memory_order_relaxed); }
 
 int SqliteDatabase::OnWalCommit(void* self, sqlite3*, const char*, int frames) {

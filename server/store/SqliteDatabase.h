@@ -61,6 +61,8 @@ public:
     const std::filesystem::path& File() const { return file_; }
     // The pages in the WAL after the writer's last commit (0 after it restarted).
     int WalFrames() const;
+    // Writes queued behind the commit under way.
+    std::size_t WaitingWrites();
 
 private:
     struct Pending {
