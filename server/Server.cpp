@@ -96,8 +96,14 @@ bool Server::Start(const ServerOptions& options) {
             return network->HandleHttp(method, target, body);
         },
         sandbox::SandboxNetwork::kMaxBodyBytes);
-    if (!impl->listener.Start(options.host, options.port, threads, *impl->api, options.connectionTimeout,
-                              error_)) {
+    ListenerOptions listen;
+    listen.host = options.host;
+    listen.port = options.port;
+    listen.threads = threads;
+    listen.timeout = options.connectionTimeout;
+    listen.maxConnections = options.maxConnections;
+    listen.maxConnectionsPerAddress = options.maxConnectionsPerClient;
+    if (!impl->listener.Start(listen, *impl->api, error_)) {
         return false;
     }
     {

@@ -29,6 +29,11 @@ struct ServerOptions {
     std::filesystem::path questionBank = DefaultQuestionBank();
     unsigned threads = 0;                // 0: DefaultWorkerThreads()
     std::chrono::seconds connectionTimeout{30};
+    // Connections open at once in total (0: the open-file limit less a reserve) and from
+    // one client address (0: no limit of its own). Many players can share one address
+    // behind a carrier's NAT, so the per-address limit is generous.
+    std::size_t maxConnections = 0;
+    std::size_t maxConnectionsPerClient = 4096;
     ApiConfig api;
 };
 

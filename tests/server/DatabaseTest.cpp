@@ -46,13 +46,15 @@ protected:
 // Writes that arrive during a commit go into the next one together; one of them failing
 // undoes only its own changes, and each caller learns its own outcome.
 TEST_F(DatabaseTest, AGroupedCommitKeepsEveryWritesOwnOutcome) {
-    std::atomic<bool> release{false};
+    std::atomic<bool> leading{false}, release{false};
     std::thread first([&] {
         database_->Write([&](server::SqliteDb& db) {
+            leading = true;
             while (!release) std::this_thread::yield();
             return InsertRow(db, 0);
         });
     });
+    while (!leading) std::this_thread::yield();
     constexpr int kWriters = 12;
     std::vector<std::thread> writers;
     std::vector<int> outcome(kWriters, -1);
@@ -77,13 +79,15 @@ TEST_F(DatabaseTest, AGroupedCommitKeepsEveryWritesOwnOutcome) {
 
 // A write that breaks a constraint fails alone, also inside a group.
 TEST_F(DatabaseTest, ADuplicateInAGroupFailsAloneAndTheOthersAreKept) {
-    std::atomic<bool> release{false};
+    std::atomic<bool> leading{false}, release{false};
     std::thread first([&] {
         database_->Write([&](server::SqliteDb& db) {
+            leading = true;
             while (!release) std::this_thread::yield();
             return InsertRow(db, 1);
         });
     });
+    while (!leading) std::this_thread::yield();
     std::atomic<int> kept{0}, refused{0};
     std::vector<std::thread> writers;
     for (int i = 0; i < 6; ++i) {
