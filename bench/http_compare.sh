@@ -166,6 +166,12 @@ measure() {
   for ep in $endpoints; do
     report "$name" "$ep" "$pid" "$base/" -s "$root/bench/http_compare.lua"
   done
+  # What the run left in the write-ahead log while the server still holds it open.
+  local wal=0
+  [ -f "$data/qilaa.db-wal" ] && wal=$(stat -c %s "$data/qilaa.db-wal")
+  printf '%-10s WAL file after the run: %.1f MB (database %.1f MB)\n' "$name" \
+         "$(awk -v b="$wal" 'BEGIN { print b / 1048576 }')" \
+         "$(awk -v b="$(stat -c %s "$data/qilaa.db")" 'BEGIN { print b / 1048576 }')"
   kill "$pid"
   wait "$pid" 2>/dev/null || true
 }

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <filesystem>
 #include <ostream>
+#include <tuple>
 #include <variant>
 
 #include "server/Log.h"
@@ -24,7 +25,13 @@ constexpr const char* kUsage = R"(Usage:
       --question-bank PATH   folder of the question files (*.json); default:
                              the bank of the source tree this server was built
                              from (shown below)
-      --threads N            worker threads (default: one per core)
+      --threads N            worker threads, each an event loop (default: half
+                             the cores, at most 8)
+      --max-connections N    connections open at once (default: the open-file
+                             limit less a reserve)
+      --max-connections-per-client N
+                             connections open at once from one address
+                             (default: 4096)
       --game-id ID           the game identifier clients send as GameId
                              (default: parvel_trip)
       --token-days N         days a login token stays valid (default: 30)
@@ -49,7 +56,7 @@ constexpr const char* kUsage = R"(Usage:
 
 struct Parsed {
     std::vector<std::string> positional;
-    std::string listen, data, bank, threads, gameId, tokenDays;
+    std::string listen, data, bank, threads, gameId, tokenDays, maxConnections, maxPerClient;
     bool quiet = false;
     bool help = false;
 };
@@ -76,6 +83,10 @@ std::variant<Parsed, std::string> Parse(const std::vector<std::string>& args) {
             ok = value(p.bank);
         } else if (a == "--threads") {
             ok = value(p.threads);
+        } else if (a == "--max-connections") {
+            ok = value(p.maxConnections);
+        } else if (a == "--max-connections-per-client") {
+            ok = value(p.maxPerClient);
         } else if (a == "--game-id") {
             ok = value(p.gameId);
         } else if (a == "--token-days") {
@@ -125,6 +136,16 @@ int Serve(const Parsed& p, std::ostream& out, std::ostream& err, const std::func
             return 2;
         }
         options.threads = static_cast<unsigned>(n);
+    }
+    for (auto [text, option, into] : {std::tuple{&p.maxConnections, "--max-connections", &options.maxConnections},
+                                      std::tuple{&p.maxPerClient, "--max-connections-per-client",
+                                                 &options.maxConnectionsPerClient}}) {
+        if (text->empty()) continue;
+        if (!ParseNumber(*text, 1, 10'000'000, n)) {
+            err << "qilaa-server: " << option << " takes a number from 1 to 10000000\n";
+            return 2;
+        }
+        *into = static_cast<std::size_t>(n);
     }
     if (!p.tokenDays.empty()) {
         if (!ParseNumber(p.tokenDays, 1, 3650, n)) {

@@ -96,7 +96,7 @@ TEST(CommandLine, HelpDocumentsEveryOption) {
     const auto r = Cli({"--help"});
     EXPECT_EQ(r.code, 0);
     for (const char* option : {"--listen", "--data", "--question-bank", "--threads", "--game-id", "--token-days",
-                               "--quiet", "settings list", "settings set", "settings unset", "check-bank"}) {
+                               "--max-connections", "--max-connections-per-client", "--quiet", "settings list", "settings set", "settings unset", "check-bank"}) {
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
     }
     EXPECT_NE(r.out.find("Default question bank: " + server::DefaultQuestionBank().string()), std::string::npos);
