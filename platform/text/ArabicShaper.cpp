@@ -9,14 +9,45 @@
 namespace platform::text {
 namespace {
 
-// Zero-width controls that only steer shaping and ordering; after both are done they
-// would only show up as missing-glyph boxes in fonts that lack them.
-bool IsInvisibleControl(char32_t cp) {
-    return cp == 0xFEFF                       // also the filler FriBidi leaves after a ligature
-        || (cp >= 0x200B && cp <= 0x200F)     // ZWSP, ZWNJ, ZWJ, LRM, RLM
-        || (cp >= 0x202A && cp <= 0x202E)     // embeddings and overrides
-        || (cp >= 0x2066 && cp <= 0x2069)     // isolates
-        || cp == 0x061C;                      // Arabic letter mark
+constexpr char32_t kLam = 0x0644;
+constexpr char32_t kLamInitial = 0xFEDF;
+constexpr char32_t kLamMedial = 0xFEE0;
+constexpr char32_t kLigatureFiller = 0xFEFF;  // what FriBidi leaves where a ligature's alef was
+
+// The isolated lam-alef ligature for an alef that takes one (madda, hamza above, hamza
+// below, bare), 0 for anything else; the final form is the next code point.
+char32_t IsolatedLamAlef(char32_t alef) {
+    switch (alef) {
+        case 0x0622: return 0xFEF5;
+        case 0x0623: return 0xFEF7;
+        case 0x0625: return 0xFEF9;
+        case 0x0627: return 0xFEFB;
+        default: return 0;
+    }
+}
+
+// FriBidi forms lam-alef only when the two letters touch. Marks between them (a tanween
+// or shadda on the lam, a combining hamza) are transparent to joining, so the pair is
+// still joined and the ligature is still mandatory: the lam becomes the ligature, the
+// marks follow it in their order and the alef becomes the filler that is dropped later.
+// A tatweel or ZWNJ between them is not transparent and keeps the letters apart.
+void JoinLamAlefAcrossMarks(std::u32string_view logical, const std::vector<FriBidiArabicProp>& joining,
+                            std::vector<FriBidiChar>& shaped) {
+    for (std::size_t lam = 0; lam < logical.size(); ++lam) {
+        if (logical[lam] != kLam || (shaped[lam] != kLamInitial && shaped[lam] != kLamMedial)) {
+            continue;  // not a lam, or a lam that does not join the letter after it
+        }
+        std::size_t alef = lam + 1;
+        while (alef < logical.size() && FRIBIDI_TEST_BITS(joining[alef], FRIBIDI_MASK_TRANSPARENT)) {
+            ++alef;
+        }
+        const char32_t ligature = alef < logical.size() ? IsolatedLamAlef(logical[alef]) : 0;
+        if (alef == lam + 1 || ligature == 0) {
+            continue;  // touching pairs are FriBidi's own ligatures
+        }
+        shaped[lam] = shaped[lam] == kLamMedial ? ligature + 1 : ligature;
+        shaped[alef] = kLigatureFiller;
+    }
 }
 
 std::u32string Prepare(std::u32string_view logical, const ShapeOptions& options) {
@@ -35,6 +66,14 @@ std::u32string Prepare(std::u32string_view logical, const ShapeOptions& options)
 }
 
 }  // namespace
+
+bool ArabicShaper::IsInvisibleControl(char32_t cp) {
+    return cp == kLigatureFiller
+        || (cp >= 0x200B && cp <= 0x200F)     // ZWSP, ZWNJ, ZWJ, LRM, RLM
+        || (cp >= 0x202A && cp <= 0x202E)     // embeddings and overrides
+        || (cp >= 0x2066 && cp <= 0x2069)     // isolates
+        || cp == 0x061C;                      // Arabic letter mark
+}
 
 bool ArabicShaper::IsArabicCodePoint(char32_t cp) {
     return (cp >= 0x0600 && cp <= 0x06FF) || (cp >= 0x0750 && cp <= 0x077F)
@@ -80,6 +119,7 @@ std::u32string ArabicShaper::ShapeLine(std::u32string_view logical, const ShapeO
     fribidi_join_arabic(types.data(), length, levels.data(), joining.data());
     const FriBidiFlags flags = FRIBIDI_FLAGS_DEFAULT | FRIBIDI_FLAGS_ARABIC;
     fribidi_shape(flags, levels.data(), length, joining.data(), chars.data());
+    JoinLamAlefAcrossMarks(text, joining, chars);
     if (fribidi_reorder_line(flags, types.data(), length, 0, base, levels.data(), chars.data(),
                              nullptr) == 0) {
         return text;

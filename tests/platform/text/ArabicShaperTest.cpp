@@ -41,6 +41,15 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"lam_alef_final", "سلام", kMarks, U"\uFEE1\uFEFC\uFEB3"},
         ShapeCase{"lam_alef_isolated", "لا", kMarks, U"\uFEFB"},
         ShapeCase{"lam_alef_hamza", "لأ", kMarks, U"\uFEF7"},
+        // marks on the lam keep the ligature; they follow it in their own order
+        ShapeCase{"lam_mark_alef_isolated", "\u0644\u064E\u0627", kMarks, U"\uFEFB\u064E"},
+        ShapeCase{"lam_mark_alef_final", "\u0644\u064A\u0644\u064B\u0627", kMarks,
+                  U"\uFEFC\u064B\uFEF4\uFEDF"},
+        ShapeCase{"lam_two_marks_madda", "\u0628\u0644\u0651\u064E\u0622", kMarks,
+                  U"\uFEF6\u0651\u064E\uFE91"},
+        ShapeCase{"lam_hamza_alef_marks_removed", "\u0644\u0654\u064E\u0625", kNoMarks,
+                  U"\uFEF9\u0654"},
+        ShapeCase{"tatweel_keeps_lam_alef_apart", "\u0644\u0640\u0627", kMarks, U"\uFE8E\u0640\uFEDF"},
         // the mark follows its letter in the drawn string so it lands on it
         ShapeCase{"marks_kept", "بَاب", kMarks, U"\uFE8F\uFE8E\uFE91\u064E"},
         ShapeCase{"marks_removed", "بَاب", kNoMarks, U"\uFE8F\uFE8E\uFE91"},
@@ -73,7 +82,11 @@ TEST(Utf8, BrokenBytesBecomeReplacementAndTheRestSurvives) {
     EXPECT_EQ(DecodeUtf8("\xC0\xAF"), U"\uFFFD\uFFFD");       // overlong '/'
     EXPECT_EQ(DecodeUtf8("\xED\xA0\x80"), U"\uFFFD\uFFFD\uFFFD");  // surrogate
     EXPECT_EQ(DecodeUtf8("\xD8"), U"\uFFFD");                 // cut short
+    EXPECT_EQ(DecodeUtf8("\xD8" "\xA8\xD8"), U"\u0628\uFFFD");  // cut short at the end only
+    EXPECT_EQ(DecodeUtf8("\xE2\x82" "ب"), U"\uFFFD\uFFFDب");     // cut short before a letter
+    EXPECT_EQ(DecodeUtf8("\xF4\x90\x80\x80"), U"\uFFFD\uFFFD\uFFFD\uFFFD");  // past U+10FFFF
     EXPECT_EQ(platform::text::EncodeUtf8(U"ب😀"), "ب😀");
+    EXPECT_EQ(platform::text::EncodeUtf8(std::u32string{U'a', 0x110000}), "a\uFFFD");
 }
 
 }  // namespace
