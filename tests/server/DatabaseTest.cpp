@@ -29,6 +29,32 @@ std::int64_t CountRows(server::SqliteDatabase& database) {
     });
 }
 
+// A write that holds the commit under way until released, so that the writes started
+// meanwhile queue up and go into the next commit together.
+class HeldWrite {
+public:
+    HeldWrite(server::SqliteDatabase& database, std::int64_t row) {
+        thread_ = std::thread([this, &database, row] {
+            database.Write([this, row](server::SqliteDb& db) {
+                leading_ = true;
+                while (!release_) std::this_thread::yield();
+                return InsertRow(db, row);
+            });
+        });
+        while (!leading_) std::this_thread::yield();
+    }
+    // Lets the held write commit once `queued` writes wait behind it.
+    void ReleaseWhenQueued(server::SqliteDatabase& database, std::size_t queued) {
+        while (database.WaitingWrites() < queued) std::this_thread::yield();
+        release_ = true;
+        thread_.join();
+    }
+
+private:
+    std::atomic<bool> leading_{false}, release_{false};
+    std::thread thread_;
+};
+
 class DatabaseTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -46,15 +72,7 @@ protected:
 // Writes that arrive during a commit go into the next one together; one of them failing
 // undoes only its own changes, and each caller learns its own outcome.
 TEST_F(DatabaseTest, AGroupedCommitKeepsEveryWritesOwnOutcome) {
-    std::atomic<bool> leading{false}, release{false};
-    std::thread first([&] {
-        database_->Write([&](server::SqliteDb& db) {
-            leading = true;
-            while (!release) std::this_thread::yield();
-            return InsertRow(db, 0);
-        });
-    });
-    while (!leading) std::this_thread::yield();
+    HeldWrite first(*database_, 0);
     constexpr int kWriters = 12;
     std::vector<std::thread> writers;
     std::vector<int> outcome(kWriters, -1);
@@ -69,9 +87,7 @@ TEST_F(DatabaseTest, AGroupedCommitKeepsEveryWritesOwnOutcome) {
             outcome[i - 1] = committed && mine;
         });
     }
-    while (database_->WaitingWrites() < kWriters) std::this_thread::yield();
-    release = true;
-    first.join();
+    first.ReleaseWhenQueued(*database_, kWriters);
     for (auto& t : writers) t.join();
     for (int i = 1; i <= kWriters; ++i) EXPECT_EQ(outcome[i - 1], i % 3 != 0) << i;
     EXPECT_EQ(CountRows(*database_), 1 + kWriters - kWriters / 3);
@@ -79,15 +95,7 @@ TEST_F(DatabaseTest, AGroupedCommitKeepsEveryWritesOwnOutcome) {
 
 // A write that breaks a constraint fails alone, also inside a group.
 TEST_F(DatabaseTest, ADuplicateInAGroupFailsAloneAndTheOthersAreKept) {
-    std::atomic<bool> leading{false}, release{false};
-    std::thread first([&] {
-        database_->Write([&](server::SqliteDb& db) {
-            leading = true;
-            while (!release) std::this_thread::yield();
-            return InsertRow(db, 1);
-        });
-    });
-    while (!leading) std::this_thread::yield();
+    HeldWrite first(*database_, 1);
     std::atomic<int> kept{0}, refused{0};
     std::vector<std::thread> writers;
     for (int i = 0; i < 6; ++i) {
@@ -99,9 +107,7 @@ TEST_F(DatabaseTest, ADuplicateInAGroupFailsAloneAndTheOthersAreKept) {
             (inserted ? kept : refused)++;
         });
     }
-    while (database_->WaitingWrites() < 6) std::this_thread::yield();
-    release = true;
-    first.join();
+    first.ReleaseWhenQueued(*database_, 6);
     for (auto& t : writers) t.join();
     EXPECT_EQ(kept, 3);
     EXPECT_EQ(refused, 3);
