@@ -28,7 +28,7 @@ Engine::Engine(EngineOptions options)
     }
     startClock_ = lastClock_ = clock_->Now();
     if (!options_.seed)
-        platform::Log::Info("Random seed " + std::to_string(random_.GetSeed()) + " (pass --seed to repeat it)");
+        platform::Log::Info("Random seed {} (pass --seed to repeat it)", random_.GetSeed());
     g_current = this;
 }
 

@@ -22,6 +22,7 @@
 #include "engine/Random.h"
 #include "engine/SceneManager.h"
 #include "engine/Scheduler.h"
+#include "engine/Services.h"
 
 namespace engine {
 
@@ -72,6 +73,7 @@ public:
     Scheduler& Tasks() { return scheduler_; }
     Input& GetInput() { return input_; }
     Random& Rng() { return random_; }
+    Services& GetServices() { return services_; }
 
     // --- shortcuts to the object store
     GameObject& CreateObject(std::string name, GameObject* parent = nullptr) {
@@ -89,6 +91,9 @@ public:
     void Quit();
     bool QuitRequested() const { return quit_; }
     Event<> OnQuit;
+    // Raised by the front end when the application goes to the background or is minimised
+    // (true) and when it comes back (false).
+    Event<bool> OnApplicationPause;
     void SetKeepScreenAwake(bool on) { keepScreenAwake_ = on; }
     bool KeepScreenAwake() const { return keepScreenAwake_; }
     void SetRunInBackground(bool on) { runInBackground_ = on; }
@@ -105,6 +110,8 @@ private:
     bool quit_ = false;
     bool keepScreenAwake_ = false;
     bool runInBackground_ = false;
+    // First of the parts, so services outlive every object and task that uses them.
+    Services services_;
     Event<> frameHooks_;
     Input input_;
     Random random_;

@@ -2,6 +2,11 @@
 // The one multicast event type. Handlers run in the order they were added. A pass runs
 // over a snapshot of the handlers: handlers added during a pass wait for the next one,
 // handlers removed during a pass (by themselves or by others) are skipped if not yet run.
+//
+// A handler added on behalf of an owner (anything Trackable: a component, an object, a
+// service) keeps the owner's life token: once the owner is gone the handler is never
+// called again and is pruned, so nobody removes listeners by hand. A handler added
+// without an owner lives as long as the Connection it returns says.
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -9,22 +14,30 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Handle.h"
+
 namespace engine {
 
 namespace detail {
 struct EventSlotBase {
     uint64_t id = 0;
-    const void* owner = nullptr;
+    bool owned = false;
+    std::weak_ptr<char> owner;
     bool alive = true;
+    // Disconnected, or its owner died.
+    bool Dead() const { return !alive || (owned && owner.expired()); }
 };
 struct EventCore {
     virtual ~EventCore() = default;
     virtual void Disconnect(uint64_t id) = 0;
+    virtual bool IsConnected(uint64_t id) const = 0;
 };
 }  // namespace detail
 
 // Handle to one added handler. Copyable; disconnecting twice is harmless, and so is
-// disconnecting after the event itself is gone.
+// disconnecting after the event itself is gone. Connected() is false once the handler
+// was removed in any way: Disconnect, the event's Clear, a one-shot handler having run,
+// the owner's death or the event's end.
 class Connection {
 public:
     Connection() = default;
@@ -33,7 +46,10 @@ public:
         if (auto core = core_.lock()) core->Disconnect(id_);
         core_.reset();
     }
-    bool Connected() const { return !core_.expired() && id_ != 0; }
+    bool Connected() const {
+        auto core = core_.lock();
+        return core && id_ != 0 && core->IsConnected(id_);
+    }
 
 private:
     std::weak_ptr<detail::EventCore> core_;
@@ -57,6 +73,7 @@ public:
     ScopedConnection& operator=(const ScopedConnection&) = delete;
     ~ScopedConnection() { c_.Disconnect(); }
     void Disconnect() { c_.Disconnect(); }
+    bool Connected() const { return c_.Connected(); }
     Connection Release() { return std::exchange(c_, {}); }
 
 private:
@@ -72,51 +89,36 @@ public:
     Event(const Event&) = delete;
     Event& operator=(const Event&) = delete;
 
-    // Adds a handler; owner (optional) lets RemoveOwner find it again.
-    Connection Add(Handler handler, const void* owner = nullptr) {
-        auto slot = std::make_shared<Slot>();
-        slot->id = ++core_->nextId;
-        slot->owner = owner;
-        slot->fn = std::move(handler);
-        core_->slots.push_back(slot);
-        return Connection(core_, slot->id);
-    }
-    Connection operator+=(Handler handler) { return Add(std::move(handler)); }
+    // Adds a handler that runs until its connection is disconnected.
+    [[nodiscard]] Connection Add(Handler handler) { return Insert(std::move(handler), nullptr); }
+    // Adds a handler that ends with owner (or earlier, by the returned connection).
+    Connection Add(Handler handler, const Trackable& owner) { return Insert(std::move(handler), &owner); }
+    [[nodiscard]] Connection operator+=(Handler handler) { return Add(std::move(handler)); }
 
     // Adds a handler that is disconnected just before it first runs.
-    Connection AddOnce(Handler handler, const void* owner = nullptr) {
-        auto conn = std::make_shared<Connection>();
-        *conn = Add(
-            [conn, h = std::move(handler)](Args... args) mutable {
-                auto keep = std::move(h);
-                conn->Disconnect();
-                keep(args...);
-            },
-            owner);
-        return *conn;
-    }
+    [[nodiscard]] Connection AddOnce(Handler handler) { return InsertOnce(std::move(handler), nullptr); }
+    Connection AddOnce(Handler handler, const Trackable& owner) { return InsertOnce(std::move(handler), &owner); }
 
     void Remove(Connection& c) { c.Disconnect(); }
-    // Removes every handler added with this owner.
-    void RemoveOwner(const void* owner) {
-        for (auto& s : core_->slots)
-            if (s->owner == owner) s->alive = false;
-        std::erase_if(core_->slots, [owner](auto& s) { return s->owner == owner; });
-    }
     void Clear() {
         for (auto& s : core_->slots) s->alive = false;
         core_->slots.clear();
     }
 
-    bool HasHandlers() const { return !core_->slots.empty(); }
-    std::size_t Count() const { return core_->slots.size(); }
+    // Handlers still able to run; those of dead owners are pruned first.
+    bool HasHandlers() const { return Count() != 0; }
+    std::size_t Count() const {
+        core_->Prune();
+        return core_->slots.size();
+    }
 
     void Invoke(Args... args) const {
+        core_->Prune();
         if (core_->slots.empty()) return;
         auto snapshot = core_->slots;  // shared slots: removal marks them dead
         auto keepAlive = core_;        // a handler may destroy the event's owner
         for (auto& s : snapshot) {
-            if (!s->alive) continue;
+            if (s->Dead()) continue;
             s->fn(args...);
         }
     }
@@ -134,7 +136,37 @@ private:
                 if (s->id == id) s->alive = false;
             std::erase_if(slots, [id](auto& s) { return s->id == id; });
         }
+        bool IsConnected(uint64_t id) const override {
+            return std::any_of(slots.begin(), slots.end(), [id](auto& s) { return s->id == id && !s->Dead(); });
+        }
+        void Prune() {
+            std::erase_if(slots, [](auto& s) { return s->Dead(); });
+        }
     };
+
+    Connection Insert(Handler handler, const Trackable* owner) {
+        auto slot = std::make_shared<Slot>();
+        slot->id = ++core_->nextId;
+        if (owner) {
+            slot->owned = true;
+            slot->owner = owner->LifeToken();
+        }
+        slot->fn = std::move(handler);
+        core_->slots.push_back(slot);
+        return Connection(core_, slot->id);
+    }
+    Connection InsertOnce(Handler handler, const Trackable* owner) {
+        auto conn = std::make_shared<Connection>();
+        *conn = Insert(
+            [conn, h = std::move(handler)](Args... args) mutable {
+                auto keep = std::move(h);
+                conn->Disconnect();
+                keep(args...);
+            },
+            owner);
+        return *conn;
+    }
+
     std::shared_ptr<Core> core_;
 };
 

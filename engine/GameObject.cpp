@@ -50,12 +50,12 @@ GameObject& GameObject::CreateChild(std::string name) { return world_->CreateObj
 bool GameObject::SetParent(GameObject* parent) {
     if (parent == parent_) return true;
     if (destroying_ || (parent && parent->destroying_)) {
-        platform::Log::Warning("GameObject '" + Path() + "': cannot move an object that is being destroyed");
+        platform::Log::Warning("GameObject '{}': cannot move an object that is being destroyed", Path());
         return false;
     }
     for (GameObject* p = parent; p; p = p->parent_) {
         if (p == this) {
-            platform::Log::Warning("GameObject '" + Path() + "': cannot become a child of its own descendant");
+            platform::Log::Warning("GameObject '{}': cannot become a child of its own descendant", Path());
             return false;
         }
     }

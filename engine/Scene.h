@@ -1,26 +1,28 @@
 #pragma once
 // One loaded scene: a name and its root objects. Scenes are built by the builder
 // registered under their name; the persistent scene holds the objects that survive
-// scene loads.
+// scene loads. A Handle<Scene> tells one load of a scene from the next of the same name.
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/Handle.h"
+
 namespace engine {
 
 class GameObject;
 class SceneManager;
 
-class Scene {
+class Scene : public Trackable {
 public:
     class Key {
         friend class SceneManager;
         Key() = default;
     };
     Scene(Key, SceneManager& world, std::string name, bool persistent);
-    ~Scene();
+    ~Scene() override;
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 

@@ -35,7 +35,7 @@ SceneManager::~SceneManager() {
 
 void SceneManager::RegisterScene(std::string name, SceneBuilder builder) {
     if (!builder) {
-        platform::Log::Warning("Scene '" + name + "': registered without a builder; ignored");
+        platform::Log::Warning("Scene '{}': registered without a builder; ignored", name);
         return;
     }
     builders_[std::move(name)] = std::move(builder);
@@ -45,8 +45,7 @@ bool SceneManager::HasScene(std::string_view name) const { return builders_.find
 
 bool SceneManager::LoadScene(std::string_view name) {
     if (!HasScene(name)) {
-        platform::Log::Warning("Scene '" + std::string(name) + "' is not registered; staying in '" +
-                               active_->Name() + "'");
+        platform::Log::Warning("Scene '{}' is not registered; staying in '{}'", name, active_->Name());
         return false;
     }
     sceneOps_.push_back({SceneOp::Kind::Replace, std::string(name), Completion::Make()});
@@ -55,7 +54,7 @@ bool SceneManager::LoadScene(std::string_view name) {
 
 Completion SceneManager::LoadSceneAdditive(std::string_view name) {
     if (!HasScene(name)) {
-        platform::Log::Warning("Scene '" + std::string(name) + "' is not registered; not loaded");
+        platform::Log::Warning("Scene '{}' is not registered; not loaded", name);
         return Completion::Finished(false);
     }
     Completion done = Completion::Make();
@@ -72,8 +71,7 @@ Completion SceneManager::UnloadScene(std::string_view name) {
 bool SceneManager::SetActiveScene(std::string_view name) {
     Scene* scene = FindScene(name);
     if (!scene) {
-        platform::Log::Warning("Scene '" + std::string(name) + "' is not loaded; the active scene stays '" +
-                               active_->Name() + "'");
+        platform::Log::Warning("Scene '{}' is not loaded; the active scene stays '{}'", name, active_->Name());
         return false;
     }
     SetActive(*scene);
@@ -173,7 +171,7 @@ std::size_t SceneManager::ObjectCount() const {
 
 void SceneManager::RegisterTemplate(std::string name, TemplateBuilder builder) {
     if (!builder) {
-        platform::Log::Warning("Template '" + name + "': registered without a builder; ignored");
+        platform::Log::Warning("Template '{}': registered without a builder; ignored", name);
         return;
     }
     templates_[std::move(name)] = std::move(builder);
@@ -184,7 +182,7 @@ bool SceneManager::HasTemplate(std::string_view name) const { return templates_.
 Handle<GameObject> SceneManager::Instantiate(std::string_view name, GameObject* parent) {
     auto it = templates_.find(name);
     if (it == templates_.end()) {
-        platform::Log::Warning("Template '" + std::string(name) + "' is not registered; nothing instantiated");
+        platform::Log::Warning("Template '{}' is not registered; nothing instantiated", name);
         return {};
     }
     GameObject& root = CreateObject(std::string(name), parent);
@@ -269,6 +267,8 @@ void SceneManager::NotifyGone(Component& c) {
         c.notifiedEnabled_ = false;
         c.OnDisable();
     }
+    // Its frame tasks end first: none resumes into a component that already cleaned up.
+    c.StopAllTasks();
     if (c.awake_) {
         c.awake_ = false;
         if (!c.started_ && unstarted_ > 0) --unstarted_;
@@ -354,7 +354,7 @@ void SceneManager::RunSceneOps() {
                 break;
             case SceneOp::Kind::Additive:
                 if (FindScene(op.name)) {
-                    platform::Log::Warning("Scene '" + op.name + "' is already loaded; not loaded again");
+                    platform::Log::Warning("Scene '{}' is already loaded; not loaded again", op.name);
                     op.done.Complete(false);
                 } else {
                     op.done.Complete(BuildScene(op.name, false));
@@ -362,7 +362,7 @@ void SceneManager::RunSceneOps() {
                 break;
             case SceneOp::Kind::Unload:
                 if (!FindScene(op.name)) {
-                    platform::Log::Warning("Scene '" + op.name + "' is not loaded; nothing unloaded");
+                    platform::Log::Warning("Scene '{}' is not loaded; nothing unloaded", op.name);
                     op.done.Complete(false);
                 } else {
                     UnloadNow(op.name);

@@ -49,6 +49,8 @@ public:
     bool SetActiveScene(std::string_view name);
     const std::string& ActiveSceneName() const;
     Scene& ActiveScene() const { return *active_; }
+    // Empty while no scene is active.
+    Handle<Scene> ActiveSceneHandle() const { return Handle<Scene>(active_); }
     Scene* FindScene(std::string_view name) const;
     std::vector<std::string> LoadedSceneNames() const;
     Scene& PersistentScene() const { return *persistent_; }

@@ -66,16 +66,13 @@ std::string DeviceId::LoadOrCreate(const std::filesystem::path& file) {
         if (ValidId(text)) return text;
         std::filesystem::path aside = file.string() + ".corrupt-" + std::to_string(std::time(nullptr));
         std::filesystem::rename(file, aside, ec);
-        Log::Error("device id file " + file.string() + " holds no valid id; " +
-                   (ec ? "it could not be moved aside (" + ec.message() + ")"
-                       : "moved aside to " + aside.string()) +
-                   " and a new id made");
+        Log::Error("device id file {} holds no valid id; {} and a new id made", file.string(),
+                   ec ? "it could not be moved aside (" + ec.message() + ")" : "moved aside to " + aside.string());
     }
     std::string id = NewId();
     std::filesystem::create_directories(file.parent_path(), ec);
     if (!WriteWhole(file, id + "\n")) {
-        Log::Error("cannot write device id file " + file.string() +
-                   "; the device will get another id next run");
+        Log::Error("cannot write device id file {}; the device will get another id next run", file.string());
     }
     return id;
 }

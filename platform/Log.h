@@ -1,10 +1,13 @@
 #pragma once
 // The one logger of the client: plain lines at three levels, to standard error and to
 // the log file of the profile folder once one is opened.
+#include <fmt/format.h>
+
 #include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <string_view>
+#include <utility>
 
 namespace platform {
 
@@ -15,6 +18,19 @@ public:
     static void Info(std::string_view line);
     static void Warning(std::string_view line);
     static void Error(std::string_view line);
+    // The same with {fmt} placeholders: Log::Info("serving {} questions", count).
+    template <class First, class... Rest>
+    static void Info(fmt::format_string<First, Rest...> format, First&& first, Rest&&... rest) {
+        Info(std::string_view(fmt::format(format, std::forward<First>(first), std::forward<Rest>(rest)...)));
+    }
+    template <class First, class... Rest>
+    static void Warning(fmt::format_string<First, Rest...> format, First&& first, Rest&&... rest) {
+        Warning(std::string_view(fmt::format(format, std::forward<First>(first), std::forward<Rest>(rest)...)));
+    }
+    template <class First, class... Rest>
+    static void Error(fmt::format_string<First, Rest...> format, First&& first, Rest&&... rest) {
+        Error(std::string_view(fmt::format(format, std::forward<First>(first), std::forward<Rest>(rest)...)));
+    }
     static void Write(LogLevel level, std::string_view line);
 
     // Appends every later line to this file as well (the profile's log file).

@@ -137,9 +137,9 @@ struct PrefsStore::Impl {
             std::filesystem::path to = path.string() + suffix + tail;
             std::filesystem::rename(from, to, ec);
             if (ec) {
-                Log::Error("cannot move " + from.string() + " aside: " + ec.message());
+                Log::Error("cannot move {} aside: {}", from.string(), ec.message());
             } else if (*tail == '\0') {
-                Log::Error("preferences store " + path.string() + " moved aside to " + to.string());
+                Log::Error("preferences store {} moved aside to {}", path.string(), to.string());
             }
         }
     }
@@ -150,8 +150,8 @@ struct PrefsStore::Impl {
         std::string error;
         int rc = TryOpen(path.string(), error);
         if (rc != SQLITE_OK && !Transient(rc) && std::filesystem::exists(path, ec)) {
-            Log::Error("preferences store " + path.string() + " cannot be used (" + error +
-                       "); keeping it aside and starting a fresh one");
+            Log::Error("preferences store {} cannot be used ({}); keeping it aside and starting a fresh one",
+                path.string(), error);
             Close();
             MoveAside();
             error.clear();
@@ -161,12 +161,12 @@ struct PrefsStore::Impl {
             persistent = true;
             return;
         }
-        Log::Error("preferences store " + path.string() + " cannot be opened (" + error +
-                   "); values of this run will not be kept");
+        Log::Error("preferences store {} cannot be opened ({}); values of this run will not be kept",
+            path.string(), error);
         Close();
         std::string memError;
         if (TryOpen(":memory:", memError) != SQLITE_OK) {
-            Log::Error("in-memory preferences store failed too: " + memError);
+            Log::Error("in-memory preferences store failed too: {}", memError);
             Close();
         }
     }
@@ -182,14 +182,14 @@ struct PrefsStore::Impl {
         if (depth > 0 && txFailed) {
             // Running it on its own would break the group's all-or-nothing promise.
             sqlite3_clear_bindings(s);
-            Log::Error(describe() + " refused: its transaction already failed");
+            Log::Error("{} refused: its transaction already failed", describe());
             return false;
         }
         int rc = sqlite3_step(s);
         sqlite3_reset(s);
         sqlite3_clear_bindings(s);
         if (rc == SQLITE_DONE) return true;
-        Log::Error(describe() + " failed: " + DbError());
+        Log::Error("{} failed: {}", describe(), DbError());
         if (depth > 0) txFailed = true;
         return false;
     }
@@ -214,8 +214,7 @@ struct PrefsStore::Impl {
         if (rc == SQLITE_ROW) {
             if (sqlite3_column_int(s, 0) == kind) result = read(s);
         } else if (rc != SQLITE_DONE) {
-            Log::Error("preferences store " + path.string() + ": reading " + Quoted(key) +
-                       " failed: " + DbError());
+            Log::Error("preferences store {}: reading {} failed: {}", path.string(), Quoted(key), DbError());
         }
         sqlite3_reset(s);
         sqlite3_clear_bindings(s);
@@ -228,8 +227,7 @@ struct PrefsStore::Impl {
         int rc = sqlite3_step(s);
         sqlite3_reset(s);
         if (rc != SQLITE_DONE) {
-            Log::Error("preferences store " + path.string() + ": " + kSql[which] +
-                       " failed: " + DbError());
+            Log::Error("preferences store {}: {} failed: {}", path.string(), kSql[which], DbError());
             if (which == kBegin) txFailed = true;
         }
     }
@@ -296,8 +294,7 @@ bool PrefsStore::HasKey(std::string_view key) const {
     sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     int rc = sqlite3_step(s);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-        Log::Error("preferences store " + impl_->path.string() + ": testing " + Quoted(key) +
-                   " failed: " + impl_->DbError());
+        Log::Error("preferences store {}: testing {} failed: {}", impl_->path.string(), Quoted(key), impl_->DbError());
     }
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
@@ -330,8 +327,8 @@ PrefsStore::Transaction::~Transaction() {
     if (--impl.depth > 0) return;
     // A failed write leaves the others of the group unsent: all or nothing.
     if (impl.txFailed) {
-        Log::Error("preferences store " + impl.path.string() +
-                   ": a write of a transaction failed; none of its writes were kept");
+        Log::Error("preferences store {}: a write of a transaction failed; none of its writes were kept",
+            impl.path.string());
         if (impl.db && sqlite3_get_autocommit(impl.db) == 0) impl.Exec(kRollback);
     } else {
         impl.Exec(kCommit);

@@ -44,8 +44,7 @@ std::filesystem::path DataHome() {
 
 bool Profile::Select(const std::string& name) {
     if (!ValidName(name)) {
-        Log::Error("profile name \"" + name +
-                   "\" refused: use letters, digits, '-', '_' or '.' (at most 64)");
+        Log::Error("profile name \"{}\" refused: use letters, digits, '-', '_' or '.' (at most 64)", name);
         return false;
     }
     State().name = name;
@@ -60,7 +59,7 @@ std::filesystem::path Profile::Dir() {
     std::filesystem::path dir = s.testDir ? *s.testDir : DataHome() / "qilaa" / s.name;
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    if (ec) Log::Error("cannot create profile folder " + dir.string() + ": " + ec.message());
+    if (ec) Log::Error("cannot create profile folder {}: {}", dir.string(), ec.message());
     return dir;
 }
 

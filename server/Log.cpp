@@ -2,8 +2,8 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <ctime>
+#include <fmt/chrono.h>
 #include <mutex>
 
 namespace server {
@@ -13,14 +13,9 @@ std::mutex g_mutex;
 std::atomic<bool> g_verbose{true};
 
 void Write(const char* level, std::string_view line) {
-    const auto now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &utc);
+    const std::tm utc = fmt::gmtime(std::chrono::system_clock::to_time_t(std::chrono::system_clock::now()));
     std::lock_guard lock(g_mutex);
-    std::fprintf(stderr, "%s [server] %s: %.*s\n", stamp, level, static_cast<int>(line.size()),
-                 line.data());
+    fmt::print(stderr, "{:%Y-%m-%d %H:%M:%S} [server] {}: {}\n", utc, level, line);
 }
 
 }  // namespace

@@ -8,9 +8,11 @@
 #include "server/api/Api.h"
 #include "server/http/HttpListener.h"
 #include "server/model/QuestionBank.h"
+#include "server/sandbox/SandboxFriendSource.h"
 #include "server/sandbox/SandboxNetwork.h"
 #include "server/sandbox/SandboxTokenVerifier.h"
 #include "server/store/SqlitePlayerStateStore.h"
+#include "server/store/SqliteSocialStore.h"
 #include "server/store/SqliteStorage.h"
 
 #ifndef QILAA_QUESTION_BANK_DIR
@@ -78,9 +80,17 @@ bool Server::Start(const ServerOptions& options) {
         return false;
     }
     impl->storage = std::move(*storage);
+    // The friends' and challenges' store keeps a connection of its own beside the
+    // shared database's (WAL lets them write side by side).
+    auto socialStore = SqliteSocialStore::Open(options.dataDir / "qilaa.db");
+    if (!socialStore) {
+        error_ = "cannot open the database: " + socialStore.Error();
+        return false;
+    }
     ApiConfig api = options.api;
     if (api.catalogueFile.empty()) api.catalogueFile = options.dataDir / "catalogue.json";
     api.playerState = SqlitePlayerStateStore::Open(*database);
+    api.social = std::move(*socialStore);
     impl->api = std::make_unique<Api>(*impl->storage, impl->bank, api);
     auto social = sandbox::SandboxNetwork::Open(options.dataDir / "sandbox.db");
     if (!social) {
@@ -90,6 +100,8 @@ bool Server::Start(const ServerOptions& options) {
     impl->sandbox = std::move(*social);
     auto& socialTokens = impl->api->Context().config.socialTokens;
     if (!socialTokens) socialTokens = std::make_shared<sandbox::SandboxTokenVerifier>(impl->sandbox->Store());
+    auto& socialFriends = impl->api->Context().config.socialFriends;
+    if (!socialFriends) socialFriends = std::make_shared<sandbox::SandboxFriendSource>(impl->sandbox->Store());
     impl->api->Mount(
         "/sandbox/",
         [network = impl->sandbox.get()](std::string_view method, std::string_view target, std::string_view body) {
@@ -112,8 +124,7 @@ bool Server::Start(const ServerOptions& options) {
         if (host.find(':') != std::string::npos) host = "[" + host + "]";
         impl->sandbox->SetPublicUrl("http://" + host + ":" + std::to_string(impl->listener.Port()) + "/sandbox/");
     }
-    Log::Info("serving " + std::to_string(impl->bank.Size()) + " questions on port " +
-              std::to_string(impl->listener.Port()) + " with " + std::to_string(threads) + " workers");
+    Log::Info("serving {} questions on port {} with {} workers", impl->bank.Size(), impl->listener.Port(), threads);
     impl_ = std::move(impl);
     return true;
 }

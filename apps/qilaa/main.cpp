@@ -1,6 +1,8 @@
 // qilaa: the game client. Opens the phone-shaped window (or runs headless), starts the
 // reference backend in-process unless --backend names one, and runs the game from the
 // splash scene until the player quits.
+#include <CLI/CLI.hpp>
+
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -10,9 +12,10 @@
 #include <optional>
 #include <string>
 
-#include "engine/sdl/CommandLine.h"
 #include "engine/sdl/FrontEnd.h"
+#include "engine/sdl/FrontEndFlags.h"
 #include "game/scenes/GameScenes.h"
+#include "game/shell/GameSession.h"
 #include "game/shell/SceneLoader.h"
 #include "game/social/SocialLoginSheet.h"
 #include "modules/baas/API.h"
@@ -27,35 +30,30 @@ using platform::Log;
 
 namespace {
 
-const char* kUsage =
-    "usage: qilaa [options]\n"
-    "\n"
-    "  --profile NAME        play as another profile: its files live in\n"
-    "                        $XDG_DATA_HOME/qilaa/NAME/ (default \"default\"); letters,\n"
-    "                        digits, '-', '_' and '.' only\n"
-    "  --backend URL         use the backend at URL (http:// or https://, e.g.\n"
-    "                        http://127.0.0.1:8080/api/); without it the reference\n"
-    "                        backend runs inside the game on a free loopback port, with\n"
-    "                        its data in the profile folder\n"
-    "  --headless            run without a window (drawing still happens offscreen, so\n"
-    "                        screenshots work)\n"
-    "  --automation          read driver commands on standard input, one JSON answer a\n"
-    "                        line on standard output (logs go to standard error and the\n"
-    "                        log file); see the \"help\" command\n"
-    "  --window WxH          logical screen size, default 540x960\n"
-    "  --time-scale N        run game time N times as fast (above 0, up to 1000)\n"
-    "  --seed N              seed of the game's random numbers (logged when left out)\n"
-    "  --store-sandbox PATH  how the in-app store sandbox answers (a JSON file, see\n"
-    "                        platform/sandbox/store-sandbox.example.json)\n"
-    "  --ads none|fill|fail  how the ad sandbox answers: every ad fills (default), no\n"
-    "                        ad fills, or ads load but fail to show\n"
-    "  --help                this text\n"
-    "\n"
-    "The log is written to qilaa.log in the profile folder.\n";
-
 int Refuse(const std::string& message) {
-    std::cerr << "qilaa: " << message << "\n(qilaa --help lists the options)\n";
+    std::cerr << "qilaa: " << message << " (qilaa --help lists the options)\n";
     return 2;
+}
+
+// The app's own options; the front end adds its flags beside them.
+struct AppOptions {
+    std::optional<std::string> profile, backend, storeSandbox, ads;
+};
+
+void AddAppOptions(CLI::App& app, AppOptions& o) {
+    auto text = [&app](const char* name, std::optional<std::string>& into, const char* type, const char* about) {
+        app.add_option_function<std::string>(name, [&into](const std::string& v) { into = v; }, about)->type_name(type);
+    };
+    text("--profile", o.profile, "NAME",
+         "play as another profile: its files live in $XDG_DATA_HOME/qilaa/NAME/ (default \"default\"); letters, "
+         "digits, '-', '_' and '.' only");
+    text("--backend", o.backend, "URL",
+         "use the backend at URL (http:// or https://, e.g. http://127.0.0.1:8080/api/); without it the reference "
+         "backend runs inside the game on a free loopback port, with its data in the profile folder");
+    text("--store-sandbox", o.storeSandbox, "PATH",
+         "how the in-app store sandbox answers (a JSON file, see platform/sandbox/store-sandbox.example.json)");
+    text("--ads", o.ads, "none|fill|fail",
+         "how the ad sandbox answers: every ad fills (default), no ad fills, or ads load but fail to show");
 }
 
 }  // namespace
@@ -64,17 +62,23 @@ int main(int argc, char** argv) {
     const auto launched = std::chrono::steady_clock::now();
     std::signal(SIGPIPE, SIG_IGN);
 
-    engine::CommandLine cl = engine::CommandLine::Parse(argc, argv);
-    if (cl.TakeFlag("--help") || cl.TakeFlag("-h")) {
-        std::cout << kUsage;
+    CLI::App cli("The game: opens the phone-shaped window (or runs headless) and plays from the splash scene "
+                 "until the player quits.",
+                 "qilaa");
+    engine::sdl::FrontEndOptions frontEndOptions;
+    AppOptions appOptions;
+    AddAppOptions(cli, appOptions);
+    engine::sdl::AddFrontEndFlags(cli, frontEndOptions);
+    cli.footer("The log is written to qilaa.log in the profile folder.");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        std::cout << cli.help();
         return 0;
+    } catch (const CLI::ParseError& e) {
+        return Refuse(e.what());
     }
-    if (!cl.ok()) return Refuse(cl.error);
-    const std::optional<std::string> profile = cl.TakeValue("--profile");
-    const std::optional<std::string> backend = cl.TakeValue("--backend");
-    const std::optional<std::string> storeSandbox = cl.TakeValue("--store-sandbox");
-    const std::optional<std::string> ads = cl.TakeValue("--ads");
-    if (!cl.rest.empty()) return Refuse("unknown option or missing value: " + cl.rest.front());
+    const auto& [profile, backend, storeSandbox, ads] = appOptions;
 
     if (profile && !platform::Profile::Select(*profile)) return Refuse("bad profile name \"" + *profile + "\"");
     std::optional<platform::ads::AdFill> fill;
@@ -87,8 +91,8 @@ int main(int argc, char** argv) {
 
     const std::filesystem::path profileDir = platform::Profile::Dir();
     if (!Log::OpenFile(profileDir / "qilaa.log"))
-        Log::Warning("could not open the log file in " + profileDir.string() + "; logging to standard error only");
-    Log::Info("qilaa starting, profile \"" + platform::Profile::Name() + "\" in " + profileDir.string());
+        Log::Warning("could not open the log file in {}; logging to standard error only", profileDir.string());
+    Log::Info("qilaa starting, profile \"{}\" in {}", platform::Profile::Name(), profileDir.string());
 
     if (storeSandbox) {
         std::string error;
@@ -98,7 +102,7 @@ int main(int argc, char** argv) {
     if (fill) platform::ads::SandboxAdService::UseFill(*fill);
 
     // The front end first: without a display there is nothing to start a backend for.
-    engine::sdl::FrontEndOpen open = engine::sdl::FrontEnd::Open(cl.options);
+    engine::sdl::FrontEndOpen open = engine::sdl::FrontEnd::Open(frontEndOptions);
     if (!open.frontEnd) {
         std::cerr << "qilaa: " << open.error << "\n";
         Log::Error(open.error);
@@ -115,16 +119,19 @@ int main(int argc, char** argv) {
         options.threads = 2;
         if (!embedded->Start(options)) {
             std::cerr << "qilaa: the built-in backend did not start: " << embedded->Error() << "\n";
-            Log::Error("the built-in backend did not start: " + embedded->Error());
+            Log::Error("the built-in backend did not start: {}", embedded->Error());
             return 1;
         }
         Tovaro::BaaS::API::SetBaseURL(embedded->BaseUrl());
-        Log::Info("built-in backend at " + embedded->BaseUrl());
+        Log::Info("built-in backend at {}", embedded->BaseUrl());
     } else {
-        Log::Info("backend at " + Tovaro::BaaS::API::BaseURL);
+        Log::Info("backend at {}", Tovaro::BaaS::API::BaseURL);
     }
 
     engine::Engine& engine = fe.GetEngine();
+    // The run's state has one owner, handed to the engine so scenes reach it there; it
+    // goes with the engine, after every scene object.
+    engine.GetServices().Provide(std::make_unique<GameSession>());
     // The social network's sandbox lives beside the backend; its dialogs are the game's
     // sheet, and shares read what was drawn last.
     SocialLoginSheet::UseSandbox(engine.Scenes(), Tovaro::BaaS::API::BaseURL);

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/Engine.h"
-#include "engine/automation/Inspectable.h"
+#include "engine/Inspectable.h"
 #include "engine/ui/Bar.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"

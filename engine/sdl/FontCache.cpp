@@ -17,9 +17,8 @@ const platform::text::FontSet* FontCache::Faces(bool bold) {
         lookup = platform::text::FontLocator::Find(bold ? platform::text::FontWeight::Bold
                                                         : platform::text::FontWeight::Regular);
         if (lookup->fonts) {
-            platform::Log::Info("Fonts (" + std::string(bold ? "bold" : "regular") + "): " +
-                                lookup->fonts->arabic.file.string() + ", " +
-                                lookup->fonts->latin.file.string());
+            platform::Log::Info("Fonts ({}): {}, {}",
+                bold ? "bold" : "regular", lookup->fonts->arabic.file.string(), lookup->fonts->latin.file.string());
         }
     }
     if (!lookup->fonts) {

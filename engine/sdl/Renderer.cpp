@@ -6,11 +6,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <limits>
 #include <system_error>
 
 #include "engine/sdl/SdlRuntime.h"
 #include "platform/Log.h"
+#include "platform/PngEncoder.h"
 
 namespace engine::sdl {
 namespace {
@@ -66,6 +68,17 @@ Color Frame::At(int x, int y) const {
                                    static_cast<std::size_t>(x)];
     return Color{static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
                  static_cast<std::uint8_t>(p), static_cast<std::uint8_t>(p >> 24)};
+}
+
+std::string Frame::Rgb() const {
+    std::string rgb;
+    rgb.reserve(pixels.size() * 3);
+    for (std::uint32_t p : pixels) {
+        rgb.push_back(static_cast<char>((p >> 16) & 0xFF));
+        rgb.push_back(static_cast<char>((p >> 8) & 0xFF));
+        rgb.push_back(static_cast<char>(p & 0xFF));
+    }
+    return rgb;
 }
 
 Renderer::Renderer(Key, const RendererConfig& config) : config_(config) {}
@@ -129,8 +142,7 @@ Status Renderer::OpenWindow() {
     if (config_.accelerated) {
         presenter_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | flags);
         if (presenter_ == nullptr) {
-            platform::Log::Warning(std::string("No accelerated renderer (") + SDL_GetError() +
-                                   "), presenting in software");
+            platform::Log::Warning("No accelerated renderer ({}), presenting in software", SDL_GetError());
         }
     }
     if (presenter_ == nullptr) {
@@ -140,7 +152,7 @@ Status Renderer::OpenWindow() {
         presenter_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (presenter_ == nullptr) {
             // Video drivers without a plain window framebuffer need SDL's texture-backed one.
-            platform::Log::Warning(std::string("No software window (") + SDL_GetError() + "), trying the GPU");
+            platform::Log::Warning("No software window ({}), trying the GPU", SDL_GetError());
             SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
             presenter_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         }
@@ -155,7 +167,7 @@ Status Renderer::OpenWindow() {
     if (SDL_GetRendererInfo(presenter_, &info) == 0) {
         // The software presenter may claim vsync yet present at once; only a GPU one waits.
         vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && (info.flags & SDL_RENDERER_ACCELERATED) != 0;
-        platform::Log::Info(std::string("Renderer: ") + info.name + (vsync_ ? " with vsync" : " without vsync"));
+        platform::Log::Info("Renderer: {}{}", info.name, (vsync_ ? " with vsync" : " without vsync"));
     }
     // Also makes SDL report mouse positions in the frame's own pixels.
     SDL_RenderSetLogicalSize(presenter_, config_.width, config_.height);
@@ -556,6 +568,12 @@ void Renderer::ReleaseImage(const Image& image) {
     images_.erase(image.id);
 }
 
+std::optional<CapturedScreen> Renderer::CaptureScreen() {
+    std::optional<Frame> frame = ReadFrame();
+    if (!frame) return std::nullopt;
+    return CapturedScreen{frame->width, frame->height, std::move(frame->pixels)};
+}
+
 std::optional<Frame> Renderer::ReadFrame() {
     ClearNow();
     Frame frame;
@@ -565,7 +583,7 @@ std::optional<Frame> Renderer::ReadFrame() {
     const int result = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888,
                                             frame.pixels.data(), frame.width * 4);
     if (result != 0) {
-        platform::Log::Warning(std::string("Could not read the frame: ") + SDL_GetError());
+        platform::Log::Warning("Could not read the frame: {}", SDL_GetError());
         return std::nullopt;
     }
     return frame;
@@ -576,19 +594,19 @@ Status Renderer::SaveScreenshot(const std::filesystem::path& file) {
     if (!frame) {
         return Status{std::string("Could not read the frame: ") + SDL_GetError()};
     }
+    const std::optional<std::string> png = platform::EncodePng(frame->width, frame->height, frame->Rgb());
+    if (!png) {
+        return Status{"Could not encode the frame as PNG"};
+    }
     if (file.has_parent_path()) {
         std::error_code ec;
         std::filesystem::create_directories(file.parent_path(), ec);
     }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        frame->pixels.data(), frame->width, frame->height, 32, frame->width * 4, SDL_PIXELFORMAT_ARGB8888);
-    if (surface == nullptr) {
-        return Status{std::string("Could not wrap the frame: ") + SDL_GetError()};
-    }
-    const int saved = IMG_SavePNG(surface, file.c_str());
-    SDL_FreeSurface(surface);
-    if (saved != 0) {
-        return Status{"Could not write " + file.string() + ": " + IMG_GetError()};
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(png->data(), static_cast<std::streamsize>(png->size()));
+    out.close();
+    if (!out) {
+        return Status{"Could not write " + file.string()};
     }
     return {};
 }

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/ScreenCapture.h"
 #include "engine/sdl/DrawTypes.h"
 #include "engine/sdl/FontCache.h"
 #include "engine/sdl/RendererRaster.h"
@@ -60,6 +61,8 @@ struct Frame {
     int height = 0;
     std::vector<std::uint32_t> pixels;
     Color At(int x, int y) const;
+    // The pixels as RGB bytes, 3 a pixel, row by row: what a PNG is made from.
+    std::string Rgb() const;
 };
 
 class Renderer;
@@ -69,7 +72,7 @@ struct RendererOpen {
     std::string error;
 };
 
-class Renderer {
+class Renderer : public engine::ScreenCapture {
     struct Key {};
 
 public:
@@ -77,7 +80,7 @@ public:
     Renderer(Key, const RendererConfig& config);  // through Open only
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
-    ~Renderer();
+    ~Renderer() override;
 
     DisplayMode Mode() const { return config_.mode; }
     Size LogicalSize() const { return {config_.width, config_.height}; }
@@ -109,6 +112,7 @@ public:
     void ReleaseImage(const Image& image);
 
     std::optional<Frame> ReadFrame();
+    std::optional<CapturedScreen> CaptureScreen() override;
     Status SaveScreenshot(const std::filesystem::path& file);
 
 private:

@@ -88,6 +88,12 @@ bool SdlInput::Handle(const SDL_Event& e, SDL_Window* window, Engine& engine, ui
             if (key != Key::Unknown) engine.GetInput().FeedKey({key, down, {}});
             break;
         }
+        case SDL_APP_WILLENTERBACKGROUND: engine.OnApplicationPause(true); break;
+        case SDL_APP_DIDENTERFOREGROUND: engine.OnApplicationPause(false); break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) engine.OnApplicationPause(true);
+            if (e.window.event == SDL_WINDOWEVENT_RESTORED) engine.OnApplicationPause(false);
+            break;
         case SDL_TEXTINPUT:
             engine.GetInput().FeedKey({Key::Character, true, e.text.text});
             break;

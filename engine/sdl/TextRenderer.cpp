@@ -104,7 +104,7 @@ std::vector<TextRenderer::Run> TextRenderer::SplitRuns(const FontPair& fonts, st
 const FontPair* TextRenderer::Fonts(const TextStyle& style) {
     const FontPair* fonts = fonts_.Get(style.size, style.bold);
     if (fonts == nullptr && !reportedFontError_) {
-        platform::Log::Error("Text cannot be drawn: " + fonts_.LastError());
+        platform::Log::Error("Text cannot be drawn: {}", fonts_.LastError());
         reportedFontError_ = true;
     }
     return fonts;
@@ -118,7 +118,7 @@ TextRenderer::Cached* TextRenderer::Rendered(TTF_Font* font, const std::string& 
     // Rendered in white once; colour and opacity are applied per draw.
     SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
     if (surface == nullptr) {
-        platform::Log::Warning(std::string("Text could not be rendered: ") + TTF_GetError());
+        platform::Log::Warning("Text could not be rendered: {}", TTF_GetError());
         return nullptr;
     }
     Cached cached;
@@ -135,7 +135,7 @@ TextRenderer::Cached* TextRenderer::Rendered(TTF_Font* font, const std::string& 
         cached.texture.reset(SDL_CreateTextureFromSurface(renderer_, surface));
         SDL_FreeSurface(surface);
         if (!cached.texture) {
-            platform::Log::Warning(std::string("Text texture could not be made: ") + SDL_GetError());
+            platform::Log::Warning("Text texture could not be made: {}", SDL_GetError());
             return nullptr;
         }
         SDL_SetTextureBlendMode(cached.texture.get(), SDL_BLENDMODE_BLEND);

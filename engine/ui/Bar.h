@@ -2,12 +2,12 @@
 // A horizontal bar showing a value in a range (0 to 100 unless set): the time bar of the
 // quiz, the start-up progress. Drawn as a rounded track with a fill from one side.
 #include "engine/Event.h"
-#include "engine/automation/Inspectable.h"
+#include "engine/Inspectable.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine::ui {
 
-class Bar : public Graphic, public automation::Inspectable {
+class Bar : public Graphic, public engine::Inspectable {
 public:
     explicit Bar(Color track = style::kBarBack, Color fill = style::kBarFill) : Graphic(track, false), fill_(fill) {}
 

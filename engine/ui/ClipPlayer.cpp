@@ -13,7 +13,7 @@ bool ClipPlayer::Play(std::string_view name) {
     if (name.empty()) name = defaultClip_;
     const AnimationClip* clip = ClipLibrary::Find(name);
     if (!clip) {
-        platform::Log::Warning("No animation clip named \"" + std::string(name) + "\" on " + Owner().Path());
+        platform::Log::Warning("No animation clip named \"{}\" on {}", name, Owner().Path());
         return false;
     }
     auto* rt = GetComponent<RectTransform>();

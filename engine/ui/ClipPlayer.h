@@ -7,13 +7,13 @@
 
 #include "engine/Component.h"
 #include "engine/Event.h"
-#include "engine/automation/Inspectable.h"
+#include "engine/Inspectable.h"
 #include "engine/ui/AnimationClip.h"
 #include "engine/ui/Geometry.h"
 
 namespace engine::ui {
 
-class ClipPlayer : public Component, public automation::Inspectable {
+class ClipPlayer : public Component, public engine::Inspectable {
 public:
     explicit ClipPlayer(std::string defaultClip = {}) : defaultClip_(std::move(defaultClip)) {}
 

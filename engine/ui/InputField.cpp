@@ -26,7 +26,7 @@ void InputField::Awake() {
 
 void InputField::OnEnable() {
     Selectable::OnEnable();
-    keys_ = GetEngine().GetInput().OnKey.Add([this](const KeyEvent& key) { OnKey(key); }, this);
+    keys_ = GetEngine().GetInput().OnKey.Add([this](const KeyEvent& key) { OnKey(key); }, *this);
 }
 
 void InputField::OnDisable() {

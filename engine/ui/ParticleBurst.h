@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "engine/Event.h"
-#include "engine/automation/Inspectable.h"
+#include "engine/Inspectable.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Picture.h"
 
 namespace engine::ui {
 
-class ParticleBurst : public Graphic, public automation::Inspectable {
+class ParticleBurst : public Graphic, public engine::Inspectable {
 public:
     explicit ParticleBurst(Color color = style::kGold) : Graphic(color, false) {}
 

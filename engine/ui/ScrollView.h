@@ -4,13 +4,13 @@
 // mouse wheel, never past either end.
 #include "engine/Event.h"
 #include "engine/Handle.h"
-#include "engine/automation/Inspectable.h"
+#include "engine/Inspectable.h"
 #include "engine/ui/PointerTarget.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine::ui {
 
-class ScrollView : public Component, public DragTarget, public automation::Inspectable {
+class ScrollView : public Component, public DragTarget, public engine::Inspectable {
 public:
     // The content's anchors and pivot are set to its top edge; its height is its sizeDelta.y.
     void SetContent(RectTransform* content);

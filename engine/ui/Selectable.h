@@ -3,13 +3,13 @@
 // switch and the looks for normal, pressed and disabled, shown as a tint on the target
 // graphic (by default the Image on the same object).
 #include "engine/Handle.h"
-#include "engine/automation/Inspectable.h"
+#include "engine/Inspectable.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerTarget.h"
 
 namespace engine::ui {
 
-class Selectable : public Component, public PointerTarget, public automation::Inspectable {
+class Selectable : public Component, public PointerTarget, public engine::Inspectable {
 public:
     bool Interactable() const { return interactable_; }
     void SetInteractable(bool on);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/automation/Inspectable.h"
+#include "engine/Inspectable.h"
 #include "engine/ui/Graphic.h"
 #include "platform/text/ArabicShaper.h"
 
@@ -18,7 +18,7 @@ enum class Shaping {
     Never,       // the text is drawn as given
 };
 
-class Text : public Graphic, public automation::Inspectable {
+class Text : public Graphic, public engine::Inspectable {
 public:
     explicit Text(std::string logical = {}, int size = style::kFontBody, Color color = style::kText)
         : Graphic(color, false), logical_(std::move(logical)) {

@@ -34,7 +34,7 @@ void PersonalChallengeManager::Awake() {
         [] {
             if (auto* objects = PermanentObjects::Instance.Get()) objects->GoToMainScene();
         },
-        this);
+        *this);
     personalChallengeScore = Tovaro::LevelUp::LevelUpManager::GetScore("personal_challenge");
     if (!personalChallengeScore) Log::Warning("PersonalChallengeManager: the score \"personal_challenge\" is not defined");
     // The quiz screen follows this score only while this controller exists.
@@ -113,7 +113,7 @@ void PersonalChallengeManager::PayToPlayPersonalChallenge() {
     }
     payment_ = gold->OnBalanceChanged.Add(
         [this](Tovaro::Store::InventoryItem& item, int32_t amount) { HasPaidGoldsToPlayPersonalChallenge(item, amount); },
-        this);
+        *this);
     gold->Decrease(GameSettings::PersonalChallengePaiedPrice);
     // A refused payment (the balance fell meanwhile) changes nothing: no match, and no
     // handler left behind to start one at the next unrelated change of the balance.

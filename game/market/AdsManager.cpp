@@ -1,7 +1,5 @@
 #include "game/market/AdsManager.h"
 
-#include <SDL.h>
-
 #include "engine/Engine.h"
 #include "game/market/AdsOverlay.h"
 #include "game/market/IronSourceMediationAdPlatform.h"
@@ -66,36 +64,14 @@ void AdsManager::OnApplicationPause(bool isPaused) {
     if (BannerAdPlatform) BannerAdPlatform->OnApplicationPause(isPaused);
 }
 
-int AdsManager::WatchApplicationEvents(void*, SDL_Event* event) {
-    switch (event->type) {
-        case SDL_APP_WILLENTERBACKGROUND: pendingPause_ = 1; break;
-        case SDL_APP_DIDENTERFOREGROUND: pendingPause_ = 0; break;
-        case SDL_WINDOWEVENT:
-            if (event->window.event == SDL_WINDOWEVENT_MINIMIZED) pendingPause_ = 1;
-            if (event->window.event == SDL_WINDOWEVENT_RESTORED) pendingPause_ = 0;
-            break;
-        default: break;
-    }
-    return 1;
-}
-
-void AdsManager::Update(float) {
-    const int pause = pendingPause_.exchange(-1);
-    if (pause >= 0) OnApplicationPause(pause == 1);
-}
-
 void AdsManager::Awake() {
     Instance = engine::Handle<AdsManager>(this);
-    pendingPause_ = -1;
-    SDL_AddEventWatch(&AdsManager::WatchApplicationEvents, this);
-    OnRewardedVideoSuccess.Add([] { Log::Info("OnRewardedVideoSuccess"); }, this);
-    OnInterstitialSuccess.Add([] { Log::Info("OnInterstitialSuccess"); }, this);
+    GetEngine().OnApplicationPause.Add([this](bool paused) { OnApplicationPause(paused); }, *this);
+    OnRewardedVideoSuccess.Add([] { Log::Info("OnRewardedVideoSuccess"); }, *this);
+    OnInterstitialSuccess.Add([] { Log::Info("OnInterstitialSuccess"); }, *this);
 }
 
 void AdsManager::OnDestroy() {
-    SDL_DelEventWatch(&AdsManager::WatchApplicationEvents, this);
-    OnRewardedVideoSuccess.RemoveOwner(this);
-    OnInterstitialSuccess.RemoveOwner(this);
     if (Instance.Get() == this) Instance.Reset();
 }
 

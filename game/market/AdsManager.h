@@ -4,7 +4,6 @@
 // by whoever listens to OnRewardedVideoSuccess. The static part is the facade; the scene
 // object (made by Init) logs the success events, carries the ad overlay and receives the
 // application's pause and resume.
-#include <atomic>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,8 +12,6 @@
 #include "engine/Event.h"
 #include "engine/Handle.h"
 #include "game/market/AdPlatform.h"
-
-union SDL_Event;
 
 class AdsManager : public engine::Component {
 public:
@@ -51,12 +48,4 @@ public:
 protected:
     void Awake() override;
     void OnDestroy() override;
-    void Update(float dt) override;
-
-private:
-    // The platform reports going to the background and back (and a desktop window being
-    // minimised and restored) as window-system events; they are noted where they arrive
-    // and handed on in the next frame.
-    static int WatchApplicationEvents(void* self, SDL_Event* event);
-    static inline std::atomic<int> pendingPause_{-1};
 };

@@ -23,7 +23,7 @@ AdsOverlay& AdsOverlay::Build(engine::GameObject& host) {
     hint.Owner().GetComponent<RectTransform>()->Place({0.5f, 0.5f}, {460, 90}, {0, -90});
     auto& close = Widgets::Button(panel, "CloseAd", "إغلاق", style::kDanger);
     close.Owner().GetComponent<RectTransform>()->Place({0.5f, 0}, {260, style::kButtonHeight}, {0, 120});
-    close.OnClick.Add([&overlay] { overlay.CloseAd(); }, &overlay);
+    close.OnClick.Add([&overlay] { overlay.CloseAd(); }, overlay);
     overlay.Panel = panel.GetHandle();
     overlay.Countdown = engine::Handle<Text>(count);
     overlay.Hint = engine::Handle<Text>(hint);

@@ -99,8 +99,8 @@ void QuestionHelpFiftyFifty::apply() {
         option->hide();
     }
 
-    restoreOnNewQuestion_ = quiz->OnNewQuestionShow.Add([this](int order) { restoreHiddenOptoins(order); }, this);
-    restoreOnGameEnd_ = quiz->OnGameEnd.Add([this](int order) { restoreHiddenOptoins(order); }, this);
+    restoreOnNewQuestion_ = quiz->OnNewQuestionShow.Add([this](int order) { restoreHiddenOptoins(order); }, *this);
+    restoreOnGameEnd_ = quiz->OnGameEnd.Add([this](int order) { restoreHiddenOptoins(order); }, *this);
 }
 
 void QuestionHelpFiftyFifty::restoreHiddenOptoins(int) {

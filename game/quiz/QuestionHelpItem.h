@@ -4,12 +4,12 @@
 #include "engine/Component.h"
 #include "engine/Event.h"
 #include "engine/Handle.h"
-#include "engine/automation/Inspectable.h"
+#include "engine/Inspectable.h"
 #include "engine/ui/Button.h"
 
 class QuestionOptionScript;
 
-class QuestionHelpItem : public engine::Component, public engine::automation::Inspectable {
+class QuestionHelpItem : public engine::Component, public engine::Inspectable {
 public:
     bool isEnabled = true;
     bool canUse = true;

@@ -2,8 +2,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/ui/Button.h"
-#include "game/quiz/QuizManager.h"
-#include "game/ui/AudioSourcesManager.h"
+#include "engine/ui/Style.h"
 
 void QuestionOptionScript::Awake() {
     if (!Text) {
@@ -15,17 +14,7 @@ void QuestionOptionScript::Awake() {
     if (auto* button = GetComponent<engine::ui::Button>()) click_ = button->OnClick.Add([this] { onClick(); });
 }
 
-void QuestionOptionScript::onClick() {
-    QuizManager* quiz = QuizManager::Instance.Get();
-    if (!quiz || !quiz->canChooseOption) return;
-    if (isCorrectAnswer) {
-        setColor(quiz->successOptionsColor);
-    } else {
-        setColor(quiz->wrongOptionsColor, engine::ui::style::kText);
-        quiz->colorizeRightOption();
-    }
-    quiz->onAnswerChooseManager(*this);
-}
+void QuestionOptionScript::onClick() { OnPicked.Invoke(*this); }
 
 void QuestionOptionScript::setColor(engine::ui::Color color) {
     if (Image) Image->SetColor(color);
@@ -50,8 +39,6 @@ bool QuestionOptionScript::IsShown() const { return Owner().ActiveInHierarchy();
 
 void QuestionOptionScript::Play() {
     if (Animation) Animation->Play(EntranceClip);
-    QuizManager* quiz = QuizManager::Instance.Get();
-    if (auto* audio = AudioSourcesManager::Instance.Get(); audio && quiz) audio->PlaySound(quiz->OptionAudioClip, 0.5f);
 }
 
 std::optional<platform::Json> QuestionOptionScript::Field(std::string_view name) const {

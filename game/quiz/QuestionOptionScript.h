@@ -1,15 +1,15 @@
 #pragma once
-// One answer button of the quiz screen: colours itself and the right answer when
-// picked, hands the pick to the quiz, and slides in when a question is drawn.
+// One answer button of the quiz screen: raises OnPicked when pressed (the quiz listens,
+// judges and colours), and slides in when a question is drawn.
 #include "engine/Component.h"
 #include "engine/Event.h"
 #include "engine/Handle.h"
-#include "engine/automation/Inspectable.h"
+#include "engine/Inspectable.h"
 #include "engine/ui/ClipPlayer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
-class QuestionOptionScript : public engine::Component, public engine::automation::Inspectable {
+class QuestionOptionScript : public engine::Component, public engine::Inspectable {
 public:
     static constexpr const char* EntranceClip = "SlideLeft";
 
@@ -19,6 +19,9 @@ public:
     bool isCorrectAnswer = false;
     // Taken away by the fifty-fifty help for this question: the entrance leaves it hidden.
     bool removedByHelp = false;
+
+    // Raised when the player presses this option.
+    engine::Event<QuestionOptionScript&> OnPicked;
 
     void onClick();
     void setColor(engine::ui::Color color);

@@ -17,6 +17,24 @@ void QuizManager::Awake() {
     if (!QuizScript) QuizScript = engine::Handle<QuizScriptUI>(Owner().World().FindComponent<QuizScriptUI>(true));
 }
 
+void QuizManager::Start() {
+    // The options signal a press; the quiz judges it.
+    if (QuizScriptUI* ui = QuizScript.Get())
+        for (auto& option : ui->options)
+            if (option) option->OnPicked.Add([this](QuestionOptionScript& picked) { onOptionPicked(picked); }, *this);
+}
+
+void QuizManager::onOptionPicked(QuestionOptionScript& option) {
+    if (!canChooseOption) return;
+    if (option.isCorrectAnswer) {
+        option.setColor(successOptionsColor);
+    } else {
+        option.setColor(wrongOptionsColor, engine::ui::style::kText);
+        colorizeRightOption();
+    }
+    onAnswerChooseManager(option);
+}
+
 void QuizManager::Initialize() {
     QuestionOrder = 0;
     timer = 0;
@@ -89,7 +107,7 @@ void QuizManager::ShowQuestion() {
     // One wait at a time: a second ShowQuestion while waiting would draw two questions
     // from the first batch that arrives.
     if (!waitForQuestions_.Connected())
-        waitForQuestions_ = OnGetQuestionsFromServer.Add([this] { ShowQuestionWhenIsReady(); }, this);
+        waitForQuestions_ = OnGetQuestionsFromServer.Add([this] { ShowQuestionWhenIsReady(); }, *this);
     QuizShellLink::OnLoadingIndicator.Invoke(true);
 }
 
@@ -154,6 +172,7 @@ engine::Task<> QuizManager::PlayOptionsAnimation() {
         if (option && present && !option->removedByHelp) {
             option->show();
             option->Play();
+            if (auto* audio = AudioSourcesManager::Instance.Get()) audio->PlaySound(OptionAudioClip, 0.5f);
         }
         co_await engine::Wait(OptionEntranceInterval);
     }

@@ -12,7 +12,7 @@
 #include "engine/Handle.h"
 #include "engine/Task.h"
 #include "engine/audio/AudioClip.h"
-#include "engine/automation/Inspectable.h"
+#include "engine/Inspectable.h"
 #include "engine/ui/Style.h"
 #include "game/quiz/QuizMode.h"
 #include "game/quiz/QuizScriptUI.h"
@@ -22,7 +22,7 @@
 
 class QuestionOptionScript;
 
-class QuizManager : public engine::Component, public engine::automation::Inspectable {
+class QuizManager : public engine::Component, public engine::Inspectable {
 public:
     // The quiz manager of the current quiz scene; empty once it is gone.
     static inline engine::Handle<QuizManager> Instance;
@@ -89,6 +89,8 @@ public:
     engine::Task<> PlayOptionsAnimation();
     void setCorrectAnswer(int correct);
     void onAnswerChooseManager(QuestionOptionScript& option);
+    // An option was pressed: judged only while a choice is open.
+    void onOptionPicked(QuestionOptionScript& option);
     void colorizeRightOption();
     void TimeIsUp();
     void EndGame();
@@ -104,6 +106,7 @@ public:
 
 protected:
     void Awake() override;
+    void Start() override;
     void Update(float dt) override;
     void OnDestroy() override;
 

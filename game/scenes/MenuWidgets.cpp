@@ -58,6 +58,6 @@ ui::Button& MenuWidgets::ActionButton(engine::GameObject& parent, std::string na
                                       ui::Color color, std::function<void()> action, int fontSize) {
     auto& button = Widgets::Button(parent, std::move(name), std::move(caption), color, fontSize);
     if (auto* text = Widgets::Caption(button.Owner())) text->SetWrap(true);
-    button.OnClick.Add(std::move(action));
+    button.OnClick.Add(std::move(action), button);
     return button;
 }

@@ -88,7 +88,7 @@ FooterButtonUI& FooterButton(GameObject& footer, const char* name, const char* c
     auto& button = Widgets::Button(footer, name, caption, color, style::kFontSmall);
     button.Owner().GetComponent<RectTransform>()->Place({centreFraction, 0.5f}, {164, 84}).SetPivot({0.5f, 0.5f});
     if (auto* t = Widgets::Caption(button.Owner())) t->SetColor(textColor);
-    button.OnClick.Add(onClick);
+    button.OnClick.Add(onClick, button);
     auto& ui = button.Owner().AddComponent<FooterButtonUI>();
     ui.Button = H(button);
     return ui;

@@ -42,9 +42,6 @@ int ToInt(std::string_view text) {
 
 std::string ErrorText(Error error) { return std::string(Tovaro::BaaS::ErrorName(error)); }
 
-// Owner key of the first-run load handlers.
-const int kFirstRunHandlers = 0;
-
 void PickCorrectFacebookButton() {
     if (auto* main = MainSceneManager::Instance.Get()) main->pickCorrectFacebookButton();
 }
@@ -70,8 +67,10 @@ void GameInitializer::Awake() {
 }
 
 void GameInitializer::Start() {
-    if (auto* intro = IntroSceneManager::Instance.Get())
+    if (auto* intro = IntroSceneManager::Instance.Get()) {
         for (std::string_view step : Steps) intro->registerProgressStep(std::string(step));
+        intro->OnStartupEnded.Add([this] { OnStartupEnded(); }, *this);
+    }
     watchdog_ = StartTask(Watchdog());
     InitIOS14();
     initFacebook();
@@ -81,10 +80,6 @@ void GameInitializer::Start() {
 }
 
 void GameInitializer::OnDestroy() {
-    InventoryInitializer::OnFinish.RemoveOwner(this);
-    SocialsManager::OnLoginSuccess.RemoveOwner(this);
-    SocialsManager::OnLogoutSuccess.RemoveOwner(this);
-    RemoveFirstRunHandlers();
     if (Instance.Get() == this) Instance.Reset();
 }
 
@@ -222,12 +217,12 @@ void GameInitializer::OnGetGlobalSettingsResult(const Tovaro::BaaS::GetGlobalSet
 // ---------------------------------------------------------------- catalogue and main scene
 
 void GameInitializer::InitInventory() {
-    InventoryInitializer::OnFinish.Add([this] { InitInventoryOnFinish(); }, this);
+    inventoryDone_ = InventoryInitializer::OnFinish.Add([this] { InitInventoryOnFinish(); }, *this);
     InventoryInitializer::init();
 }
 
 void GameInitializer::InitInventoryOnFinish() {
-    InventoryInitializer::OnFinish.RemoveOwner(this);
+    inventoryDone_.Disconnect();
     StepDone("inventory");
     InventoryInitializer::initIAP();
     StepDone("iap");
@@ -272,8 +267,8 @@ void GameInitializer::OnLoginWithCustomIdResult(const Tovaro::BaaS::LoginResult&
         socialHandlersAdded_ = true;
         SocialsManager::OnLoginSuccess.Add(
             [this](PlatformType type, const Tovaro::Social::SocialProfile& profile) { OnFacebookLogin(type, profile); },
-            this);
-        SocialsManager::OnLogoutSuccess.Add([this](PlatformType type) { OnFacebookLogOut(type); }, this);
+            *this);
+        SocialsManager::OnLogoutSuccess.Add([this](PlatformType type) { OnFacebookLogOut(type); }, *this);
     }
     if (auto* game = GameManagerScript::Instance.Get()) game->OnLogin(result);
     StepDone("login");
@@ -290,14 +285,14 @@ void GameInitializer::CheckForFirstRunLoad() {
         return;
     }
     RemoveFirstRunHandlers();
-    Synchronizer::OnLoadError.Add([this](Error error) { OnFirstRunLoadError(error); }, &kFirstRunHandlers);
-    Synchronizer::OnLoadSuccess.Add([this](int32_t ver) { OnFirstRunLoadSuccess(ver); }, &kFirstRunHandlers);
+    firstRunError_ = Synchronizer::OnLoadError.Add([this](Error error) { OnFirstRunLoadError(error); }, *this);
+    firstRunSuccess_ = Synchronizer::OnLoadSuccess.Add([this](int32_t ver) { OnFirstRunLoadSuccess(ver); }, *this);
     GameManagerScript::LoadStatusFromServer();
 }
 
 void GameInitializer::RemoveFirstRunHandlers() {
-    Synchronizer::OnLoadError.RemoveOwner(&kFirstRunHandlers);
-    Synchronizer::OnLoadSuccess.RemoveOwner(&kFirstRunHandlers);
+    firstRunError_.Disconnect();
+    firstRunSuccess_.Disconnect();
 }
 
 void GameInitializer::OnFirstRunLoadSuccess(int32_t) {

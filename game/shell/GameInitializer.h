@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "engine/Component.h"
+#include "engine/Event.h"
 #include "engine/Handle.h"
 #include "engine/Task.h"
 #include "modules/baas/Error.h"
@@ -85,4 +86,7 @@ private:
     engine::Task<> Watchdog();
     engine::TaskHandle watchdog_;
     bool socialHandlersAdded_ = false;
+    engine::ScopedConnection inventoryDone_;
+    engine::ScopedConnection firstRunError_;
+    engine::ScopedConnection firstRunSuccess_;
 };

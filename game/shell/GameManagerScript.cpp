@@ -1,7 +1,5 @@
 #include "game/shell/GameManagerScript.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
 
 #include <charconv>
 #include <chrono>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/ui/PictureDecoder.h"
 #include "game/market/AdsManager.h"
 #include "game/shell/GameSettings.h"
 #include "game/shell/PermanentObjects.h"
@@ -36,9 +35,6 @@ using Tovaro::Storage::StorageItemsManager;
 using Tovaro::Storage::Synchronizer;
 
 namespace {
-
-// Owner key of the status-load handlers, so both can be found and removed again.
-const int kLoadHandlers = 0;
 
 int32_t ToInt(std::string_view text) {
     int32_t value = 0;
@@ -69,17 +65,17 @@ void GameManagerScript::Awake() {
     GetEngine().DontDestroyOnLoad(Owner());
     Instance = engine::Handle<GameManagerScript>(this);
     CumulativeOnlineWinsStorage.Get();
-    AdsManager::OnRewardedVideoSuccess.Add([this] { rewardVideoOnSuccess(); }, this);
+    AdsManager::OnRewardedVideoSuccess.Add([this] { rewardVideoOnSuccess(); }, *this);
     // The outcome of every status save, so the log shows whether the server has it.
     Synchronizer::OnSaveSuccess.Add(
-        [](int32_t Ver) { Log::Info("Status saved to the server, version " + std::to_string(Ver)); }, this);
+        [](int32_t Ver) { Log::Info("Status saved to the server, version " + std::to_string(Ver)); }, *this);
     Synchronizer::OnSaveError.Add(
         [](Tovaro::BaaS::Error error) {
             // Empty change stacks are reported this way too: nothing was sent.
             if (error == Tovaro::BaaS::Error::MissingData) Log::Info("Status save: no changes to send");
             else Log::Warning("Status save failed: " + std::string(Tovaro::BaaS::ErrorName(error)));
         },
-        this);
+        *this);
 
     // The navigation and the header ask the game state through these.
     SceneLoader::GameState.SaveStatusToServer = [] { SaveStatusToServer(); };
@@ -88,16 +84,16 @@ void GameManagerScript::Awake() {
         if (auto* self = Instance.Get()) self->Get10GoldsFirstToCompleteChallenge();
     };
     SceneLoader::GameState.EnterOnlineVSFriend = [](const Tovaro::BaaS::player& friend_) {
-        IsOnlineModeVSFriend = true;
-        OpponentFriend = friend_;
+        Session().onlineMode = OnlineMode::VSFriend;
+        Session().OpponentFriend = friend_;
     };
     SceneLoader::GameState.EnterOnlineVSStranger = [](const Tovaro::BaaS::player& friend_) {
-        IsOnlineModeVSStranger = true;
-        OpponentFriend = friend_;
+        Session().onlineMode = OnlineMode::VSStranger;
+        Session().OpponentFriend = friend_;
     };
-    SceneLoader::GameState.EnterMapVSRandom = [] { IsOnlineModeVSRandom = true; };
+    SceneLoader::GameState.EnterMapVSRandom = [] { Session().onlineMode = OnlineMode::VSRandom; };
     SceneLoader::GameState.EnterCastleChallenge = [](const CastleInfo& castleinfo) {
-        ChallenegeCastleInfo = &castleinfo;
+        Session().ChallenegeCastleInfo = &castleinfo;
     };
     HeaderProfileUI::CurrentCastleNumber = [] {
         auto* node = CurrentCastleNode();
@@ -106,10 +102,6 @@ void GameManagerScript::Awake() {
 }
 
 void GameManagerScript::OnDestroy() {
-    AdsManager::OnRewardedVideoSuccess.RemoveOwner(this);
-    Synchronizer::OnSaveSuccess.RemoveOwner(this);
-    Synchronizer::OnSaveError.RemoveOwner(this);
-    RemoveShareHandlers();
     if (Instance.Get() == this) {
         Instance.Reset();
         SceneLoader::GameState = {};
@@ -135,13 +127,13 @@ Tovaro::Store::UpgradeVG* GameManagerScript::CurrentCastleNode() {
 
 // ---------------------------------------------------------------- statics
 
-void GameManagerScript::ResetStaticVariables() {
-    IsOnlineModeVSFriend = false;
-    IsOnlineModeVSRandom = false;
-    IsOnlineModeVSStranger = false;
-    OpponentFriend.reset();
-    ChallenegeCastleInfo = nullptr;
+GameSession& GameManagerScript::Session() {
+    // The scene object reaches its engine's session; the static facade the running one.
+    if (auto* self = Instance.Get()) return GameSession::Of(self->GetEngine());
+    return GameSession::Of(*engine::Engine::Current());
 }
+
+void GameManagerScript::ResetStaticVariables() { Session().ClearMatch(); }
 
 std::string GameManagerScript::SplitIntoLines(std::string_view value, int charsCount) {
     return DisplayText::SplitIntoLines(value, charsCount);
@@ -180,27 +172,33 @@ std::string GameManagerScript::PrintSince(int value) {
 
 // ---------------------------------------------------------------- status
 
-void GameManagerScript::SaveStatusToServer() { StorageItemsManager::SaveStackToServer(WWWSynchronizer); }
+void GameManagerScript::SaveStatusToServer() { StorageItemsManager::SaveStackToServer(Session().WWWSynchronizer); }
 
 void GameManagerScript::LoadStatusFromServer() {
     PermanentObjects::ShowLoading();
-    Synchronizer::OnLoadSuccess.RemoveOwner(&kLoadHandlers);
-    Synchronizer::OnLoadError.RemoveOwner(&kLoadHandlers);
-    Synchronizer::OnLoadSuccess.Add([](int32_t Ver) { SynchronizerOnLoadSuccess(Ver); }, &kLoadHandlers);
-    Synchronizer::OnLoadError.Add([](Tovaro::BaaS::Error error) { SynchronizerOnLoadError(error); }, &kLoadHandlers);
+    // The first answer, success or error, ends both handlers of this load.
+    auto watch = std::make_shared<std::pair<engine::Connection, engine::Connection>>();
+    auto end = [watch] {
+        watch->first.Disconnect();
+        watch->second.Disconnect();
+    };
+    watch->first = Synchronizer::OnLoadSuccess.Add([end](int32_t Ver) {
+        end();
+        SynchronizerOnLoadSuccess(Ver);
+    });
+    watch->second = Synchronizer::OnLoadError.Add([end](Tovaro::BaaS::Error error) {
+        end();
+        SynchronizerOnLoadError(error);
+    });
     Log::Info("Let us load from server");
-    StorageItemsManager::LoadFromServer(WWWSynchronizer);
+    StorageItemsManager::LoadFromServer(Session().WWWSynchronizer);
 }
 
 void GameManagerScript::SynchronizerOnLoadError(Tovaro::BaaS::Error) {
-    Synchronizer::OnLoadSuccess.RemoveOwner(&kLoadHandlers);
-    Synchronizer::OnLoadError.RemoveOwner(&kLoadHandlers);
     PermanentObjects::HideLoading();
 }
 
 void GameManagerScript::SynchronizerOnLoadSuccess(int32_t) {
-    Synchronizer::OnLoadSuccess.RemoveOwner(&kLoadHandlers);
-    Synchronizer::OnLoadError.RemoveOwner(&kLoadHandlers);
     PermanentObjects::HideLoading();
     if (auto* header = Header(); header && header->Golds)
         if (auto* gold = Tovaro::Store::StoreManager::GetInventoryItem("gold")) header->Golds->SetValue(gold->GetBalance());
@@ -268,14 +266,7 @@ void GameManagerScript::OnLogin(const Tovaro::BaaS::LoginResult& result) {
 // ---------------------------------------------------------------- pictures
 
 bool GameManagerScript::IsUsablePicture(std::string_view bytes) {
-    if (bytes.empty()) return false;
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (!rw) return false;
-    SDL_Surface* surface = IMG_Load_RW(rw, 1);
-    if (!surface) return false;
-    const bool usable = surface->w >= 1;
-    SDL_FreeSurface(surface);
-    return usable;
+    return engine::ui::DecodePicture(std::as_bytes(std::span(bytes.data(), bytes.size()))).has_value();
 }
 
 void GameManagerScript::ShowAlternativeAvatar(engine::ui::Image& image) {
@@ -296,16 +287,15 @@ engine::Task<> GameManagerScript::DownloadPicture(engine::Handle<engine::ui::Ima
         url, std::chrono::seconds(AvatarDownloadSeconds));
     auto* target = image.Get();
     if (!target) co_return;
-    const bool ok = response.error.empty() && response.status >= 200 && response.status < 300 &&
-                    IsUsablePicture(response.body);
-    if (!ok) {
+    const bool fetched = response.error.empty() && response.status >= 200 && response.status < 300;
+    auto picture = engine::ui::DecodePicture(std::as_bytes(std::span(response.body.data(), response.body.size())));
+    if (!fetched || !picture) {
         Log::Info("FillImageSpriteFromURL: no picture at " + url +
                   (response.error.empty() ? " (status " + std::to_string(response.status) + ")" : " (" + response.error + ")"));
         ShowAlternativeAvatar(*target);
         co_return;
     }
-    const auto* bytes = reinterpret_cast<const std::byte*>(response.body.data());
-    target->SetPicture(engine::ui::Picture::FromBytes(std::span<const std::byte>(bytes, response.body.size())));
+    target->SetPicture(std::move(*picture));
     target->SetColor({255, 255, 255, 255});
 }
 
@@ -332,17 +322,17 @@ void GameManagerScript::ShareScreenShotOnFacebook() {
         if (auto* dialog = InfoDialog()) dialog->SetText("يجب تسجيل الدخول على الفيسبوك حتى تتمكن من مشاركة النتيجة").Show();
         return;
     }
-    RemoveShareHandlers();
-    SocialsManager::OnShareScreenshotSuccess.Add([this](PlatformType type) { OnShareScreenshotSuccess(type); }, this);
-    SocialsManager::OnShareScreenshotFailed.Add(
-        [this](PlatformType type, const std::string& message) { OnShareScreenshotFailed(type, message); }, this);
+    shareSuccess_ = SocialsManager::OnShareScreenshotSuccess.Add(
+        [this](PlatformType type) { OnShareScreenshotSuccess(type); }, *this);
+    shareFailed_ = SocialsManager::OnShareScreenshotFailed.Add(
+        [this](PlatformType type, const std::string& message) { OnShareScreenshotFailed(type, message); }, *this);
     Log::Info("Let us share on facebook");
     SocialsManager::ShareScreenshot(PlatformType::Facebook);
 }
 
 void GameManagerScript::RemoveShareHandlers() {
-    SocialsManager::OnShareScreenshotSuccess.RemoveOwner(this);
-    SocialsManager::OnShareScreenshotFailed.RemoveOwner(this);
+    shareSuccess_.Disconnect();
+    shareFailed_.Disconnect();
 }
 
 void GameManagerScript::OnShareScreenshotSuccess(PlatformType) {

@@ -12,6 +12,7 @@
 #include "engine/Event.h"
 #include "engine/Handle.h"
 #include "engine/ui/Image.h"
+#include "game/shell/GameSession.h"
 #include "modules/baas/LoginRecords.h"
 #include "modules/baas/PlayerRecords.h"
 #include "modules/social/PlatformType.h"
@@ -20,31 +21,22 @@
 #include "modules/store/UpgradeVG.h"
 #include "platform/HttpClient.h"
 
-struct CastleInfo;
-
 class GameManagerScript : public engine::Component {
 public:
     // Online wins minus online losses; the online challenge keeps it.
     Tovaro::Storage::IntStorageItem CumulativeOnlineWinsStorage{"cumulative_wins"};
 
     // Raised after every successful login handled by OnLogin.
-    static inline engine::Event<> OnPlayerLogin;
+    engine::Event<> OnPlayerLogin;
     static inline engine::Handle<GameManagerScript> Instance;
 
+    // The run's state between scenes (which match is entered, against whom, the status
+    // synchroniser): a lookup into the running engine's session.
+    static GameSession& Session();
     // Which online match is being entered; set on the way into it, cleared on the way home.
-    static inline bool IsOnlineModeVSFriend = false;
-    static inline bool IsOnlineModeVSStranger = false;
-    static inline bool IsOnlineModeVSRandom = false;
-    // The castle whose challenge is entered. The map's castle records live for the whole
-    // run, so pointing at one is safe across the scene change.
-    static inline const CastleInfo* ChallenegeCastleInfo = nullptr;
-    static inline std::optional<Tovaro::BaaS::player> OpponentFriend;
-    // Every status load and save goes through this one.
-    static inline Tovaro::Storage::WWWSynchronizer WWWSynchronizer;
-    // The incoming-challenge state of the challenge requests.
-    static inline std::optional<Tovaro::BaaS::player> GotChallengerData;
-    static inline int CheckForGameReplayRequestCounter = 0;
-    static inline bool CheckForGameReplayAnyWay = true;
+    static bool IsOnlineModeVSFriend() { return Session().onlineMode == OnlineMode::VSFriend; }
+    static bool IsOnlineModeVSStranger() { return Session().onlineMode == OnlineMode::VSStranger; }
+    static bool IsOnlineModeVSRandom() { return Session().onlineMode == OnlineMode::VSRandom; }
 
     // Seconds a picture download may take before the alternative avatar is shown.
     static constexpr int AvatarDownloadSeconds = 15;
@@ -89,4 +81,7 @@ private:
     static void ShowAlternativeAvatar(engine::ui::Image& image);
     static void RefreshHeaderCastleNumber();
     void RemoveShareHandlers();
+
+    engine::ScopedConnection shareSuccess_;
+    engine::ScopedConnection shareFailed_;
 };

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
-#include "game/shell/GameInitializer.h"
 #include "game/shell/SceneLoader.h"
 #include "platform/Log.h"
 
@@ -84,9 +83,9 @@ void IntroSceneManager::GoToMainScene() {
     DestroyOnUnload.clear();
     isGoingToMain = true;
 
-    // The driver keeps the social-network login handlers for the rest of the run, so it
-    // leaves the intro scene before that scene is dropped.
-    if (auto* initializer = GameInitializer::Instance.Get()) initializer->OnStartupEnded();
+    // Start-up's driver keeps the social-network login handlers for the rest of the run;
+    // it listens here to leave the intro scene before that scene is dropped.
+    OnStartupEnded.Invoke();
     auto& scenes = engine.Scenes();
     const std::string intro(SceneLoader::Intro);
     if (scenes.FindScene(SceneLoader::Main)) {

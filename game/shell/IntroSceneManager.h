@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/Event.h"
 #include "engine/GameObject.h"
 #include "engine/Handle.h"
 #include "engine/ui/Bar.h"
@@ -31,6 +32,8 @@ public:
     std::string PermanentObjects;
     std::string PermanentDialogs;
     bool isGoingToMain = false;
+    // Raised when the bar is full and the main scene takes over, before the intro goes.
+    engine::Event<> OnStartupEnded;
 
     // The bar never shows less than this, so the player sees that something is going on.
     static constexpr float MinimumShownProgress = 3;

@@ -40,12 +40,12 @@ DialogInfoUI* InfoDialog() {
 
 void MainSceneManager::Awake() {
     Instance = engine::Handle<MainSceneManager>(this);
-    back_ = BackButtonPress::OnBackPress.Add([this] { ShowDialogToExit(); }, this);
+    back_ = BackButtonPress::OnBackPress.Add([this] { ShowDialogToExit(); }, *this);
 
     if (auto* gold = Golds(); gold && gold->GetBalance() <= LowGoldsBalance)
         lowGolds_ = gold->OnBalanceChanged.Add(
             [this](Tovaro::Store::InventoryItem& item, int32_t amount) { HideFreeGoldsButtonIfNeeded(item, amount); },
-            this);
+            *this);
 
     if (auto* text = PersonalChallengeRemainingFreeText.Get())
         text->SetText(std::to_string(PersonalChallengeLimiter::GetRemainingFreeMatches()));
@@ -143,7 +143,7 @@ void MainSceneManager::GetFreeGolds() {
     }
     giftGolds_.Disconnect();
     giftGolds_ = gold->OnBalanceChanged.Add(
-        [this](Tovaro::Store::InventoryItem& item, int32_t amount) { Gold_OnBalanceChanged(item, amount); }, this);
+        [this](Tovaro::Store::InventoryItem& item, int32_t amount) { Gold_OnBalanceChanged(item, amount); }, *this);
     gold->Increase(GameSettings::DailyGiftGolds);
     SetFreeGoldsInteractable(false);
     if (auto* stored = FreeGoldsStorage()) {
@@ -199,13 +199,13 @@ void MainSceneManager::LoginWithFacebook() {
     RemoveLoginHandlers();
     loginSuccess_ = SocialsManager::OnLoginSuccess.Add(
         [this](PlatformType type, const Tovaro::Social::SocialProfile& profile) { OnFacebookLogin(type, profile); },
-        this);
+        *this);
     auto stop = [this] {
         RemoveLoginHandlers();
         PermanentObjects::HideLoading();
     };
-    loginCancelled_ = SocialsManager::OnLoginCancelled.Add([stop](PlatformType) { stop(); }, this);
-    loginFailed_ = SocialsManager::OnLoginFailed.Add([stop](PlatformType, const std::string&) { stop(); }, this);
+    loginCancelled_ = SocialsManager::OnLoginCancelled.Add([stop](PlatformType) { stop(); }, *this);
+    loginFailed_ = SocialsManager::OnLoginFailed.Add([stop](PlatformType, const std::string&) { stop(); }, *this);
     SocialsManager::Login(PlatformType::Facebook);
 }
 
@@ -225,7 +225,7 @@ void MainSceneManager::LogoutFromFacebook() {
             Log::Info(std::string("Facebook.IsLoggedIn ") + (GameManagerScript::IsConnectedToFacebook() ? "True" : "False"));
             if (auto* dialog = InfoDialog()) dialog->SetText("تم تسجيل الخروج بنجاح من الفيسبوك").Show();
         },
-        this);
+        *this);
     SocialsManager::Logout(PlatformType::Facebook);
 }
 
@@ -254,7 +254,7 @@ void MainSceneManager::ShowDialogToExit() {
             auto* main = self.Get();
             if (!main) return;
             main->back_.Disconnect();
-            main->back_ = BackButtonPress::OnBackPress.Add([main] { main->ShowDialogToExit(); }, main);
+            main->back_ = BackButtonPress::OnBackPress.Add([main] { main->ShowDialogToExit(); }, *main);
         })
         .Show();
 }

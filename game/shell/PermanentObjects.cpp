@@ -42,7 +42,7 @@ void PermanentObjects::Start() {
     if (PlayerGolds) {
         if (auto* h = Header.Get(); h && h->Golds) h->Golds->SetValueAtOnce(PlayerGolds->GetBalance());
         PlayerGolds->OnBalanceChanged.Add(
-            [this](Tovaro::Store::InventoryItem& item, int32_t amount) { OnGoldChange(item, amount); }, this);
+            [this](Tovaro::Store::InventoryItem& item, int32_t amount) { OnGoldChange(item, amount); }, *this);
     } else {
         Log::Warning("PermanentObjects: there is no \"gold\" item; the gold counter stays still");
     }
@@ -51,11 +51,11 @@ void PermanentObjects::Start() {
             [this] {
                 if (auto* audio = AudioSourcesManager::Instance.Get()) audio->PlaySound(GoldSound, 1.0f);
             },
-            this);
+            *this);
     if (PlayerDiamonds) {
         if (auto* h = Header.Get(); h && h->Diamonds) h->Diamonds->SetValueAtOnce(PlayerDiamonds->GetBalance());
         PlayerDiamonds->OnBalanceChanged.Add(
-            [this](Tovaro::Store::InventoryItem& item, int32_t amount) { OnDiamondsChange(item, amount); }, this);
+            [this](Tovaro::Store::InventoryItem& item, int32_t amount) { OnDiamondsChange(item, amount); }, *this);
     } else {
         Log::Warning("PermanentObjects: there is no \"diamonds\" item; the diamond counter stays still");
     }
@@ -63,9 +63,6 @@ void PermanentObjects::Start() {
 
 void PermanentObjects::OnDestroy() {
     quiz_.clear();
-    if (PlayerGolds) PlayerGolds->OnBalanceChanged.RemoveOwner(this);
-    if (PlayerDiamonds) PlayerDiamonds->OnBalanceChanged.RemoveOwner(this);
-    if (auto* h = Header.Get(); h && h->GoldsParticles2D) h->GoldsParticles2D->OnParticle.RemoveOwner(this);
     if (Instance.Get() == this) Instance.Reset();
 }
 

@@ -33,11 +33,11 @@ public:
         std::function<void()> SaveStatusToServer;
         std::function<void()> ResetStaticVariables;
         std::function<void()> Get10GoldsFirstToCompleteChallenge;
-        // IsOnlineModeVSFriend := true, OpponentFriend := friend.
+        // The online mode := VSFriend, OpponentFriend := friend.
         std::function<void(const Tovaro::BaaS::player&)> EnterOnlineVSFriend;
-        // IsOnlineModeVSStranger := true, OpponentFriend := friend.
+        // The online mode := VSStranger, OpponentFriend := friend.
         std::function<void(const Tovaro::BaaS::player&)> EnterOnlineVSStranger;
-        // IsOnlineModeVSRandom := true.
+        // The online mode := VSRandom.
         std::function<void()> EnterMapVSRandom;
         // ChallenegeCastleInfo := castleinfo.
         std::function<void(const CastleInfo&)> EnterCastleChallenge;

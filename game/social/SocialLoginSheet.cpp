@@ -5,7 +5,7 @@
 
 #include "engine/Engine.h"
 #include "engine/SceneManager.h"
-#include "engine/sdl/Renderer.h"
+#include "engine/ScreenCapture.h"
 #include "engine/ui/RectTransform.h"
 #include "game/shell/KeepAlive.h"
 #include "game/ui/Widgets.h"
@@ -91,18 +91,11 @@ std::shared_ptr<sdk::SandboxSocialNetwork> SocialLoginSheet::UseSandbox(engine::
     return network;
 }
 
-void SocialLoginSheet::ShareScreenFrom(engine::sdl::Renderer& renderer) {
-    Tovaro::Social::SocialsManager::ScreenReader = [&renderer]() -> std::optional<Tovaro::Social::ScreenImage> {
-        std::optional<engine::sdl::Frame> frame = renderer.ReadFrame();
+void SocialLoginSheet::ShareScreenFrom(engine::ScreenCapture& screen) {
+    Tovaro::Social::SocialsManager::ScreenReader = [&screen]() -> std::optional<Tovaro::Social::ScreenImage> {
+        std::optional<engine::CapturedScreen> frame = screen.CaptureScreen();
         if (!frame || frame->width <= 0 || frame->height <= 0) return std::nullopt;
-        Tovaro::Social::ScreenImage image{frame->width, frame->height, {}};
-        image.rgb.reserve(frame->pixels.size() * 3);
-        for (std::uint32_t p : frame->pixels) {
-            image.rgb.push_back(static_cast<char>((p >> 16) & 0xFF));
-            image.rgb.push_back(static_cast<char>((p >> 8) & 0xFF));
-            image.rgb.push_back(static_cast<char>(p & 0xFF));
-        }
-        return image;
+        return Tovaro::Social::ScreenImage{frame->width, frame->height, frame->Rgb()};
     };
 }
 
@@ -171,18 +164,18 @@ void SocialLoginSheet::Build(GameObject& root) {
     auto& create = Widgets::Button(newRow, "SocialCreateAccount", "إنشاء", style::kPrimary, style::kFontBody);
     create.Owner().GetComponent<RectTransform>()->SetAnchors({0, 0}, {0, 1}).SetPivot({0, 0.5f})
         .SetSizeDelta({164, 0}).SetAnchoredPosition({0, 0});
-    create.OnClick.Add([&sheet] { sheet.OnCreateAccount(); });
+    create.OnClick.Add([&sheet] { sheet.OnCreateAccount(); }, sheet);
     sheet.CreateAccount = H(create);
     sheet.NewAccountRow = newRow.GetHandle();
 
     // Read from the right: accepting comes first.
     auto& confirm = Widgets::Button(panel, "SocialSheetConfirm", "موافقة", style::kSuccess);
     confirm.Owner().GetComponent<RectTransform>()->Place({1, 0}, {230, style::kButtonHeight}, {-24, 24});
-    confirm.OnClick.Add([&sheet] { sheet.OnConfirm(); });
+    confirm.OnClick.Add([&sheet] { sheet.OnConfirm(); }, sheet);
     sheet.Confirm = H(confirm);
     auto& cancel = Widgets::Button(panel, "SocialSheetCancel", "إلغاء", style::kDanger);
     cancel.Owner().GetComponent<RectTransform>()->Place({0, 0}, {230, style::kButtonHeight}, {24, 24});
-    cancel.OnClick.Add([&sheet] { sheet.Cancel(); });
+    cancel.OnClick.Add([&sheet] { sheet.Cancel(); }, sheet);
     sheet.CancelButton = H(cancel);
 
     veil.SetActive(false);
@@ -412,7 +405,7 @@ void SocialLoginSheet::AccountRow(const sdk::DialogAccount& account) {
         login->accountName = name;
         login->newAccountName.clear();
         ShowPermissions();
-    });
+    }, *this);
     if (!account.pictureUrl.empty()) StartTask(LoadPicture(H(image), account.pictureUrl));
 }
 

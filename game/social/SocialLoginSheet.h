@@ -29,9 +29,7 @@
 
 namespace engine {
 class SceneManager;
-}
-namespace engine::sdl {
-class Renderer;
+class ScreenCapture;
 }
 namespace platform::social {
 class SandboxSocialNetwork;
@@ -54,8 +52,8 @@ public:
     // Start-up calls it before SocialsManager::Initialize().
     static std::shared_ptr<platform::social::SandboxSocialNetwork> UseSandbox(engine::SceneManager& scenes,
                                                                               std::string_view backendUrl);
-    // Screenshot shares read the last frame this renderer drew.
-    static void ShareScreenFrom(engine::sdl::Renderer& renderer);
+    // Screenshot shares read the last frame drawn on this screen.
+    static void ShareScreenFrom(engine::ScreenCapture& screen);
     // The hook the SDK calls: the live sheet, or a cancel with a warning when there is none.
     static std::shared_ptr<platform::social::DialogHook> Hook();
 

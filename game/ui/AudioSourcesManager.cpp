@@ -3,20 +3,20 @@
 #include <string>
 
 #include "engine/GameObject.h"
-#include "engine/sdl/audio/Mixer.h"
+#include "engine/audio/AudioOutput.h"
 #include "platform/Log.h"
 
 AudioSourcesManager& AudioSourcesManager::Create(engine::GameObject& host, int musicChannels, int soundChannels) {
     auto& manager = host.AddComponent<AudioSourcesManager>();
-    auto open = engine::sdl::Mixer::Acquire();
-    if (!open.mixer) {
-        platform::Log::Warning("Audio: no output, the game stays silent: " + open.error);
+    auto output = engine::OpenAudioOutput();
+    if (!output) {
+        platform::Log::Warning("Audio: no output, the game stays silent: " + output.error().message);
         return manager;
     }
     auto addPool = [&](const char* prefix, int count, std::vector<engine::Handle<AudioSourceItem>>& pool) {
         for (int i = 0; i < count; ++i) {
             auto& object = host.CreateChild(std::string(prefix) + " " + std::to_string(i));
-            pool.emplace_back(&object.AddComponent<AudioSourceItem>(open.mixer->CreateChannel()));
+            pool.emplace_back(&object.AddComponent<AudioSourceItem>((*output)->CreateChannel()));
         }
     };
     addPool("Music", musicChannels, manager.MusicSources);

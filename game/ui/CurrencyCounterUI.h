@@ -3,10 +3,10 @@
 // towards the new value for a moment instead of jumping, so a reward is seen arriving.
 #include "engine/Component.h"
 #include "engine/Handle.h"
-#include "engine/automation/Inspectable.h"
+#include "engine/Inspectable.h"
 #include "engine/ui/Text.h"
 
-class CurrencyCounterUI : public engine::Component, public engine::automation::Inspectable {
+class CurrencyCounterUI : public engine::Component, public engine::Inspectable {
 public:
     static constexpr float CountSeconds = 0.8f;
 

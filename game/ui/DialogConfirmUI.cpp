@@ -23,12 +23,12 @@ DialogConfirmUI& DialogConfirmUI::SetRedButtonText(std::string_view caption) {
 }
 
 DialogConfirmUI& DialogConfirmUI::GreenButtonOnClick(std::function<void()> handler) {
-    if (auto* b = GreenButton.Get()) b->OnClick.Add(std::move(handler));
+    if (auto* b = GreenButton.Get()) b->OnClick.Add(std::move(handler), *this);
     return *this;
 }
 
 DialogConfirmUI& DialogConfirmUI::RedButtonOnClick(std::function<void()> handler) {
-    if (auto* b = RedButton.Get()) b->OnClick.Add(std::move(handler));
+    if (auto* b = RedButton.Get()) b->OnClick.Add(std::move(handler), *this);
     return *this;
 }
 
@@ -44,7 +44,7 @@ void DialogConfirmUI::Reset() {
     for (auto* b : {GreenButton.Get(), RedButton.Get()}) {
         if (!b) continue;
         b->OnClick.Clear();
-        b->OnClick.Add([this] { Hide(); });
+        b->OnClick.Add([this] { Hide(); }, *this);
         b->SetInteractable(true);
     }
 }

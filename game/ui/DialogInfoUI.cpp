@@ -18,7 +18,7 @@ DialogInfoUI& DialogInfoUI::SetButtonText(std::string_view caption) {
 }
 
 DialogInfoUI& DialogInfoUI::ButtonOnClick(std::function<void()> handler) {
-    if (auto* b = Button.Get()) b->OnClick.Add(std::move(handler));
+    if (auto* b = Button.Get()) b->OnClick.Add(std::move(handler), *this);
     return *this;
 }
 
@@ -32,7 +32,7 @@ void DialogInfoUI::Reset() {
     buttonText = std::string(DefaultCaption);
     if (auto* b = Button.Get()) {
         b->OnClick.Clear();
-        b->OnClick.Add([this] { Hide(); });
+        b->OnClick.Add([this] { Hide(); }, *this);
         b->SetInteractable(true);
     }
 }

@@ -31,7 +31,9 @@ Parameters API::GameAndToken() {
 bool API::DroppedForScene(const request& origin, std::string_view typeName) {
     if (!origin.SceneBased) return false;
     const std::string current = CurrentSceneName();
-    if (origin.Scene() == current) return false;
+    // The same load of the scene, not merely one of the same name: a reply must not reach
+    // a new instance of the scene it was asked for.
+    if (origin.SceneInstance().Get() == CurrentScene().Get()) return false;
     platform::Log::Warning("Result " + std::string(typeName) +
                            " is ignored, because Request is SceneBased and we have moved to other scene \n"
                            "RequestScene = " + origin.Scene() + " \nCurrent Scene  = " + current);

@@ -26,6 +26,7 @@
 #include "modules/baas/Request.h"
 #include "modules/baas/Result.h"
 #include "modules/baas/SaveRecords.h"
+#include "modules/baas/SocialRecords.h"
 
 #ifndef QILAA_BACKEND_URL
 // Empty: the game runs its own reference backend on a loopback port.
@@ -37,8 +38,6 @@ namespace Tovaro::BaaS {
 template <class T>
 using ProcessApiCallback = std::function<void(const T&)>;
 using LastErrorMethodDelegate = std::function<void()>;
-
-struct GetFriendsResult;  // the friends endpoints' record
 
 class API {
 public:
@@ -123,6 +122,33 @@ public:
     static void ManualRPC(const ManualRPCRequest& request, ProcessApiCallback<ManualRPCResult> callback);
     static void NetworkDisconnect(const NetworkDisconnectRequest& request,
                                   ProcessApiCallback<NetworkDisconnectResult> callback);
+
+    // --- friends, friend challenges, scoreboards and the leaderboard (ApiSocial.cpp) ---
+    static void GetFriendsPinsLocations(const GetFriendsPinsLocationsRequest& request,
+                                        ProcessApiCallback<GetFriendsPinsLocationsResult> callback);
+    // The friends scene's entry: through the social network's friend list when the player
+    // is connected to it, else the backend's friends alone. The callback is remembered as
+    // onConnectedToFacebookCallBack; a failed social friend list is only logged.
+    static void GetAllFriends(const GetFriendsRequest& request, ProcessApiCallback<GetFriendsResult> callback);
+    static void GetFriends(const GetFriendsRequest& request, ProcessApiCallback<GetFriendsResult> callback);
+    static void FriendAdd(const FriendAddRequest& request, ProcessApiCallback<FriendAddResult> callback);
+    static void FriendRequestResponse(const FriendRequestResponseRequest& request,
+                                      ProcessApiCallback<FriendRequestResponseResult> callback);
+    static void FriendRequestsList(const FriendRequestsListRequest& request,
+                                   ProcessApiCallback<FriendRequestsListResult> callback);
+    static void NotifyFriend(const NotifyFriendRequest& request, ProcessApiCallback<NotifyFriendResult> callback);
+    static void PlayerSearch(const PlayerSearchRequest& request, ProcessApiCallback<PlayerSearchResult> callback);
+    static void SendPlayerChallenge(const SendPlayerChallengeRequest& request,
+                                    ProcessApiCallback<SendPlayerChallengeResult> callback);
+    static void GetPlayerChallengeStatus(const GetPlayerChallengeStatusRequest& request,
+                                         ProcessApiCallback<GetPlayerChallengeStatusResult> callback);
+    static void CheckForSomeChallange(const CheckForSomeChallangeRequest& request,
+                                      ProcessApiCallback<CheckForSomeChallangeResult> callback);
+    static void RespondToAChallengeRequest(const RespondToAChallengeRequestRequest& request,
+                                           ProcessApiCallback<RespondToAChallengeRequestResult> callback);
+    static void GetScoreBoard(const GetScoreBoardRequest& request, ProcessApiCallback<GetScoreBoardResult> callback);
+    static void WonScoreBoard(const WonScoreBoardRequest& request, ProcessApiCallback<WonScoreBoardResult> callback);
+    static void LeaderBoard(const LeaderBoardRequest& request, ProcessApiCallback<LeaderBoardResult> callback);
 
     // The push service's current registration token, which the token link sends. The
     // push layer installs it; until then nothing is linked.

@@ -9,6 +9,11 @@ std::string CurrentSceneName() {
     return engine ? engine->ActiveSceneName() : std::string();
 }
 
-request::request() : scene_(CurrentSceneName()) {}
+engine::Handle<engine::Scene> CurrentScene() {
+    auto* engine = engine::Engine::Current();
+    return engine ? engine->Scenes().ActiveSceneHandle() : engine::Handle<engine::Scene>();
+}
+
+request::request() : scene_(CurrentSceneName()), sceneInstance_(CurrentScene()) {}
 
 }  // namespace Tovaro::BaaS

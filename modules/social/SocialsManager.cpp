@@ -2,7 +2,7 @@
 
 #include "modules/core/TovaroManager.h"
 #include "modules/social/Facebook.h"
-#include "modules/social/PngEncoder.h"
+#include "platform/PngEncoder.h"
 #include "platform/Log.h"
 
 namespace Tovaro::Social {
@@ -161,9 +161,13 @@ engine::Task<> SocialsManager::ShareScreenshotTask(PlatformType type) {
         OnShareScreenshotFailed.Invoke(type, "The screen could not be read");
         co_return;
     }
-    const std::string png = EncodePng(screen->width, screen->height, screen->rgb);
+    std::optional<std::string> png = ::platform::EncodePng(screen->width, screen->height, screen->rgb);
+    if (!png) {
+        OnShareScreenshotFailed.Invoke(type, "The screen could not be encoded as a picture");
+        co_return;
+    }
     platform->UploadImage(
-        png, [type] { OnShareScreenshotSuccess.Invoke(type); },
+        *png, [type] { OnShareScreenshotSuccess.Invoke(type); },
         [type](const std::string& message) { OnShareScreenshotFailed.Invoke(type, message); });
 }
 

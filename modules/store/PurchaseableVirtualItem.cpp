@@ -35,7 +35,7 @@ void PurchaseableVirtualItem::BuyWith(ItemPrice& price, std::function<void(ItemP
     if (!price.CanConsume()) return;
     auto it = std::find_if(completions_.begin(), completions_.end(), [&](auto& c) { return c.first == &price; });
     if (it == completions_.end() || !it->second.Connected()) {
-        engine::Connection conn = price.OnConsume.Add(std::move(completion), this);
+        engine::Connection conn = price.OnConsume.Add(std::move(completion));
         if (it == completions_.end())
             completions_.emplace_back(&price, conn);
         else

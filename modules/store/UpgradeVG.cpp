@@ -37,10 +37,8 @@ void UpgradeVG::UpgradeTo(Equipable* parent) {
     UpgradeVG* next = Next;
     // One listener however often the purchase is started: a market purchase may be
     // answered late or never, and must not equip twice when it finally is.
-    if (!listeningForNext_) {
-        listeningForNext_ = true;
-        next->OnItemPurchased.AddOnce([this, next](PurchaseableVirtualItem&) {
-            listeningForNext_ = false;
+    if (!nextPurchase_.Connected()) {
+        nextPurchase_ = next->OnItemPurchased.AddOnce([next](PurchaseableVirtualItem&) {
             Equipable* bought = next;
             if (next->HasMultipleInstances) {
                 EquipableInstance& instance = next->InstanceForNewUnit();

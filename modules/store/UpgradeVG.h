@@ -3,6 +3,7 @@
 // parent in place of its brothers. The castles and their nodes are chains of these.
 #include <string>
 
+#include "engine/Event.h"
 #include "modules/store/Equipable.h"
 
 namespace Tovaro::Store {
@@ -30,7 +31,7 @@ public:
 
 private:
     void UpgradeTo(Equipable* parent);
-    bool listeningForNext_ = false;
+    engine::ScopedConnection nextPurchase_;  // ends with this item
 };
 
 }  // namespace Tovaro::Store

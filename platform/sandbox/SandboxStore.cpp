@@ -221,7 +221,7 @@ public:
         const bool awaiting = std::find(s->awaitingConfirmation.begin(), s->awaitingConfirmation.end(),
                                         p.definition.id) != s->awaitingConfirmation.end();
         if (s->purchaseInFlight || awaiting) {
-            Log::Info("store sandbox: purchase of '" + p.definition.id + "' refused, another one is pending");
+            Log::Info("store sandbox: purchase of '{}' refused, another one is pending", p.definition.id);
             s->After(0, [weak, p] { Fail(weak, p, PurchaseFailureReason::ExistingPurchasePending); });
             return;
         }
@@ -231,7 +231,7 @@ public:
             return;
         }
         s->purchaseInFlight = true;
-        Log::Info("store sandbox: purchase of '" + p.definition.id + "' started");
+        Log::Info("store sandbox: purchase of '{}' started", p.definition.id);
         if (!s->hook) {
             s->After(0, [weak, p] { Decide(weak, p, PurchaseDecision::Approve); });
             return;
@@ -273,7 +273,7 @@ private:
             if (!outcome.succeeds) return Fail(weak, p, outcome.failure);
             auto listener = st->listener.lock();
             if (!listener) return;
-            Log::Info("store sandbox: purchase of '" + p.definition.id + "' succeeded");
+            Log::Info("store sandbox: purchase of '{}' succeeded", p.definition.id);
             if (listener->ProcessPurchase(p) == PurchaseProcessingResult::Pending)
                 st->awaitingConfirmation.push_back(p.definition.id);
         });
@@ -282,7 +282,7 @@ private:
     static void Fail(const std::weak_ptr<State>& weak, const StoreProduct& p, PurchaseFailureReason reason) {
         auto s = weak.lock();
         if (!s) return;
-        Log::Info("store sandbox: purchase of '" + p.definition.id + "' failed: " + ToString(reason));
+        Log::Info("store sandbox: purchase of '{}' failed: {}", p.definition.id, ToString(reason));
         if (auto listener = s->listener.lock()) listener->OnPurchaseFailed(p, reason);
     }
 
@@ -381,7 +381,7 @@ bool SandboxStore::UseSettingsFile(const std::filesystem::path& path, std::strin
     auto settings = SandboxStoreSettings::Load(path, error);
     if (!settings) return false;
     InAppStore::SetCurrent(std::make_shared<SandboxStore>(std::move(*settings)));
-    Log::Info("store sandbox: using " + path.string());
+    Log::Info("store sandbox: using {}", path.string());
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/social/SandboxSocialNetwork.h"
 
+#include <openssl/evp.h>
+
 #include <algorithm>
 
 #include "platform/Log.h"
@@ -11,23 +13,11 @@ namespace {
 constexpr std::string_view kPngSignature{"\x89PNG\r\n\x1a\n", 8};
 
 std::string Base64(std::string_view bytes) {
-    static constexpr char kAbc[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    std::size_t i = 0;
-    auto at = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[k])); };
-    for (; i + 2 < bytes.size(); i += 3) {
-        const std::uint32_t v = (at(i) << 16) | (at(i + 1) << 8) | at(i + 2);
-        for (int s = 18; s >= 0; s -= 6) out.push_back(kAbc[(v >> s) & 63]);
-    }
-    if (i < bytes.size()) {
-        std::uint32_t v = at(i) << 16;
-        if (i + 1 < bytes.size()) v |= at(i + 1) << 8;
-        out.push_back(kAbc[(v >> 18) & 63]);
-        out.push_back(kAbc[(v >> 12) & 63]);
-        out.push_back(i + 1 < bytes.size() ? kAbc[(v >> 6) & 63] : '=');
-        out.push_back('=');
-    }
+    std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');  // EVP_EncodeBlock ends it with a NUL
+    const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                                        reinterpret_cast<const unsigned char*>(bytes.data()),
+                                        static_cast<int>(bytes.size()));
+    out.resize(static_cast<std::size_t>(written));
     return out;
 }
 
@@ -137,7 +127,7 @@ void SandboxSocialNetwork::Init(std::function<void()> done) {
         std::string error;
         session_ = SocialSession::Load(SessionFile(), error);
         if (!error.empty()) {
-            Log::Warning(error + "; logged out of the social network");
+            Log::Warning("{}; logged out of the social network", error);
             SocialSession::Remove(SessionFile());
         }
     }
@@ -272,7 +262,7 @@ void SandboxSocialNetwork::Authorize(std::string accountId, std::vector<std::str
                  s.declined = StringList(*json, "declined");
                  std::string saveError;
                  if (!s.Save(me->SessionFile(), saveError))
-                     Log::Warning(saveError + "; the social network login lasts for this run only");
+                     Log::Warning("{}; the social network login lasts for this run only", saveError);
                  me->session_ = std::move(s);
              }
              if (done) done(result);

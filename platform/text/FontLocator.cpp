@@ -164,9 +164,8 @@ FontLookup FontLocator::Find(FontWeight weight) {
         const auto basic = MakeCharSet(kArabicBasic);
         arabic = BestCovering("Noto Sans Arabic", "ar", weight, basic.get());
         if (arabic) {
-            Log::Warning("Font " + arabic->family +
-                         " lacks some Arabic presentation forms (Persian and Urdu letters may not show); " +
-                         InstallHint());
+            Log::Warning("Font {} lacks some Arabic presentation forms (Persian and Urdu letters may not show); {}",
+                arabic->family, InstallHint());
         }
     }
     if (!arabic) {

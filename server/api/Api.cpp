@@ -6,8 +6,7 @@
 
 #include "server/api/Endpoints.h"
 #include "server/api/Replies.h"
-#include "server/http/FormParser.h"
-#include "server/http/Utf8.h"
+#include "server/http/FrontDoor.h"
 #include "server/model/MemoryRoomStore.h"
 
 namespace server {
@@ -48,26 +47,24 @@ std::size_t Api::LargestBodyLimit() const {
 
 Reply Api::HandleHttp(std::string_view method, std::string_view target, std::string_view body) {
     if (const Mounted* m = MountFor(target)) return m->service(method, target, body);
-    constexpr std::string_view kPrefix = "/api/";
-    std::string_view path = target.substr(0, target.find('?'));
-    if (!IsValidUtf8(path) || path.substr(0, kPrefix.size()) != kPrefix)
-        return Failure(errors::kNotFound, "", "no endpoint at this path; the service lives under /api/", 404);
-    path.remove_prefix(kPrefix.size());
+    const auto split = SplitTarget(target, "/api/");
+    if (!split) return Failure(errors::kNotFound, "", "no endpoint at this path; the service lives under /api/", 404);
+    const std::string_view path = split->path;
     if (!router_.Has(std::string(path)))
         return Failure(errors::kNotFound, "", "no endpoint at /api/" + std::string(path), 404);
-    if (method != "POST") return Failure(errors::kWrong, "", "endpoints answer form posts (POST) only", 405);
-    if (body.size() > kMaxBodyBytes)
-        return Failure(errors::kTooLarge, "", "the request body is larger than 64 KiB", 413);
-
-    auto parsed = ParseForm(body);
-    if (auto* error = std::get_if<FormError>(&parsed)) {
-        std::string text = error->problem;
-        if (!error->field.empty()) text += " in field " + error->field;
-        return Failure(errors::kWrong, error->field, text, 400);
+    auto admitted = Admit(method, Methods::PostOnly, body, kMaxBodyBytes);
+    if (auto* refused = std::get_if<DoorRefusal>(&admitted)) {
+        if (refused->kind == DoorRefusal::Kind::Method)
+            return Failure(errors::kWrong, "", "endpoints answer form posts (POST) only", 405);
+        if (refused->kind == DoorRefusal::Kind::TooLarge)
+            return Failure(errors::kTooLarge, "", "the request body is larger than 64 KiB", 413);
+        std::string text = refused->form.problem;
+        if (!refused->form.field.empty()) text += " in field " + refused->form.field;
+        return Failure(errors::kWrong, refused->form.field, text, 400);
     }
     Request request;
     request.path = std::string(path);
-    request.fields = std::move(std::get<FormFields>(parsed));
+    request.fields = std::move(std::get<FormFields>(admitted));
     return Handle(request);
 }
 

@@ -7,10 +7,13 @@
 #include <memory>
 #include <string>
 
+#include "server/api/SocialFriendSource.h"
 #include "server/api/SocialTokenVerifier.h"
+#include "server/model/ActivityTracker.h"
 #include "server/model/QuestionBank.h"
 #include "server/model/RoomStore.h"
 #include "server/store/PlayerStateStore.h"
+#include "server/store/SocialStore.h"
 #include "server/store/Storage.h"
 
 namespace server {
@@ -28,6 +31,18 @@ struct ApiConfig {
     // Vouches for the access token of a social login. The server installs the sandbox
     // network's when none is given; without one, social logins are refused.
     std::shared_ptr<SocialTokenVerifier> socialTokens;
+    // Friends, challenges, scoreboards and the leaderboard; set by whoever starts the
+    // service (those endpoints answer a storage failure without it).
+    std::shared_ptr<SocialStore> social;
+    // Names the caller's friends on the social network. The server installs the sandbox
+    // network's; without one, only friendships made at this backend count.
+    std::shared_ptr<SocialFriendSource> socialFriends;
+    // A friend challenge nobody answered expires after this long.
+    std::int64_t challengeExpirySeconds = 120;
+    // A player whose last authenticated request is this recent is online.
+    std::int64_t onlineSeconds = 60;
+    // A win counts against a player only when the two were in one room this recently.
+    std::int64_t meetingWindowSeconds = 20 * 60;
 };
 
 struct ApiContext {
@@ -36,6 +51,7 @@ struct ApiContext {
     ApiConfig config;
     std::function<std::int64_t()> now;  // Unix seconds
     std::shared_ptr<RoomStore> rooms;   // in this process's memory; a shared store may replace it
+    std::shared_ptr<ActivityTracker> activity = std::make_shared<ActivityTracker>();
 };
 
 }  // namespace server

@@ -2,7 +2,7 @@
 
 #include "server/api/Replies.h"
 #include "server/crypto/SecureRandom.h"
-#include "server/crypto/Sha256.h"
+#include "server/crypto/Digest.h"
 
 namespace server {
 
@@ -21,6 +21,9 @@ AuthResult Authenticate(const Request& request, ApiContext& context) {
     auto session = context.storage.FindSession(TokenHash(token), context.now());
     if (!session) return {std::nullopt, StorageFailure()};
     if (!*session) return {std::nullopt, Wrong("Token", "the login token is unknown or has expired")};
+    // What friends see as online: both accounts of the session are the same player.
+    context.activity->Touch((*session)->accountId, context.now());
+    context.activity->Touch((*session)->deviceAccountId, context.now());
     return {**session, {}};
 }
 

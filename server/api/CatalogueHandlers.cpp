@@ -6,7 +6,7 @@
 #include "server/api/Endpoints.h"
 #include "server/api/PlayerCaller.h"
 #include "server/api/Replies.h"
-#include "server/crypto/Sha256.h"
+#include "server/crypto/Digest.h"
 #include "server/model/Catalogue.h"
 
 namespace server {
@@ -53,7 +53,7 @@ CatalogueCall Open(const Request& request, ApiContext& context, bool needsCatalo
     }
     auto loaded = Catalogue::Load(context.config.catalogueFile);
     if (auto* problem = std::get_if<std::string>(&loaded)) {
-        Log::Error("catalogue: " + *problem);
+        Log::Error("catalogue: {}", *problem);
         call.refusal = Failure(errors::kServerError, "", "the service's catalogue is misconfigured", 500);
         return call;
     }

@@ -10,6 +10,9 @@ void RegisterEndpoints(Router& router) {
     RegisterPlayerStateEndpoints(router);
     RegisterCatalogueEndpoints(router);
     RegisterRoomEndpoints(router);
+    RegisterFriendEndpoints(router);
+    RegisterChallengeEndpoints(router);
+    RegisterScoreboardEndpoints(router);
 }
 
 }  // namespace server

@@ -12,6 +12,9 @@ void RegisterSaveEndpoints(Router& router);
 void RegisterPlayerStateEndpoints(Router& router);
 void RegisterCatalogueEndpoints(Router& router);
 void RegisterRoomEndpoints(Router& router);
+void RegisterFriendEndpoints(Router& router);
+void RegisterChallengeEndpoints(Router& router);
+void RegisterScoreboardEndpoints(Router& router);
 
 void RegisterEndpoints(Router& router);
 

@@ -5,6 +5,7 @@
 
 #include "server/api/Endpoints.h"
 #include "server/api/PlayerCaller.h"
+#include "server/api/PlayerRecord.h"
 #include "server/api/Replies.h"
 
 namespace server {
@@ -13,14 +14,6 @@ namespace {
 constexpr std::size_t kMaxDataBytes = 4096;
 constexpr std::size_t kMaxNodeBytes = 64;
 constexpr std::int64_t kMaxTimerSeconds = 366LL * 24 * 3600;
-
-Json PlayerDataJson(const std::optional<PlayerData>& data) {
-    Json out = Json::object();
-    if (!data) return out;
-    out["castle_node"] = data->castleNode;
-    out["persoal_score"] = data->personalScore;
-    return out;
-}
 
 Reply SetPlayerData(const Request& request, ApiContext& context) {
     auto checked = CheckPlayerCaller(request, context);

@@ -88,6 +88,12 @@ Reply JoinRoom(const Request& request, ApiContext& context) {
     auto joined = context.rooms->Join(wanted);
     if (auto* refusal = std::get_if<RoomRefusal>(&joined)) return Refused(*refusal);
     const JoinedRoom& room = std::get<JoinedRoom>(joined);
+    // Who met whom: a later win between the two is only believed after a shared room. The
+    // join stands even if this cannot be kept (the store logs why); only that win is lost.
+    if (context.config.social) {
+        for (const auto& p : room.players)
+            if (p.baseId != a.baseId) context.config.social->RecordMeeting(a.baseId, p.baseId, context.now());
+    }
     Json players = Json::array();
     for (const auto& p : room.players) players.push_back(ToJson(p));
     Json out = Json::object();

@@ -16,9 +16,9 @@ Reply Router::Dispatch(const Request& request, ApiContext& context) const {
     try {
         return it->second(request, context);
     } catch (const std::exception& e) {
-        Log::Error("handler " + request.path + " failed: " + e.what());
+        Log::Error("handler {} failed: {}", request.path, e.what());
     } catch (...) {
-        Log::Error("handler " + request.path + " failed");
+        Log::Error("handler {} failed", request.path);
     }
     return Failure(errors::kServerError, "", "the request could not be handled", 500);
 }

@@ -1,9 +1,10 @@
 #include "server/cli/CommandLine.h"
 
+#include <CLI/CLI.hpp>
+
 #include <charconv>
 #include <filesystem>
 #include <ostream>
-#include <tuple>
 #include <variant>
 
 #include "server/Log.h"
@@ -16,153 +17,60 @@
 namespace server {
 namespace {
 
-constexpr const char* kUsage = R"(Usage:
-  qilaa-server --listen HOST:PORT --data DIR [options]
-      Serves the game's backend at http://HOST:PORT/api/ until SIGINT or SIGTERM.
-      --listen HOST:PORT     address to listen on; port 0 picks a free port
-                             (IPv6 as [::1]:8080)
-      --data DIR             folder of the database (qilaa.db), created when missing
-      --question-bank PATH   folder of the question files (*.json); default:
-                             the bank of the source tree this server was built
-                             from (shown below)
-      --threads N            worker threads, each an event loop (default: half
-                             the cores, at most 8)
-      --max-connections N    connections open at once (default: the open-file
-                             limit less a reserve)
-      --max-connections-per-client N
-                             connections open at once from one address
-                             (default: 4096)
-      --game-id ID           the game identifier clients send as GameId
-                             (default: parvel_trip)
-      --token-days N         days a login token stays valid (default: 30)
-      --quiet                log only warnings and errors
+using Command = std::function<int(std::ostream& out, std::ostream& err)>;
 
-  qilaa-server settings list --data DIR
-      Prints every global setting as NAME=VALUE.
-  qilaa-server settings set NAME VALUE --data DIR
-      Stores a global setting; running servers answer with it at once.
-  qilaa-server settings unset NAME --data DIR
-      Removes a global setting; the game then keeps its built-in default.
-
-  qilaa-server sandbox ...
-      The sandbox social network's accounts (see below).
-
-  qilaa-server check-bank [--question-bank PATH]
-      Checks the question bank and reports every bad entry.
-
-  qilaa-server --help
-      Shows this text.
-)";
-
-struct Parsed {
-    std::vector<std::string> positional;
-    std::string listen, data, bank, threads, gameId, tokenDays, maxConnections, maxPerClient;
+// What serving is given; empty texts and zero numbers are the defaults.
+struct ServeArgs {
+    std::string listen, data, bank, gameId;
+    unsigned threads = 0;
+    long long tokenDays = 0;
+    std::size_t maxConnections = 0, maxConnectionsPerClient = 0;
     bool quiet = false;
-    bool help = false;
 };
-
-std::variant<Parsed, std::string> Parse(const std::vector<std::string>& args) {
-    Parsed p;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&](std::string& into) -> bool {
-            if (i + 1 >= args.size()) return false;
-            into = args[++i];
-            return true;
-        };
-        bool ok = true;
-        if (a == "--help" || a == "-h") {
-            p.help = true;
-        } else if (a == "--quiet") {
-            p.quiet = true;
-        } else if (a == "--listen") {
-            ok = value(p.listen);
-        } else if (a == "--data") {
-            ok = value(p.data);
-        } else if (a == "--question-bank") {
-            ok = value(p.bank);
-        } else if (a == "--threads") {
-            ok = value(p.threads);
-        } else if (a == "--max-connections") {
-            ok = value(p.maxConnections);
-        } else if (a == "--max-connections-per-client") {
-            ok = value(p.maxPerClient);
-        } else if (a == "--game-id") {
-            ok = value(p.gameId);
-        } else if (a == "--token-days") {
-            ok = value(p.tokenDays);
-        } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
-            return "unknown option " + a;
-        } else {
-            p.positional.push_back(a);
-        }
-        if (!ok) return a + " needs a value";
-    }
-    return p;
-}
-
-bool ParseNumber(const std::string& text, long long min, long long max, long long& out) {
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return !text.empty() && ec == std::errc{} && end == text.data() + text.size() && out >= min && out <= max;
-}
 
 bool ParseListen(const std::string& text, std::string& host, std::uint16_t& port) {
     const std::size_t colon = text.rfind(':');
     if (colon == std::string::npos || colon == 0) return false;
     host = text.substr(0, colon);
     if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
-    long long p = 0;
-    if (!ParseNumber(text.substr(colon + 1), 0, 65535, p)) return false;
+    const std::string digits = text.substr(colon + 1);
+    unsigned long p = 0;
+    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), p);
+    if (digits.empty() || ec != std::errc{} || end != digits.data() + digits.size() || p > 65535) return false;
     port = static_cast<std::uint16_t>(p);
     return true;
 }
 
-int Serve(const Parsed& p, std::ostream& out, std::ostream& err, const std::function<void(Server&)>& serve) {
+const CLI::Validator kListenAddress(
+    [](std::string& text) -> std::string {
+        std::string host;
+        std::uint16_t port = 0;
+        return ParseListen(text, host, port) ? "" : "takes HOST:PORT, e.g. 127.0.0.1:8080";
+    },
+    "HOST:PORT");
+
+int Serve(const ServeArgs& a, std::ostream& out, std::ostream& err, const std::function<void(Server&)>& serve) {
     ServerOptions options;
-    if (p.listen.empty() || p.data.empty()) {
+    if (a.listen.empty() || a.data.empty()) {
         err << "qilaa-server: --listen and --data are required (see --help)\n";
         return 2;
     }
-    if (!ParseListen(p.listen, options.host, options.port)) {
-        err << "qilaa-server: --listen takes HOST:PORT, e.g. 127.0.0.1:8080\n";
-        return 2;
-    }
-    options.dataDir = p.data;
-    if (!p.bank.empty()) options.questionBank = p.bank;
-    long long n = 0;
-    if (!p.threads.empty()) {
-        if (!ParseNumber(p.threads, 1, 1024, n)) {
-            err << "qilaa-server: --threads takes a number from 1 to 1024\n";
-            return 2;
-        }
-        options.threads = static_cast<unsigned>(n);
-    }
-    for (auto [text, option, into] : {std::tuple{&p.maxConnections, "--max-connections", &options.maxConnections},
-                                      std::tuple{&p.maxPerClient, "--max-connections-per-client",
-                                                 &options.maxConnectionsPerClient}}) {
-        if (text->empty()) continue;
-        if (!ParseNumber(*text, 1, 10'000'000, n)) {
-            err << "qilaa-server: " << option << " takes a number from 1 to 10000000\n";
-            return 2;
-        }
-        *into = static_cast<std::size_t>(n);
-    }
-    if (!p.tokenDays.empty()) {
-        if (!ParseNumber(p.tokenDays, 1, 3650, n)) {
-            err << "qilaa-server: --token-days takes a number from 1 to 3650\n";
-            return 2;
-        }
-        options.api.tokenLifetimeSeconds = n * 24 * 3600;
-    }
-    if (!p.gameId.empty()) options.api.gameId = p.gameId;
-    Log::SetVerbose(!p.quiet);
+    ParseListen(a.listen, options.host, options.port);
+    options.dataDir = a.data;
+    if (!a.bank.empty()) options.questionBank = a.bank;
+    options.threads = a.threads;
+    if (a.maxConnections > 0) options.maxConnections = a.maxConnections;
+    if (a.maxConnectionsPerClient > 0) options.maxConnectionsPerClient = a.maxConnectionsPerClient;
+    if (a.tokenDays > 0) options.api.tokenLifetimeSeconds = a.tokenDays * 24 * 3600;
+    if (!a.gameId.empty()) options.api.gameId = a.gameId;
+    Log::SetVerbose(!a.quiet);
 
     // A server installed away from its source tree finds no default bank: say so plainly
     // instead of failing on the first question request.
     std::error_code missing;
     if (!std::filesystem::exists(options.questionBank, missing)) {
         err << "qilaa-server: the question bank folder " << options.questionBank.string() << " does not exist"
-            << (p.bank.empty() ? " (the default bank of the source tree is missing)" : "")
+            << (a.bank.empty() ? " (the default bank of the source tree is missing)" : "")
             << "; give the folder of the question files with --question-bank PATH\n";
         return 1;
     }
@@ -178,27 +86,18 @@ int Serve(const Parsed& p, std::ostream& out, std::ostream& err, const std::func
     return 0;
 }
 
-int Settings(const Parsed& p, std::ostream& out, std::ostream& err) {
-    if (p.data.empty()) {
-        err << "qilaa-server: settings commands need --data DIR\n";
-        return 2;
-    }
-    const auto& pos = p.positional;
-    const std::string verb = pos.size() > 1 ? pos[1] : "";
-    const std::size_t want = verb == "list" ? 2 : verb == "set" ? 4 : verb == "unset" ? 3 : 0;
-    if (want == 0 || pos.size() != want) {
-        err << "qilaa-server: use settings list | settings set NAME VALUE | settings unset NAME\n";
-        return 2;
-    }
+// name empty for "list"; value only for "set".
+int Settings(const std::string& data, const std::string& verb, const std::string& name, const std::string& value,
+             std::ostream& out, std::ostream& err) {
     if (verb == "set") {
-        if (auto problem = CheckSetting(pos[2], pos[3])) {
+        if (auto problem = CheckSetting(name, value)) {
             err << "qilaa-server: " << *problem << "\n";
             return 2;
         }
     }
     std::error_code ec;
-    std::filesystem::create_directories(p.data, ec);
-    auto storage = SqliteStorage::Open(std::filesystem::path(p.data) / "qilaa.db");
+    std::filesystem::create_directories(data, ec);
+    auto storage = SqliteStorage::Open(std::filesystem::path(data) / "qilaa.db");
     if (!storage) {
         err << "qilaa-server: cannot open the database: " << storage.Error() << "\n";
         return 1;
@@ -206,26 +105,26 @@ int Settings(const Parsed& p, std::ostream& out, std::ostream& err) {
     if (verb == "list") {
         auto list = (*storage)->ListSettings();
         if (!list) return err << "qilaa-server: " << list.Error() << "\n", 1;
-        for (const auto& [name, value] : *list) out << name << "=" << value << "\n";
+        for (const auto& [n, v] : *list) out << n << "=" << v << "\n";
         return 0;
     }
     if (verb == "set") {
-        auto done = (*storage)->PutSetting(pos[2], pos[3]);
+        auto done = (*storage)->PutSetting(name, value);
         if (!done) return err << "qilaa-server: " << done.Error() << "\n", 1;
-        out << pos[2] << "=" << pos[3] << "\n";
+        out << name << "=" << value << "\n";
         return 0;
     }
-    auto removed = (*storage)->RemoveSetting(pos[2]);
+    auto removed = (*storage)->RemoveSetting(name);
     if (!removed) return err << "qilaa-server: " << removed.Error() << "\n", 1;
     if (!*removed) {
-        err << "qilaa-server: there is no setting " << pos[2] << "\n";
+        err << "qilaa-server: there is no setting " << name << "\n";
         return 1;
     }
     return 0;
 }
 
-int CheckBank(const Parsed& p, std::ostream& out, std::ostream& err) {
-    const std::filesystem::path folder = p.bank.empty() ? DefaultQuestionBank() : std::filesystem::path(p.bank);
+int CheckBank(const std::string& bankFolder, std::ostream& out, std::ostream& err) {
+    const std::filesystem::path folder = bankFolder.empty() ? DefaultQuestionBank() : std::filesystem::path(bankFolder);
     std::error_code missing;
     if (!std::filesystem::exists(folder, missing)) {
         err << "qilaa-server: the question bank folder " << folder.string()
@@ -246,28 +145,130 @@ int CheckBank(const Parsed& p, std::ostream& out, std::ostream& err) {
     return 0;
 }
 
+// The words of the command line, kept while the parser runs.
+struct Words {
+    ServeArgs serve;
+    std::string data, name, value;
+    Command chosen;
+};
+
+void AddSettingsCommands(CLI::App& app, Words& w) {
+    CLI::App* settings = app.add_subcommand("settings", "The global settings every client reads.");
+    settings->require_subcommand(1);
+    auto data = [&w](CLI::App* cmd) {
+        cmd->add_option("--data", w.data, "folder of the database (qilaa.db)")->type_name("DIR")->required();
+    };
+    CLI::App* list = settings->add_subcommand("list", "Prints every global setting as NAME=VALUE.");
+    data(list);
+    list->callback([&w] {
+        w.chosen = [&w](std::ostream& out, std::ostream& err) { return Settings(w.data, "list", "", "", out, err); };
+    });
+    CLI::App* set = settings->add_subcommand("set", "Stores a global setting; running servers answer with it at once.");
+    set->add_option("NAME", w.name, "the setting's name")->required();
+    set->add_option("VALUE", w.value, "its new value")->required();
+    data(set);
+    set->callback([&w] {
+        w.chosen = [&w](std::ostream& out, std::ostream& err) { return Settings(w.data, "set", w.name, w.value, out, err); };
+    });
+    CLI::App* unset =
+        settings->add_subcommand("unset", "Removes a global setting; the game then keeps its built-in default.");
+    unset->add_option("NAME", w.name, "the setting's name")->required();
+    data(unset);
+    unset->callback([&w] {
+        w.chosen = [&w](std::ostream& out, std::ostream& err) { return Settings(w.data, "unset", w.name, "", out, err); };
+    });
+}
+
+void AddCheckBankCommand(CLI::App& app, Words& w) {
+    CLI::App* check = app.add_subcommand("check-bank", "Checks the question bank and reports every bad entry.");
+    check->add_option("--question-bank", w.serve.bank, "folder of the question files (*.json)")->type_name("PATH");
+    check->callback([&w] {
+        w.chosen = [&w](std::ostream& out, std::ostream& err) { return CheckBank(w.serve.bank, out, err); };
+    });
+}
+
+void AddServeOptions(CLI::App& app, ServeArgs& a) {
+    app.add_option("--listen", a.listen, "address to listen on; port 0 picks a free port (IPv6 as [::1]:8080)")
+        ->check(kListenAddress)
+        ->type_name("HOST:PORT");
+    app.add_option("--data", a.data, "folder of the database (qilaa.db), created when missing")->type_name("DIR");
+    app.add_option("--question-bank", a.bank,
+                   "folder of the question files (*.json); default: the bank of the source tree this server "
+                   "was built from (shown below)")
+        ->type_name("PATH");
+    app.add_option("--threads", a.threads, "worker threads, each an event loop (default: half the cores, at most 8)")
+        ->check(CLI::Range(1u, 1024u))
+        ->type_name("N");
+    app.add_option("--max-connections", a.maxConnections,
+                   "connections open at once (default: the open-file limit less a reserve)")
+        ->check(CLI::Range(std::size_t{1}, std::size_t{10'000'000}))
+        ->type_name("N");
+    app.add_option("--max-connections-per-client", a.maxConnectionsPerClient,
+                   "connections open at once from one address (default: 4096)")
+        ->check(CLI::Range(std::size_t{1}, std::size_t{10'000'000}))
+        ->type_name("N");
+    app.add_option("--game-id", a.gameId, "the game identifier clients send as GameId (default: parvel_trip)")
+        ->type_name("ID");
+    app.add_option("--token-days", a.tokenDays, "days a login token stays valid (default: 30)")
+        ->check(CLI::Range(1LL, 3650LL))
+        ->type_name("N");
+    app.add_flag("--quiet", a.quiet, "log only warnings and errors");
+}
+
+// The deepest command the words chose: its help is the one asked for.
+const CLI::App* Chosen(const CLI::App& app) {
+    for (const CLI::App* sub : app.get_subcommands())
+        if (sub->parsed()) return Chosen(*sub);
+    return &app;
+}
+
+// A command's help, its usage line naming the whole command ("qilaa-server settings set").
+std::string Help(const CLI::App& command) {
+    std::string above;
+    for (const CLI::App* p = command.get_parent(); p; p = p->get_parent())
+        above = p->get_name() + (above.empty() ? "" : " " + above);
+    return command.help(above);
+}
+
+// The help of every command below `app`, each with its usage line and options.
+void CommandsHelp(const CLI::App& app, std::ostream& out) {
+    for (const CLI::App* sub : app.get_subcommands(std::function<bool(const CLI::App*)>{})) {
+        if (sub->get_subcommands(std::function<bool(const CLI::App*)>{}).empty())
+            out << "\n" << Help(*sub);
+        else
+            CommandsHelp(*sub, out);
+    }
+}
+
 }  // namespace
 
 int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                    const std::function<void(Server&)>& serve) {
-    auto parsed = Parse(args);
-    if (auto* problem = std::get_if<std::string>(&parsed)) {
-        err << "qilaa-server: " << *problem << " (see --help)\n";
+    CLI::App app("Serves the game's backend at http://HOST:PORT/api/ until SIGINT or SIGTERM, or runs one of "
+                 "the operator's commands.",
+                 "qilaa-server");
+    Words w;
+    AddServeOptions(app, w.serve);
+    AddSettingsCommands(app, w);
+    sandbox::AddSandboxCommands(app, w.chosen);
+    AddCheckBankCommand(app, w);
+    app.footer("Default question bank: " + DefaultQuestionBank().string());
+
+    // CLI11 takes the words last first.
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    try {
+        app.parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+        const CLI::App* asked = Chosen(app);
+        out << Help(*asked);
+        CommandsHelp(*asked, out);
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        err << "qilaa-server: " << e.what() << " (see --help)\n";
         return 2;
     }
-    const Parsed& p = std::get<Parsed>(parsed);
-    if (p.help) {
-        out << kUsage << "\nDefault question bank: " << DefaultQuestionBank().string() << "\n"
-            << "\nSandbox social network:\n" << sandbox::kSandboxUsage;
-        return 0;
-    }
-    if (p.positional.empty()) return Serve(p, out, err, serve);
-    if (p.positional[0] == "settings") return Settings(p, out, err);
-    if (p.positional[0] == "sandbox")
-        return sandbox::RunSandboxCommand({p.positional.begin() + 1, p.positional.end()}, p.data, out, err);
-    if (p.positional[0] == "check-bank" && p.positional.size() == 1) return CheckBank(p, out, err);
-    err << "qilaa-server: unknown command " << p.positional[0] << " (see --help)\n";
-    return 2;
+    if (w.chosen) return w.chosen(out, err);
+    return Serve(w.serve, out, err, serve);
 }
 
 }  // namespace server

@@ -1,24 +1,22 @@
 #include "server/crypto/SecureRandom.h"
 
-#include <sys/random.h>
+#include <openssl/rand.h>
 
-#include <cerrno>
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 
-#include "server/crypto/Sha256.h"
+#include "server/crypto/Digest.h"
 
 namespace server {
 
 bool FillRandom(void* buffer, std::size_t size) {
-    auto* out = static_cast<std::uint8_t*>(buffer);
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = getrandom(out + done, size - done, 0);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
+    auto* out = static_cast<unsigned char*>(buffer);
+    while (size > 0) {
+        const std::size_t chunk = std::min<std::size_t>(size, INT_MAX);
+        if (RAND_bytes(out, static_cast<int>(chunk)) != 1) return false;
+        out += chunk;
+        size -= chunk;
     }
     return true;
 }

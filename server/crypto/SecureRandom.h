@@ -1,6 +1,7 @@
 #pragma once
-// Random bytes from the kernel's CSPRNG, for login tokens and for seeding the question
-// picker. Fails (returns nullopt) rather than falling back to anything weaker.
+// Random bytes from libcrypto's CSPRNG (seeded by the kernel), for login tokens and for
+// seeding the question picker. Fails (returns nullopt) rather than falling back to anything
+// weaker.
 #include <optional>
 #include <string>
 

@@ -194,7 +194,7 @@ struct HttpListener::Impl {
         try {
             co_await RunSession(*leave.it, *api, options.timeout);
         } catch (const std::exception& e) {
-            Log::Error(std::string("connection ended by an error: ") + e.what());
+            Log::Error("connection ended by an error: {}", e.what());
         }
     }
 
@@ -289,7 +289,7 @@ bool HttpListener::Start(const ListenerOptions& options, Api& api, std::string& 
                     ioc->run();
                     return;
                 } catch (const std::exception& e) {
-                    Log::Error(std::string("worker: ") + e.what());
+                    Log::Error("worker: {}", e.what());
                 }
             }
         });

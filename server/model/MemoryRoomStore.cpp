@@ -220,4 +220,10 @@ std::optional<int> MemoryRoomStore::FactorOf(std::string_view room, std::int64_t
     return std::nullopt;
 }
 
+bool MemoryRoomStore::IsInRoom(std::int64_t playerId) {
+    std::lock_guard lock(mutex_);
+    SweepLocked(Now());
+    return roomOf_.count(playerId) > 0;
+}
+
 }  // namespace server

@@ -23,6 +23,7 @@ public:
     void Sweep() override;
     RoomCounts Counts() override;
     std::optional<int> FactorOf(std::string_view room, std::int64_t playerId) override;
+    bool IsInRoom(std::int64_t playerId) override;
 
 private:
     struct Member {

@@ -95,6 +95,8 @@ public:
     virtual RoomCounts Counts() = 0;
     // The prize factor a member joined with, while it is in that room.
     virtual std::optional<int> FactorOf(std::string_view room, std::int64_t playerId) = 0;
+    // Whether the player is in any room now (busy for a friend's challenge).
+    virtual bool IsInRoom(std::int64_t playerId) = 0;
 };
 
 }  // namespace server

@@ -1,8 +1,11 @@
 #include "server/sandbox/SandboxCommand.h"
 
+#include <CLI/CLI.hpp>
+
 #include <charconv>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <ostream>
 
 #include "server/http/Utf8.h"
@@ -10,26 +13,7 @@
 
 namespace server::sandbox {
 
-const char* const kSandboxUsage = R"(  qilaa-server sandbox account add NAME --data DIR
-      Creates a sandbox social network account and prints its id.
-  qilaa-server sandbox account list --data DIR
-      Prints every sandbox account as ID, name and number of friends.
-  qilaa-server sandbox friend add|remove ID ID --data DIR
-      Makes two accounts friends, or ends their friendship.
-  qilaa-server sandbox friend list ID --data DIR
-      Prints the friends of an account.
-  qilaa-server sandbox permission grant|decline ID PERMISSION --data DIR
-      Records the account's answer to a permission (public_profile, user_friends,
-      publish_actions, email) as if given in the login dialog.
-  qilaa-server sandbox populate ID COUNT --data DIR
-      Creates COUNT new accounts (at most 10000), each a friend of account ID.
-)";
-
 namespace {
-
-constexpr const char* kCommands =
-    "use sandbox account add NAME | account list | friend add|remove ID ID | friend list ID | "
-    "permission grant|decline ID PERMISSION | populate ID COUNT";
 
 std::optional<std::int64_t> ParseId(const std::string& text) {
     std::int64_t v = 0;
@@ -72,37 +56,26 @@ struct Runner {
     }
 };
 
-}  // namespace
+// The words of a sandbox command, kept while the parser runs.
+struct SandboxWords {
+    std::string data, noun, verb, name, first, second;
+};
 
-int RunSandboxCommand(const std::vector<std::string>& args, const std::string& dataDir, std::ostream& out,
-                      std::ostream& err) {
-    if (dataDir.empty()) {
-        err << "qilaa-server: sandbox commands need --data DIR\n";
-        return 2;
-    }
-    const std::string noun = !args.empty() ? args[0] : "";
-    const std::string verb = args.size() > 1 ? args[1] : "";
-    std::size_t want = 0;
-    if (noun == "account") want = verb == "add" ? 3 : verb == "list" ? 2 : 0;
-    if (noun == "friend") want = verb == "add" || verb == "remove" ? 4 : verb == "list" ? 3 : 0;
-    if (noun == "permission") want = verb == "grant" || verb == "decline" ? 4 : 0;
-    if (noun == "populate") want = 3;
-    if (want == 0 || args.size() != want) {
-        err << "qilaa-server: " << kCommands << "\n";
-        return 2;
-    }
+int RunSandboxCommand(const SandboxWords& w, std::ostream& out, std::ostream& err) {
     std::error_code ec;
-    std::filesystem::create_directories(dataDir, ec);
-    auto opened = SandboxStore::Open(std::filesystem::path(dataDir) / "sandbox.db");
+    std::filesystem::create_directories(w.data, ec);
+    auto opened = SandboxStore::Open(std::filesystem::path(w.data) / "sandbox.db");
     if (!opened) {
         err << "qilaa-server: cannot open the sandbox database: " << opened.Error() << "\n";
         return 1;
     }
     Runner r{**opened, out, err};
     SandboxStore& store = **opened;
+    const std::string& noun = w.noun;
+    const std::string& verb = w.verb;
 
     if (noun == "account" && verb == "add") {
-        const std::string& name = args[2];
+        const std::string& name = w.name;
         if (name.empty() || !IsValidUtf8(name) || CodePointCount(name) > 50 || HasControlCharacters(name))
             return r.Fail("an account name has 1 to 50 characters and no control characters", 2);
         auto account = store.CreateAccount(name, Now());
@@ -121,7 +94,7 @@ int RunSandboxCommand(const std::vector<std::string>& args, const std::string& d
         return 0;
     }
     if (noun == "friend" && verb == "list") {
-        auto id = r.Account(args[2]);
+        auto id = r.Account(w.first);
         if (!id) return 1;
         auto friends = store.Friends(*id, 0, 1000000);
         if (!friends) return r.Fail(friends.Error());
@@ -129,9 +102,9 @@ int RunSandboxCommand(const std::vector<std::string>& args, const std::string& d
         return 0;
     }
     if (noun == "friend") {
-        auto a = r.Account(args[2]);
+        auto a = r.Account(w.first);
         if (!a) return 1;
-        auto b = r.Account(args[3]);
+        auto b = r.Account(w.second);
         if (!b) return 1;
         if (*a == *b) return r.Fail("an account cannot be its own friend", 2);
         auto changed = verb == "add" ? store.AddFriendship(*a, *b) : store.RemoveFriendship(*a, *b);
@@ -140,9 +113,9 @@ int RunSandboxCommand(const std::vector<std::string>& args, const std::string& d
         return 0;
     }
     if (noun == "permission") {
-        auto id = r.Account(args[2]);
+        auto id = r.Account(w.first);
         if (!id) return 1;
-        const std::string& name = args[3];
+        const std::string& name = w.second;
         if (name != "public_profile" && name != "user_friends" && name != "publish_actions" && name != "email")
             return r.Fail("unknown permission " + name, 2);
         auto set = store.SetPermissions(*id, {{name, verb == "grant"}});
@@ -150,9 +123,9 @@ int RunSandboxCommand(const std::vector<std::string>& args, const std::string& d
         return 0;
     }
     // populate
-    auto id = r.Account(args[1]);
+    auto id = r.Account(w.first);
     if (!id) return 1;
-    auto count = ParseId(args[2]);
+    auto count = ParseId(w.second);
     if (!count || *count > 10000) return r.Fail("COUNT is a number from 1 to 10000", 2);
     for (std::int64_t i = 1; i <= *count; ++i) {
         auto account = store.CreateAccount("Friend " + std::to_string(i) + " of " + std::to_string(*id), Now());
@@ -162,6 +135,65 @@ int RunSandboxCommand(const std::vector<std::string>& args, const std::string& d
     }
     out << "created " << *count << " friends of account " << *id << "\n";
     return 0;
+}
+
+}  // namespace
+
+void AddSandboxCommands(CLI::App& app, std::function<int(std::ostream&, std::ostream&)>& chosen) {
+    auto words = std::make_shared<SandboxWords>();
+    CLI::App* sandbox = app.add_subcommand("sandbox", "The sandbox social network's accounts.");
+    sandbox->require_subcommand(1);
+    // A leaf command: its words, the sandbox's data folder, and the run it chooses.
+    auto leaf = [&, words](CLI::App* parent, const std::string& noun, const std::string& verb,
+                           const std::string& about) {
+        CLI::App* cmd = parent->add_subcommand(verb, about);
+        cmd->add_option("--data", words->data, "folder of the sandbox database (sandbox.db)")
+            ->type_name("DIR")
+            ->required();
+        cmd->callback([&chosen, words, noun, verb] {
+            words->noun = noun;
+            words->verb = verb;
+            chosen = [words](std::ostream& out, std::ostream& err) { return RunSandboxCommand(*words, out, err); };
+        });
+        return cmd;
+    };
+    auto group = [&](const std::string& noun, const std::string& about) {
+        CLI::App* cmd = sandbox->add_subcommand(noun, about);
+        cmd->require_subcommand(1);
+        return cmd;
+    };
+
+    CLI::App* account = group("account", "Sandbox accounts.");
+    leaf(account, "account", "add", "Creates a sandbox social network account and prints its id.")
+        ->add_option("NAME", words->name, "the account's name (1 to 50 characters)")
+        ->required();
+    leaf(account, "account", "list", "Prints every sandbox account as ID, name and number of friends.");
+
+    CLI::App* friends = group("friend", "Friendships between sandbox accounts.");
+    for (const char* verb : {"add", "remove"}) {
+        CLI::App* cmd = leaf(friends, "friend", verb,
+                             std::string(verb) == "add" ? "Makes two accounts friends." : "Ends two accounts' friendship.");
+        cmd->add_option("ID", words->first, "one account")->required();
+        cmd->add_option("OTHER", words->second, "the other account")->required();
+    }
+    leaf(friends, "friend", "list", "Prints the friends of an account.")
+        ->add_option("ID", words->first, "the account")
+        ->required();
+
+    CLI::App* permission = group("permission", "An account's answers to the login dialog's permissions.");
+    for (const char* verb : {"grant", "decline"}) {
+        CLI::App* cmd = leaf(permission, "permission", verb,
+                             std::string("Records the account's ") + (std::string(verb) == "grant" ? "grant" : "refusal") +
+                                 " of a permission as if given in the login dialog.");
+        cmd->add_option("ID", words->first, "the account")->required();
+        cmd->add_option("PERMISSION", words->second, "public_profile, user_friends, publish_actions or email")
+            ->required();
+    }
+
+    CLI::App* populate = leaf(sandbox, "populate", "populate",
+                              "Creates COUNT new accounts (at most 10000), each a friend of account ID.");
+    populate->add_option("ID", words->first, "the account")->required();
+    populate->add_option("COUNT", words->second, "how many friends")->required();
 }
 
 }  // namespace server::sandbox

@@ -2,17 +2,17 @@
 // The operator's commands for the sandbox social network (qilaa-server sandbox ...):
 // accounts, friendships and permissions for test set-ups, written straight to the
 // sandbox database of a data folder.
+#include <functional>
 #include <iosfwd>
-#include <string>
-#include <vector>
+
+namespace CLI {
+class App;
+}
 
 namespace server::sandbox {
 
-// args are the positional words after "sandbox". Returns the process exit code.
-int RunSandboxCommand(const std::vector<std::string>& args, const std::string& dataDir, std::ostream& out,
-                      std::ostream& err);
-
-// The usage lines the server's --help shows.
-extern const char* const kSandboxUsage;
+// Adds "sandbox" and its sub-commands to the server's command line. The one the words
+// choose is put in `chosen`, to run once parsing is done; it returns the exit code.
+void AddSandboxCommands(CLI::App& app, std::function<int(std::ostream&, std::ostream&)>& chosen);
 
 }  // namespace server::sandbox

@@ -40,8 +40,6 @@ public:
 
 private:
     explicit SandboxNetwork(std::unique_ptr<SandboxStore> store);
-    struct Call;
-    Reply Dispatch(std::string_view method, std::string_view path, std::string_view query, Call& call);
 
     std::unique_ptr<SandboxStore> store_;
     mutable std::mutex urlMutex_;

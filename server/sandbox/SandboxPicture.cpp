@@ -1,42 +1,12 @@
 #include "server/sandbox/SandboxPicture.h"
 
+#include <png.h>
+
 #include <algorithm>
-#include <array>
+#include <cstring>
 
 namespace server::sandbox {
 namespace {
-
-constexpr std::string_view kSignature{"\x89PNG\r\n\x1a\n", 8};
-
-std::uint32_t Crc32(std::string_view bytes, std::uint32_t crc = 0) {
-    static const auto table = [] {
-        std::array<std::uint32_t, 256> t{};
-        for (std::uint32_t n = 0; n < 256; ++n) {
-            std::uint32_t c = n;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[n] = c;
-        }
-        return t;
-    }();
-    crc = ~crc;
-    for (unsigned char b : bytes) crc = table[(crc ^ b) & 0xFF] ^ (crc >> 8);
-    return ~crc;
-}
-
-void PutBig32(std::string& out, std::uint32_t v) {
-    out.push_back(static_cast<char>(v >> 24));
-    out.push_back(static_cast<char>(v >> 16));
-    out.push_back(static_cast<char>(v >> 8));
-    out.push_back(static_cast<char>(v));
-}
-
-void Chunk(std::string& out, std::string_view type, std::string_view data) {
-    PutBig32(out, static_cast<std::uint32_t>(data.size()));
-    std::string body(type);
-    body += data;
-    out += body;
-    PutBig32(out, Crc32(body));
-}
 
 // FNV-1a over the id's bytes: a stable spread of bits for the pattern and colour.
 std::uint64_t Mix(std::int64_t id) {
@@ -51,50 +21,36 @@ std::uint64_t Mix(std::int64_t id) {
 
 }  // namespace
 
-bool LooksLikePng(std::string_view bytes) { return bytes.substr(0, kSignature.size()) == kSignature; }
+bool LooksLikePng(std::string_view bytes) {
+    // libpng reads the signature and the header: a picture of a size it can decode.
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    const int readable = png_image_begin_read_from_memory(&image, bytes.data(), bytes.size());
+    png_image_free(&image);
+    return readable != 0;
+}
 
-std::string EncodePng(int width, int height, std::string_view rgb) {
-    const std::size_t row = static_cast<std::size_t>(width) * 3;
-    std::string raw;
-    raw.reserve((row + 1) * static_cast<std::size_t>(height));
-    for (int y = 0; y < height; ++y) {
-        raw.push_back('\0');  // filter: none
-        raw.append(rgb.substr(static_cast<std::size_t>(y) * row, row));
-    }
-    std::string z;
-    z.push_back('\x78');
-    z.push_back('\x01');
-    std::size_t pos = 0;
-    do {
-        const std::size_t n = std::min<std::size_t>(65535, raw.size() - pos);
-        const bool last = pos + n == raw.size();
-        z.push_back(last ? '\x01' : '\x00');
-        z.push_back(static_cast<char>(n & 0xFF));
-        z.push_back(static_cast<char>(n >> 8));
-        z.push_back(static_cast<char>(~n & 0xFF));
-        z.push_back(static_cast<char>((~n >> 8) & 0xFF));
-        z.append(raw, pos, n);
-        pos += n;
-    } while (pos < raw.size());
-    std::uint32_t a = 1, b = 0;
-    for (unsigned char c : raw) {
-        a = (a + c) % 65521;
-        b = (b + a) % 65521;
-    }
-    PutBig32(z, (b << 16) | a);
-
-    std::string header;
-    PutBig32(header, static_cast<std::uint32_t>(width));
-    PutBig32(header, static_cast<std::uint32_t>(height));
-    header += std::string_view("\x08\x02\x00\x00\x00", 5);  // 8 bits, RGB
-    std::string out(kSignature);
-    Chunk(out, "IHDR", header);
-    Chunk(out, "IDAT", z);
-    Chunk(out, "IEND", {});
+std::optional<std::string> EncodePng(int width, int height, std::string_view rgb) {
+    if (width <= 0 || height <= 0) return std::nullopt;
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_RGB;
+    if (rgb.size() < PNG_IMAGE_SIZE(image)) return std::nullopt;
+    // Room for the worst case, so the pixels are compressed once.
+    std::string out(PNG_IMAGE_PNG_SIZE_MAX(image), '\0');
+    png_alloc_size_t size = out.size();
+    const int written = png_image_write_to_memory(&image, out.data(), &size, 0, rgb.data(), 0, nullptr);
+    png_image_free(&image);
+    if (!written) return std::nullopt;
+    out.resize(size);
     return out;
 }
 
-std::string AccountPicture(std::int64_t accountId, int size) {
+std::optional<std::string> AccountPicture(std::int64_t accountId, int size) {
     size = std::clamp(size, kMinPictureSize, kMaxPictureSize);
     const std::uint64_t h = Mix(accountId);
     // A saturated colour for the blocks on a pale tint of itself.

@@ -1,6 +1,7 @@
 #include "server/store/Migrations.h"
 
 #include <array>
+#include <string>
 
 #include "server/model/GlobalSettings.h"
 
@@ -110,10 +111,111 @@ bool CreatePlayerStateTables(SqliteDb& db, std::string& error) {
     )sql", &error);
 }
 
-constexpr std::array<Migration, 3> kMigrations{{
+// The search key of a display name, as SQL over `x`: without tatweel and Arabic marks,
+// with one form each of alef, yaa and taa marbuta, Latin letters in lower case. The
+// service normalises the search text the same way (SearchKey).
+std::string NameKeySql(const std::string& x) {
+    static constexpr int kDropped[] = {0x0640, 0x064B, 0x064C, 0x064D, 0x064E, 0x064F, 0x0650,
+                                       0x0651, 0x0652, 0x0653, 0x0654, 0x0655, 0x0670};
+    static constexpr int kUnified[][2] = {{0x0622, 0x0627}, {0x0623, 0x0627}, {0x0625, 0x0627},
+                                          {0x0671, 0x0627}, {0x0649, 0x064A}, {0x0629, 0x0647}};
+    std::string e = x;
+    for (int c : kDropped) e = "replace(" + e + ", char(" + std::to_string(c) + "), '')";
+    for (const auto& u : kUnified)
+        e = "replace(" + e + ", char(" + std::to_string(u[0]) + "), char(" + std::to_string(u[1]) + "))";
+    return "lower(" + e + ")";
+}
+
+// Friends, friend requests, notifications, challenges, who met whom in a room, the
+// head-to-head scoreboard, the leaderboard index and the display-name search index. The
+// last two follow the tables they index through triggers, whichever connection writes.
+bool CreateSocialTables(SqliteDb& db, std::string& error) {
+    if (!db.Exec(R"sql(
+        CREATE TABLE friendships(
+            account_id INTEGER NOT NULL REFERENCES accounts(id),
+            friend_id  INTEGER NOT NULL REFERENCES accounts(id),
+            since      INTEGER NOT NULL,
+            PRIMARY KEY(account_id, friend_id)) WITHOUT ROWID;
+        CREATE TABLE friend_requests(
+            to_id        INTEGER NOT NULL REFERENCES accounts(id),
+            from_id      INTEGER NOT NULL REFERENCES accounts(id),
+            requested_at INTEGER NOT NULL,
+            PRIMARY KEY(to_id, from_id)) WITHOUT ROWID;
+        CREATE TABLE notifications(
+            id           INTEGER PRIMARY KEY,
+            from_id      INTEGER NOT NULL REFERENCES accounts(id),
+            to_id        INTEGER NOT NULL REFERENCES accounts(id),
+            kind         TEXT NOT NULL,
+            created_at   INTEGER NOT NULL,
+            delivered_at INTEGER);
+        CREATE UNIQUE INDEX notifications_waiting ON notifications(to_id, from_id, kind)
+            WHERE delivered_at IS NULL;
+        CREATE TABLE challenges(
+            id           INTEGER PRIMARY KEY,
+            from_base    INTEGER NOT NULL,
+            to_base      INTEGER NOT NULL,
+            from_account INTEGER NOT NULL REFERENCES accounts(id),
+            is_double    INTEGER NOT NULL,
+            status       TEXT NOT NULL,
+            created_at   INTEGER NOT NULL,
+            expires_at   INTEGER NOT NULL,
+            answered_at  INTEGER);
+        CREATE INDEX challenges_by_pair ON challenges(from_base, to_base, id);
+        CREATE INDEX challenges_waiting ON challenges(to_base, id) WHERE status = 'pending';
+        CREATE TABLE room_meetings(
+            a      INTEGER NOT NULL,
+            b      INTEGER NOT NULL,
+            met_at INTEGER NOT NULL,
+            PRIMARY KEY(a, b)) WITHOUT ROWID;
+        CREATE TABLE scoreboard(
+            winner INTEGER NOT NULL,
+            loser  INTEGER NOT NULL,
+            wins   INTEGER NOT NULL,
+            PRIMARY KEY(winner, loser)) WITHOUT ROWID;
+        CREATE TABLE leaderboard(
+            account_id INTEGER NOT NULL REFERENCES accounts(id),
+            game       TEXT NOT NULL,
+            score      REAL NOT NULL,
+            reached_at INTEGER NOT NULL,
+            PRIMARY KEY(account_id, game)) WITHOUT ROWID;
+        CREATE INDEX leaderboard_ranks ON leaderboard(game, score DESC, reached_at, account_id);
+        CREATE TRIGGER leaderboard_on_new_data AFTER INSERT ON player_data BEGIN
+            INSERT INTO leaderboard(account_id, game, score, reached_at)
+                VALUES(NEW.account_id, NEW.game, NEW.persoal_score, NEW.updated_at)
+                ON CONFLICT(account_id, game) DO UPDATE SET score = excluded.score,
+                    reached_at = excluded.reached_at WHERE score <> excluded.score;
+        END;
+        CREATE TRIGGER leaderboard_on_data AFTER UPDATE OF persoal_score ON player_data BEGIN
+            INSERT INTO leaderboard(account_id, game, score, reached_at)
+                VALUES(NEW.account_id, NEW.game, NEW.persoal_score, NEW.updated_at)
+                ON CONFLICT(account_id, game) DO UPDATE SET score = excluded.score,
+                    reached_at = excluded.reached_at WHERE score <> excluded.score;
+        END;
+        INSERT INTO leaderboard(account_id, game, score, reached_at)
+            SELECT account_id, game, persoal_score, updated_at FROM player_data;
+        CREATE TABLE search_names(
+            account_id INTEGER PRIMARY KEY REFERENCES accounts(id),
+            name_key   TEXT NOT NULL);
+    )sql", &error))
+        return false;
+    const std::string key = NameKeySql("NEW.display_name");
+    const std::string names =
+        "CREATE TRIGGER search_names_on_new AFTER INSERT ON accounts WHEN NEW.display_name IS NOT NULL BEGIN "
+        "INSERT OR REPLACE INTO search_names(account_id, name_key) VALUES(NEW.id, " + key + "); END; "
+        "CREATE TRIGGER search_names_on_name AFTER UPDATE OF display_name ON accounts BEGIN "
+        "DELETE FROM search_names WHERE account_id = NEW.id; "
+        "INSERT INTO search_names(account_id, name_key) SELECT NEW.id, " + key +
+        " WHERE NEW.display_name IS NOT NULL; END; "
+        "INSERT INTO search_names(account_id, name_key) SELECT id, " + NameKeySql("display_name") +
+        " FROM accounts WHERE display_name IS NOT NULL;";
+    return db.Exec(names.c_str(), &error);
+}
+
+constexpr std::array<Migration, 4> kMigrations{{
     {1, CreateSchema},
     {2, SeedSettings},
     {3, CreatePlayerStateTables},
+    {4, CreateSocialTables},
 }};
 
 int CurrentVersion(SqliteDb& db, std::string& error) {

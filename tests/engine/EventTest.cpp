@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/Event.h"
+#include "support/Subscriptions.h"
 
 using engine::Connection;
 using engine::Event;
@@ -13,16 +14,18 @@ using engine::ScopedConnection;
 namespace {
 
 TEST(EventTest, HandlersRunInOrderAndSeeTheArguments) {
+    testutil::Subscriptions subs;
     Event<int, const std::string&> e;
     std::vector<std::string> got;
-    e.Add([&](int n, const std::string& s) { got.push_back("a" + std::to_string(n) + s); });
-    e += [&](int n, const std::string& s) { got.push_back("b" + std::to_string(n) + s); };
+    subs += e.Add([&](int n, const std::string& s) { got.push_back("a" + std::to_string(n) + s); });
+    subs += e += [&](int n, const std::string& s) { got.push_back("b" + std::to_string(n) + s); };
     e(1, "x");
     EXPECT_EQ(got, (std::vector<std::string>{"a1x", "b1x"}));
     EXPECT_EQ(e.Count(), 2u);
 }
 
 TEST(EventTest, HandlerRemovedDuringARunIsSkippedIfNotYetRun) {
+    testutil::Subscriptions subs;
     Event<> e;
     std::vector<char> got;
     Connection second;
@@ -33,7 +36,7 @@ TEST(EventTest, HandlerRemovedDuringARunIsSkippedIfNotYetRun) {
         second.Disconnect();  // a later one
     });
     second = e.Add([&] { got.push_back('2'); });
-    e.Add([&] { got.push_back('3'); });
+    subs += e.Add([&] { got.push_back('3'); });
     e();
     EXPECT_EQ(got, (std::vector<char>{'1', '3'}));
     got.clear();
@@ -42,9 +45,10 @@ TEST(EventTest, HandlerRemovedDuringARunIsSkippedIfNotYetRun) {
 }
 
 TEST(EventTest, HandlerAddedDuringARunWaitsForTheNextRun) {
+    testutil::Subscriptions subs;
     Event<> e;
     int added = 0;
-    e.Add([&] { e.Add([&] { ++added; }); });
+    subs += e.Add([&] { subs += e.Add([&] { ++added; }); });
     e();
     EXPECT_EQ(added, 0);
     e();
@@ -52,9 +56,10 @@ TEST(EventTest, HandlerAddedDuringARunWaitsForTheNextRun) {
 }
 
 TEST(EventTest, AddOnceRunsOnceEvenWhenTheHandlerRaisesTheEventAgain) {
+    testutil::Subscriptions subs;
     Event<int> e;
     std::vector<int> got;
-    e.AddOnce([&](int n) {
+    subs += e.AddOnce([&](int n) {
         got.push_back(n);
         if (n == 1) e(2);  // already disconnected: no second run
     });
@@ -64,23 +69,48 @@ TEST(EventTest, AddOnceRunsOnceEvenWhenTheHandlerRaisesTheEventAgain) {
     EXPECT_FALSE(e.HasHandlers());
 }
 
-TEST(EventTest, RemoveOwnerTakesEveryHandlerOfThatOwnerEvenMidRun) {
+struct Listener : engine::Trackable {};
+
+TEST(EventTest, AnOwnersHandlersEndWithItEvenMidRun) {
     Event<> e;
-    int owner = 0;
-    int other = 0;
+    auto owner = std::make_unique<Listener>();
+    Listener other;
     std::vector<char> got;
+    Connection ofOwner;
     e.Add([&] {
         got.push_back('a');
-        e.RemoveOwner(&owner);
-    }, &other);
-    e.Add([&] { got.push_back('b'); }, &owner);
-    e.Add([&] { got.push_back('c'); }, &owner);
-    e.Add([&] { got.push_back('d'); });
+        owner.reset();  // dies while the pass runs
+    }, other);
+    ofOwner = e.Add([&] { got.push_back('b'); }, *owner);
+    e.Add([&] { got.push_back('c'); }, *owner);
+    testutil::Subscriptions subs;
+    subs += e.Add([&] { got.push_back('d'); });
+    EXPECT_TRUE(ofOwner.Connected());
     e();
-    EXPECT_EQ(got, (std::vector<char>{'a', 'd'}));
-    EXPECT_EQ(e.Count(), 2u);
+    EXPECT_EQ(got, (std::vector<char>{'a', 'd'})) << "a dead owner's handlers are skipped at once";
+    EXPECT_FALSE(ofOwner.Connected());
+    EXPECT_EQ(e.Count(), 2u) << "and pruned";
     e.Clear();
     EXPECT_FALSE(e.HasHandlers());
+}
+
+TEST(EventTest, ConnectedTellsTheTruthAfterClearOnceAndOwnerDeath) {
+    Event<int> e;
+    Connection cleared = e.Add([](int) {});
+    Connection once = e.AddOnce([](int) {});
+    Connection owned;
+    {
+        Listener owner;
+        owned = e.Add([](int) {}, owner);
+        EXPECT_TRUE(owned.Connected());
+    }
+    EXPECT_FALSE(owned.Connected()) << "owner gone";
+    EXPECT_TRUE(once.Connected());
+    e(1);
+    EXPECT_FALSE(once.Connected()) << "a one-shot handler that ran";
+    EXPECT_TRUE(cleared.Connected());
+    e.Clear();
+    EXPECT_FALSE(cleared.Connected()) << "the event was cleared";
 }
 
 TEST(EventTest, ConnectionsOutliveTheEventAndScopedOnesDisconnect) {
@@ -102,10 +132,11 @@ TEST(EventTest, ConnectionsOutliveTheEventAndScopedOnesDisconnect) {
 }
 
 TEST(EventTest, HandlerMayDestroyTheEventItRunsOn) {
+    testutil::Subscriptions subs;
     auto e = std::make_unique<Event<>>();
     int later = 0;
-    e->Add([&] { e.reset(); });
-    e->Add([&] { ++later; });
+    subs += e->Add([&] { e.reset(); });
+    subs += e->Add([&] { ++later; });
     (*e)();
     EXPECT_EQ(e, nullptr);
     EXPECT_EQ(later, 1) << "the running pass finishes over its snapshot";

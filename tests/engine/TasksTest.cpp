@@ -332,3 +332,49 @@ TEST_F(TasksTest, HandlesOutliveTheScheduler) {
 }
 
 }  // namespace
+
+namespace {
+
+// A service event outlives every component listening to it.
+struct Service {
+    engine::Event<int> OnChanged;
+};
+
+struct Listening : engine::Component {
+    Service* service = nullptr;
+    std::vector<std::string>* log = nullptr;
+    std::size_t* tasksAtDestroy = nullptr;
+    void Awake() override {
+        service->OnChanged.Add([this](int n) { log->push_back("heard " + std::to_string(n)); }, *this);
+    }
+    void Start() override {
+        StartTask([](std::vector<std::string>* out) -> Task<> {
+            co_await Wait(1);
+            out->push_back("resumed");
+        }(log));
+    }
+    void OnDestroy() override { *tasksAtDestroy = TaskCount(); }
+};
+
+TEST_F(TasksTest, ADestroyedComponentIsNeverCalledAgainAndItsTasksNeverResume) {
+    Service service;
+    std::size_t tasksAtDestroy = 99;
+    GameObject& go = engine.CreateObject("Listener");
+    auto& listener = go.AddComponent<Listening>();
+    listener.service = &service;
+    listener.log = &log;
+    listener.tasksAtDestroy = &tasksAtDestroy;
+    engine.Step(0.1);
+    service.OnChanged(1);
+    EXPECT_EQ(service.OnChanged.Count(), 1u);
+    EXPECT_EQ(listener.TaskCount(), 1u);
+    go.Destroy();
+    engine.Step(0.1);
+    engine.RunFor(2, 0.1);
+    service.OnChanged(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"heard 1"})) << "no call after death, no resumed task";
+    EXPECT_EQ(service.OnChanged.Count(), 0u) << "the dead listener's handler is gone";
+    EXPECT_EQ(tasksAtDestroy, 0u) << "its tasks were stopped before OnDestroy ran";
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 // What the multiplayer client does on its own: packing and dispatching calls, sending
 // while idle, a disconnect naming nobody, and the delayed leave.
+#include "support/Subscriptions.h"
 #include "RoomsFixture.h"
 
 namespace networktest {
@@ -52,13 +53,14 @@ TEST_F(Client, SendingWhileIdlePostsNothing) {
 }
 
 TEST_F(Client, ADisconnectOfAnIdNobodyHasRaisesOpponentDisconnectedWithNoPlayer) {
+    testutil::Subscriptions subs;
     Game::player.Id = 1;
     Game::connected = true;
     Game::room.emplace(2, "r", "token", true);
     Game::room->AddPlayer(Player{1, 1, "me", "", 0, true});
     Game::room->AddPlayer(Player{2, 2, "other", "", 0, false});
     std::vector<std::optional<Player>> gone;
-    RPCHandler::OnOpponentDissconnected.Add([&](const std::optional<Player>& p) { gone.push_back(p); });
+    subs += RPCHandler::OnOpponentDissconnected.Add([&](const std::optional<Player>& p) { gone.push_back(p); });
 
     RPCHandler::PlayerDisconnected(77);
     ASSERT_EQ(gone.size(), 1u);

@@ -107,8 +107,10 @@ protected:
         }
         return done();
     }
-    // Lets every transfer under way finish without moving time.
+    // Lets every transfer under way finish without moving time. A request made just now
+    // starts its transfer in the next frame, so one frame runs before the first look.
     void Settle() {
+        engine.Step(0);
         for (int i = 0; i < 400 && platform::HttpClient::Default().Running() > 0; ++i) {
             engine.Step(0);
             platform::HttpClient::Default().WaitForActivity(std::chrono::milliseconds(5));

@@ -1,6 +1,7 @@
 // The multiplayer client and a raw peer in rooms of the real backend: joining, remote
 // calls both ways, a peer that falls silent, the backend dropping the client, and a
 // token from outside the room.
+#include "support/Subscriptions.h"
 #include "RoomsFixture.h"
 
 namespace networktest {
@@ -14,6 +15,7 @@ std::vector<std::string> Kinds(const RPCCheckResult& r) {
 
 class Rooms : public RoomsFixture {
 protected:
+    testutil::Subscriptions subs;
     void SetUp() override {
         RoomsFixture::SetUp();
         LoginClient("client");
@@ -25,7 +27,7 @@ protected:
 TEST_F(Rooms, JoiningAWaitingPeerRaisesOpponentJoinedOnceForThePeer) {
     ASSERT_FALSE(peer.Join().isError);
     std::vector<int32_t> joined;
-    RPCHandler::OnOpponentJoined.Add([&](const Player& p) { joined.push_back(p.Id); });
+    subs += RPCHandler::OnOpponentJoined.Add([&](const Player& p) { joined.push_back(p.Id); });
 
     auto reply = JoinClient();
     ASSERT_TRUE(reply && !reply->isError) << reply->ErrorDescription;
@@ -56,7 +58,7 @@ TEST_F(Rooms, CallsToAllAndOthersArriveOnceAndInOrder) {
         }));
     ASSERT_TRUE(JoinClient().has_value());
     int32_t opponent = 0;
-    RPCHandler::OnOpponentJoined.Add([&](const Player& p) { opponent = p.Id; });
+    subs += RPCHandler::OnOpponentJoined.Add([&](const Player& p) { opponent = p.Id; });
     ASSERT_FALSE(peer.Join().isError);
     ASSERT_TRUE(Pump([&] { return opponent == peer.id; }));
     EXPECT_TRUE(Game::player.isMasterClient);
@@ -83,7 +85,7 @@ TEST_F(Rooms, CallsToAllAndOthersArriveOnceAndInOrder) {
 TEST_F(Rooms, ACheckActsOnItsItemsInOrderAfterSchedulingTheNextCheck) {
     ASSERT_TRUE(JoinClient().has_value());
     std::vector<std::string> seen;
-    RPCHandler::OnOpponentJoined.Add([&](const Player&) { seen.push_back("joined"); });
+    subs += RPCHandler::OnOpponentJoined.Add([&](const Player&) { seen.push_back("joined"); });
     RPCHandler::Register<>("start_race", std::function<void()>([&] {
         // The transfer delivering this reply and the next turn of the loop.
         seen.push_back("start_race, room of " + std::to_string(Game::room->Players.size()) + ", tasks " +
@@ -100,7 +102,7 @@ TEST_F(Rooms, APeerThatStopsPollingIsReportedGoneWithinTheTimeout) {
     ASSERT_FALSE(peer.Join().isError);
     ASSERT_TRUE(JoinClient().has_value());
     std::vector<std::optional<Player>> gone;
-    RPCHandler::OnOpponentDissconnected.Add([&](const std::optional<Player>& p) { gone.push_back(p); });
+    subs += RPCHandler::OnOpponentDissconnected.Add([&](const std::optional<Player>& p) { gone.push_back(p); });
 
     // The client polls on; the peer never checks again.
     ASSERT_TRUE(Pump([&] { return !gone.empty(); }, 13));
@@ -121,7 +123,7 @@ TEST_F(Rooms, TheBackendDroppingTheClientEndsItsConnectionWithoutADisconnectPost
     ASSERT_FALSE(peer.Join().isError);
     ASSERT_TRUE(JoinClient().has_value());
     std::vector<std::optional<Player>> dropped;
-    RPCHandler::OnPlayerDissconnected.Add([&](const std::optional<Player>& p) { dropped.push_back(p); });
+    subs += RPCHandler::OnPlayerDissconnected.Add([&](const std::optional<Player>& p) { dropped.push_back(p); });
     Pump([] { return false; }, 1.5);  // the client has checked at least once
     Settle();
 

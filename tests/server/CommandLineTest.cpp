@@ -96,10 +96,26 @@ TEST(CommandLine, HelpDocumentsEveryOption) {
     const auto r = Cli({"--help"});
     EXPECT_EQ(r.code, 0);
     for (const char* option : {"--listen", "--data", "--question-bank", "--threads", "--game-id", "--token-days",
-                               "--max-connections", "--max-connections-per-client", "--quiet", "settings list", "settings set", "settings unset", "check-bank"}) {
+                               "--max-connections", "--max-connections-per-client",
+                               "--quiet", "settings list", "settings set", "settings unset", "check-bank",
+                               "sandbox account add", "sandbox friend remove", "sandbox populate"}) {
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
     }
     EXPECT_NE(r.out.find("Default question bank: " + server::DefaultQuestionBank().string()), std::string::npos);
+
+    // A command's own help; a word the parser does not know is one line and exit code 2.
+    const auto set = Cli({"settings", "set", "--help"});
+    EXPECT_EQ(set.code, 0);
+    EXPECT_NE(set.out.find("NAME"), std::string::npos) << set.out;
+    EXPECT_NE(set.out.find("--data"), std::string::npos) << set.out;
+    for (const auto& args : {std::vector<std::string>{"--bogus"}, {"settings", "list", "--data", "d", "--nope"},
+                             {"--threads", "many"}, {"sandbox"}}) {
+        const auto bad = Cli(args);
+        EXPECT_EQ(bad.code, 2) << args.back();
+        EXPECT_TRUE(bad.out.empty());
+        EXPECT_EQ(bad.err.rfind("qilaa-server: ", 0), 0u) << bad.err;
+        EXPECT_EQ(bad.err.find('\n'), bad.err.size() - 1) << bad.err;
+    }
 }
 
 }  // namespace

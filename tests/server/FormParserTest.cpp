@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "server/crypto/Sha256.h"
+#include "server/crypto/Base64.h"
+#include "server/crypto/Digest.h"
 #include "server/http/FormParser.h"
 #include "server/http/Utf8.h"
 
@@ -28,6 +29,7 @@ TEST(FormParser, RefusesBrokenEscapesAndInvalidUtf8NamingTheField) {
         {"a=b&DisplayName=%C0%AF", "invalid UTF-8", "DisplayName"},      // overlong '/'
         {"a=b&DisplayName=%ED%A0%80", "invalid UTF-8", "DisplayName"},   // a lone surrogate
         {"a=b&DisplayName=%D8", "invalid UTF-8", "DisplayName"},         // cut short
+        {"a=b&DisplayName=%F4%90%80%80", "invalid UTF-8", "DisplayName"},  // past U+10FFFF
         {"%FF=1", "invalid UTF-8", ""},
     };
     for (const auto& c : cases) {
@@ -48,18 +50,33 @@ TEST(Utf8, ControlCharactersAndLength) {
     EXPECT_TRUE(server::HasControlCharacters("a\xc2\x85" "b"));  // NEL, a C1 control
 }
 
-TEST(Sha256, KnownDigests) {
+TEST(Sha256, DigestsAsLowercaseHex) {
     struct Case {
         std::string input;
         const char* hex;
     } cases[] = {
         {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
         {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
-        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
-         "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
-        {std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
     };
     for (const auto& c : cases) EXPECT_EQ(server::ToHex(server::Sha256(c.input)), c.hex) << c.input.size();
+}
+
+TEST(Base64, BothAlphabetsWithOrWithoutPaddingAndNothingElse) {
+    struct Case {
+        const char* text;
+        std::optional<std::string> bytes;
+    } cases[] = {
+        {"", ""},
+        {"TWE=", "Ma"},
+        {"TWE", "Ma"},
+        {"TWFu", "Man"},
+        {"+/8=", "\xfb\xff"},
+        {"-_8", "\xfb\xff"},
+        {"TWFuT", std::nullopt},  // one character cannot end a group
+        {"TW E=", std::nullopt},
+        {"TWE*", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(server::DecodeBase64(c.text), c.bytes) << c.text;
 }
 
 }  // namespace

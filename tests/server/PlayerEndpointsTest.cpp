@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "SocialFixture.h"
-#include "server/crypto/Sha256.h"
+#include "server/crypto/Digest.h"
 
 namespace servertest {
 namespace {

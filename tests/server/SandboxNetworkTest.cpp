@@ -7,6 +7,7 @@
 #include "server/http/FormParser.h"
 #include "server/sandbox/SandboxNetwork.h"
 #include "server/sandbox/SandboxPicture.h"
+#include "support/Png.h"
 
 namespace servertest {
 namespace {
@@ -150,7 +151,7 @@ TEST_F(SandboxNetworkTest, FriendsComeInPagesAndNeedTheFriendsPermission) {
 
 TEST_F(SandboxNetworkTest, PhotoUploadsNeedPublishPermissionAndAPngPicture) {
     const auto me = NewAccount("Me");
-    const std::string png = server::sandbox::AccountPicture(7, 64);
+    const std::string png = server::sandbox::AccountPicture(7, 64).value();
     const Fields upload{{"image", Base64(png)}, {"image_filename", "Screenshot.png"}};
     const auto readOnly = Login(me, "user_friends");
     EXPECT_EQ(Code(Graph(readOnly, "me/photos", 403, "POST", upload)), 200);
@@ -195,71 +196,54 @@ TEST_F(SandboxNetworkTest, AppRequestsGoToFriendsOnlyAndAreRecordedForEachRecipi
     EXPECT_EQ(*net_->Store().CountShares(std::stoll(me)), 1);
 }
 
-// Walks the PNG's chunks, checking each CRC, and undoes the stored deflate blocks.
-struct DecodedPng {
-    int width = 0, height = 0;
-    std::string pixels;  // with the per-row filter bytes
-};
-std::optional<DecodedPng> ReadStoredPng(const std::string& png) {
-    auto be32 = [&](std::size_t at) {
-        return (static_cast<std::uint32_t>(static_cast<unsigned char>(png[at])) << 24) |
-               (static_cast<unsigned char>(png[at + 1]) << 16) | (static_cast<unsigned char>(png[at + 2]) << 8) |
-               static_cast<unsigned char>(png[at + 3]);
-    };
-    if (!server::sandbox::LooksLikePng(png)) return std::nullopt;
-    DecodedPng out;
-    std::string z;
-    for (std::size_t at = 8; at + 12 <= png.size();) {
-        const std::uint32_t len = be32(at);
-        const std::string type = png.substr(at + 4, 4);
-        const std::string data = png.substr(at + 8, len);
-        // CRC-32 of type and data, computed bit by bit here to check the table-driven one.
-        std::uint32_t crc = 0xFFFFFFFFu;
-        for (unsigned char c : type + data) {
-            crc ^= c;
-            for (int k = 0; k < 8; ++k) crc = (crc & 1) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
-        }
-        if ((crc ^ 0xFFFFFFFFu) != be32(at + 8 + len)) return std::nullopt;
-        if (type == "IHDR") {
-            out.width = static_cast<int>(be32(at + 8));
-            out.height = static_cast<int>(be32(at + 12));
-        }
-        if (type == "IDAT") z += data;
-        at += 12 + len;
-    }
-    for (std::size_t at = 2; at + 5 <= z.size();) {
-        const std::size_t n = static_cast<unsigned char>(z[at + 1]) | (static_cast<unsigned char>(z[at + 2]) << 8);
-        out.pixels += z.substr(at + 5, n);
-        const bool last = z[at] & 1;
-        at += 5 + n;
-        if (last) break;
-    }
-    return out;
-}
-
 TEST_F(SandboxNetworkTest, PicturesArePublicPngsOfTheAskedSize) {
     const auto id = NewAccount("Layla");
     const auto reply = net_->HandleHttp("GET", "/sandbox/picture/" + id + ".png?size=100", "");
     ASSERT_EQ(reply.status, 200) << reply.body;
     EXPECT_EQ(reply.contentType, "image/png");
-    auto png = ReadStoredPng(reply.body);
+    auto png = testsupport::DecodePng(reply.body);
     ASSERT_TRUE(png);
     EXPECT_EQ(png->width, 100);
     EXPECT_EQ(png->height, 100);
-    EXPECT_EQ(png->pixels.size(), 100u * (1 + 300));
+    // Compressed: the flat background and the blocks pack far below the raw pixels.
+    EXPECT_LT(reply.body.size(), png->rgb.size() / 10);
     // The same account gets the same picture, another a different one.
     EXPECT_EQ(net_->HandleHttp("GET", "/sandbox/picture/" + id + ".png?size=100", "").body, reply.body);
     const auto other = NewAccount("Omar");
     EXPECT_NE(net_->HandleHttp("GET", "/sandbox/picture/" + other + ".png?size=100", "").body, reply.body);
-    // A large picture spans several stored blocks.
-    auto big = ReadStoredPng(net_->HandleHttp("GET", "/sandbox/picture/" + id + "?size=5000", "").body);
+    // Sizes past the largest are clamped.
+    auto big = testsupport::DecodePng(net_->HandleHttp("GET", "/sandbox/picture/" + id + "?size=5000", "").body);
     ASSERT_TRUE(big);
     EXPECT_EQ(big->width, server::sandbox::kMaxPictureSize);
-    EXPECT_EQ(big->pixels.size(), 320u * (1 + 960));
+    EXPECT_EQ(big->height, server::sandbox::kMaxPictureSize);
 
     EXPECT_EQ(net_->HandleHttp("GET", "/sandbox/picture/999.png", "").status, 404);
     EXPECT_EQ(net_->HandleHttp("GET", "/sandbox/graph", "").status, 405);
     EXPECT_EQ(net_->HandleHttp("POST", "/sandbox/nothing", "").status, 404);
+}
+
+TEST_F(SandboxNetworkTest, EveryPathPassesTheSameFrontDoorChecks) {
+    const std::string big(server::sandbox::SandboxNetwork::kMaxBodyBytes + 1, 'a');
+    struct Case {
+        const char* method;
+        std::string target, body;
+        int status;
+    } cases[] = {
+        {"DELETE", "/sandbox/accounts/list", "", 405},
+        {"GET", "/sandbox/accounts/create", "", 405},
+        {"POST", "/sandbox/accounts/list", big, 413},
+        {"POST", "/sandbox/accounts/create", "name=%zz", 400},
+        {"POST", "/sandbox/accounts/create", "name=%FF", 400},
+        {"POST", "/sandbox/accounts/\xff", "", 404},
+        {"POST", "/elsewhere/accounts/list", "", 404},
+        {"POST", "/sandbox/graph", "path=me", 400},  // no access token
+        {"GET", "/sandbox/picture/1.png?size=%zz", "", 400},
+    };
+    for (const auto& c : cases) {
+        const auto reply = net_->HandleHttp(c.method, c.target, c.body);
+        EXPECT_EQ(reply.status, c.status) << c.method << " " << c.target;
+        EXPECT_TRUE(nlohmann::json::parse(reply.body).contains("error")) << reply.body;
+    }
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 
 #include <SDL.h>
 
-#include "engine/audio/Wav.h"
+#include <cstring>
+
 #include "engine/sdl/SdlRuntime.h"
 #include "engine/sdl/audio/MixerChannel.h"
 #include "platform/Log.h"
@@ -38,7 +39,7 @@ MixerOpen Mixer::Acquire() {
     if (!SdlRuntime::Acquire(false, &error)) return {nullptr, error};
     bool opened = !g_preferDummy && OpenOutput(nullptr, &error);
     if (!opened) {
-        if (!g_preferDummy) platform::Log::Warning("Audio: " + error + "; playing into the dummy driver");
+        if (!g_preferDummy) platform::Log::Warning("Audio: {}; playing into the dummy driver", error);
         opened = OpenOutput("dummy", &error);
     }
     if (!opened) {
@@ -51,20 +52,24 @@ MixerOpen Mixer::Acquire() {
     Mix_QuerySpec(&frequency, &format, &channels);
     const int bytesPerFrame = channels * static_cast<int>(SDL_AUDIO_BITSIZE(format) / 8);
     const char* driver = SDL_GetCurrentAudioDriver();
-    auto mixer = std::make_shared<Mixer>(Key{}, driver ? driver : "", frequency, channels, bytesPerFrame);
+    auto mixer = std::make_shared<Mixer>(Key{}, driver ? driver : "", frequency, channels, format, bytesPerFrame);
     g_open = mixer;
-    platform::Log::Info("Audio: " + mixer->Driver() + " driver, " + std::to_string(frequency) + " Hz");
+    platform::Log::Info("Audio: {} driver, {} Hz", mixer->Driver(), frequency);
     return {mixer, {}};
 }
 
-Mixer::Mixer(Key, std::string driver, int frequency, int channels, int bytesPerFrame)
-    : driver_(std::move(driver)), frequency_(frequency), outputChannels_(channels), bytesPerFrame_(bytesPerFrame) {
+Mixer::Mixer(Key, std::string driver, int frequency, int channels, Uint16 format, int bytesPerFrame)
+    : driver_(std::move(driver)),
+      frequency_(frequency),
+      outputChannels_(channels),
+      outputFormat_(format),
+      bytesPerFrame_(bytesPerFrame) {
     Mix_AllocateChannels(0);
 }
 
 Mixer::~Mixer() {
     Mix_HaltChannel(-1);
-    for (auto& [key, entry] : chunks_) Mix_FreeChunk(entry.second);
+    for (auto& [key, entry] : chunks_) Mix_FreeChunk(entry.chunk);
     chunks_.clear();
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -90,15 +95,33 @@ void Mixer::ReleaseChannel(int index) {
 
 Mix_Chunk* Mixer::Chunk(const AudioClipRef& clip) {
     if (!clip) return nullptr;
-    if (auto it = chunks_.find(clip.get()); it != chunks_.end()) return it->second.second;
-    // Through WAV bytes so SDL_mixer converts rate and channel count to the output's.
-    const auto bytes = Wav::Encode(*clip);
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
-    if (!chunk) {
-        platform::Log::Warning("Audio: clip " + clip->name + " refused: " + Mix_GetError());
+    if (auto it = chunks_.find(clip.get()); it != chunks_.end()) return it->second.chunk;
+    // SDL converts the samples to the output's rate, channels and format once; the mixer
+    // then plays that buffer as it is.
+    LoadedClip loaded{clip, {}, nullptr};
+    SDL_AudioCVT cvt;
+    const std::size_t bytes = clip->samples.size() * sizeof(std::int16_t);
+    bool converted = SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(clip->channels), clip->sampleRate,
+                                       outputFormat_, static_cast<Uint8>(outputChannels_), frequency_) >= 0;
+    if (converted) {
+        cvt.len = static_cast<int>(bytes);
+        loaded.pcm.resize(bytes * static_cast<std::size_t>(cvt.len_mult));
+        if (bytes > 0) std::memcpy(loaded.pcm.data(), clip->samples.data(), bytes);
+        cvt.buf = loaded.pcm.data();
+        converted = cvt.needed == 0 || SDL_ConvertAudio(&cvt) == 0;
+        loaded.pcm.resize(cvt.needed ? static_cast<std::size_t>(cvt.len_cvt) : bytes);
+    }
+    if (converted && !loaded.pcm.empty())
+        loaded.chunk = Mix_QuickLoad_RAW(loaded.pcm.data(), static_cast<Uint32>(loaded.pcm.size()));
+    if (!loaded.chunk) {
+        const char* why = converted ? (loaded.pcm.empty() ? "no samples" : Mix_GetError()) : SDL_GetError();
+        platform::Log::Warning("Audio: clip {} refused: {}", clip->name, why);
         return nullptr;
     }
-    chunks_.emplace(clip.get(), std::make_pair(clip, chunk));
+    // The chunk points into the buffer, which moves into the map with it; a vector's
+    // storage stays where it is when the vector moves.
+    Mix_Chunk* chunk = loaded.chunk;
+    chunks_.emplace(clip.get(), std::move(loaded));
     return chunk;
 }
 

@@ -5,6 +5,7 @@
 // in real time into nothing, so a channel's playing state and position stay real.
 #include <SDL_mixer.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "engine/audio/AudioChannel.h"
+#include "engine/audio/AudioOutput.h"
 
 namespace engine::sdl {
 
@@ -22,7 +24,7 @@ struct MixerOpen {
     std::string error;  // why no output could be opened at all
 };
 
-class Mixer : public std::enable_shared_from_this<Mixer> {
+class Mixer : public AudioOutput, public std::enable_shared_from_this<Mixer> {
     struct Key {};
 
 public:
@@ -31,12 +33,12 @@ public:
     // Use the dummy driver when the mixer is next opened (headless runs and tests).
     static void PreferDummyDriver(bool on);
 
-    Mixer(Key, std::string driver, int frequency, int channels, int bytesPerFrame);
-    ~Mixer();
+    Mixer(Key, std::string driver, int frequency, int channels, Uint16 format, int bytesPerFrame);
+    ~Mixer() override;
     Mixer(const Mixer&) = delete;
     Mixer& operator=(const Mixer&) = delete;
 
-    std::unique_ptr<AudioChannel> CreateChannel();
+    std::unique_ptr<AudioChannel> CreateChannel() override;
     const std::string& Driver() const { return driver_; }
     int Frequency() const { return frequency_; }
     int BytesPerFrame() const { return bytesPerFrame_; }
@@ -50,11 +52,18 @@ private:
     std::string driver_;
     int frequency_;
     int outputChannels_;
+    Uint16 outputFormat_;
     int bytesPerFrame_;
     int allocated_ = 0;
     std::vector<int> freeChannels_;
-    // Keeps each clip alive beside its chunk, so a clip's address is never reused.
-    std::map<const AudioClip*, std::pair<AudioClipRef, Mix_Chunk*>> chunks_;
+    // A clip's samples in the output's format and the chunk that plays them. The clip is
+    // kept alive beside them, so its address is never reused.
+    struct LoadedClip {
+        AudioClipRef clip;
+        std::vector<std::uint8_t> pcm;
+        Mix_Chunk* chunk;
+    };
+    std::map<const AudioClip*, LoadedClip> chunks_;
 };
 
 }  // namespace engine::sdl

@@ -69,6 +69,21 @@ TEST_F(MixerTest, PlayPauseResumeStopAndTheClipsOwnEnd) {
     EXPECT_LT(looping->Position(), 0.05 + 1e-9) << "a loop's position stays within one pass";
 }
 
+TEST_F(MixerTest, AClipOfAnotherRateAndChannelCountKeepsItsLengthInTheOutputsFormat) {
+    auto clip = std::make_shared<engine::AudioClip>();
+    clip->name = "half-second stereo at 22050 Hz";
+    clip->sampleRate = 22050;
+    clip->channels = 2;
+    clip->samples.assign(22050, 1000);  // 11025 frames: half a second
+    Mix_Chunk* chunk = mixer->Chunk(clip);
+    ASSERT_NE(chunk, nullptr);
+    EXPECT_EQ(mixer->Chunk(clip), chunk) << "made once per clip";
+    const double seconds = static_cast<double>(chunk->alen) / mixer->BytesPerFrame() / mixer->Frequency();
+    EXPECT_NEAR(seconds, 0.5, 0.01);
+
+    EXPECT_EQ(mixer->Chunk(std::make_shared<engine::AudioClip>()), nullptr) << "a clip without samples";
+}
+
 TEST_F(MixerTest, ChannelsAreIndependentAndReusedWhenReleased) {
     auto a = mixer->CreateChannel();
     auto b = mixer->CreateChannel();

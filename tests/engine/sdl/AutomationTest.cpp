@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/automation/Inspectable.h"
+#include "support/Subscriptions.h"
+#include "engine/Inspectable.h"
 #include "engine/sdl/FrontEnd.h"
 #include "engine/ui/Bar.h"
 #include "engine/ui/Button.h"
@@ -27,7 +28,7 @@ using namespace engine::ui;
 using platform::Json;
 
 // A game component with a field only tests read, like an answer option's.
-class AnswerOption : public engine::Component, public engine::automation::Inspectable {
+class AnswerOption : public engine::Component, public engine::Inspectable {
 public:
     bool isCorrectAnswer = true;
     std::optional<Json> Field(std::string_view name) const override {
@@ -63,7 +64,8 @@ void BuildMenu(engine::Scene& scene) {
     title.AddComponent<Text>("قلعة الأسئلة", style::kFontTitle);
     auto& play = MakeButton(root, "Play", "ابدأ", {0, 100});
     play.AddComponent<AnswerOption>();
-    play.GetComponent<Button>()->OnClick.Add([&scene] { scene.World().LoadScene("game"); });
+    auto& playButton = *play.GetComponent<Button>();
+    playButton.OnClick.Add([&scene] { scene.World().LoadScene("game"); }, playButton);
     auto& locked = MakeButton(root, "Locked", "مغلق", {0, 0});
     locked.GetComponent<Button>()->SetInteractable(false);
     auto& field = Widget(root, "Name", {.5f, .5f}, {400, 70}, {0, -100});
@@ -79,12 +81,12 @@ void BuildMenu(engine::Scene& scene) {
     panel.AddComponent<Text>("وصلت");
     panel.SetActive(false);
     auto* host = later.GetComponent<Button>();
-    later.GetComponent<Button>()->OnClick.Add([host, handle = panel.GetHandle()] {
+    host->OnClick.Add([host, handle = panel.GetHandle()] {
         host->StartTask([](engine::Handle<engine::GameObject> p) -> engine::Task<> {
             co_await engine::Wait(1);
             if (p) p->SetActive(true);
         }(handle));
-    });
+    }, *host);
 }
 
 void BuildGame(engine::Scene& scene) {
@@ -99,6 +101,7 @@ void BuildGame(engine::Scene& scene) {
 // The driver answers on standard output in a real run; here its reply hook records.
 class CapturingAutomation : public testing::Test {
 protected:
+    testutil::Subscriptions subs;
     void SetUp() override {
         engine::sdl::FrontEndOptions options;
         options.headless = true;
@@ -220,7 +223,7 @@ TEST_F(CapturingAutomation, WaitsRunOnGameTime) {
 
 TEST_F(CapturingAutomation, BackKeyScreenshotLogsAndQuit) {
     int backs = 0;
-    fe->GetEngine().GetInput().OnBack.Add([&] { ++backs; });
+    subs += fe->GetEngine().GetInput().OnBack.Add([&] { ++backs; });
     EXPECT_TRUE(Send("key back")["ok"].get<bool>());
     fe->Step(1.0 / 60);
     EXPECT_EQ(backs, 1);

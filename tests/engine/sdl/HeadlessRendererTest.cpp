@@ -5,6 +5,7 @@
 #include <SDL_image.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -102,6 +103,17 @@ TEST_F(HeadlessRenderer, ArabicLinesAreRightAlignedAndTheScreenshotIsWritten) {
     ASSERT_NE(png, nullptr) << IMG_GetError();
     EXPECT_EQ(png->w, 540);
     EXPECT_EQ(png->h, 960);
+    // Compressed, and it decodes to exactly the pixels drawn.
+    EXPECT_LT(std::filesystem::file_size(file), 540u * 960u * 3u / 10u);
+    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(png, SDL_PIXELFORMAT_RGB24, 0);
+    ASSERT_NE(rgb, nullptr) << SDL_GetError();
+    const std::string drawn = frame.Rgb();
+    std::size_t differing = 0;
+    for (int y = 0; y < rgb->h; ++y)
+        if (std::memcmp(static_cast<const char*>(rgb->pixels) + y * rgb->pitch, drawn.data() + y * 540 * 3, 540 * 3) != 0)
+            ++differing;
+    EXPECT_EQ(differing, 0u) << "rows that do not decode to what was drawn";
+    SDL_FreeSurface(rgb);
     SDL_FreeSurface(png);
     std::filesystem::remove_all(file.parent_path().parent_path());
 }

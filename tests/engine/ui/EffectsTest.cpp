@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/Subscriptions.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/ClipPlayer.h"
 #include "engine/ui/ParticleBurst.h"
@@ -9,10 +10,11 @@ namespace uitest {
 namespace {
 
 TEST_F(UiFixture, SlideEndsAtRestAndReportsOnce) {
+    testutil::Subscriptions subs;
     auto& o = At("option", 20, 500, 500, 80);
     auto& player = o.AddComponent<ClipPlayer>();
     std::vector<std::string> ended;
-    player.OnFinished.Add([&](const std::string& name) { ended.push_back(name); });
+    subs += player.OnFinished.Add([&](const std::string& name) { ended.push_back(name); });
     Frame();
     auto* rt = o.GetComponent<RectTransform>();
     const Vec2 rest = rt->AnchoredPosition();
@@ -47,10 +49,11 @@ TEST_F(UiFixture, NamedClipsExistAndUnknownOnesAreRefused) {
 }
 
 TEST_F(UiFixture, DeactivatingMidClipEndsIt) {
+    testutil::Subscriptions subs;
     auto& o = At("dialog", 0, 0, 300, 300);
     auto& player = o.AddComponent<ClipPlayer>();
     int ended = 0;
-    player.OnFinished.Add([&](const std::string&) { ++ended; });
+    subs += player.OnFinished.Add([&](const std::string&) { ++ended; });
     Frame();
     player.Play("Bounce");
     Frame();
@@ -61,12 +64,13 @@ TEST_F(UiFixture, DeactivatingMidClipEndsIt) {
 }
 
 TEST_F(UiFixture, ParticleBurstReleasesItsCountOverItsDuration) {
+    testutil::Subscriptions subs;
     auto& o = At("gold", 400, 20, 60, 60);
     auto& burst = o.AddComponent<ParticleBurst>();
     burst.SetLifetime(0.5f);
     int released = 0, finished = 0;
-    burst.OnParticle.Add([&] { ++released; });
-    burst.OnFinished.Add([&] { ++finished; });
+    subs += burst.OnParticle.Add([&] { ++released; });
+    subs += burst.OnFinished.Add([&] { ++finished; });
     Frame();
 
     burst.Play(30, 1.5f);  // a gain of 30 gold

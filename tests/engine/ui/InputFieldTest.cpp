@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/Subscriptions.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
@@ -10,6 +11,7 @@ namespace {
 
 class Typing : public UiFixture {
 protected:
+    testutil::Subscriptions subs;
     void SetUp() override {
         auto& o = At("name", 20, 100, 500, 80);
         o.AddComponent<Image>(style::kInputBack);
@@ -20,7 +22,7 @@ protected:
         field = &o.AddComponent<InputField>();
         field->SetPlaceholder(&ph);
         field->SetTextComponent(text);
-        field->OnEndEdit.Add([this](const std::string& v) { ended.push_back(v); });
+        subs += field->OnEndEdit.Add([this](const std::string& v) { ended.push_back(v); });
         Frame();
     }
     void Key(engine::Key k, std::string typed = {}) {

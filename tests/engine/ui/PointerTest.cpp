@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/Subscriptions.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -12,12 +13,13 @@ namespace {
 
 class Pointer : public UiFixture {
 protected:
+    testutil::Subscriptions subs;
     Button& MakeButton(const std::string& name, float x, float y, float w, float h, int& clicks,
                        engine::GameObject* parent = nullptr) {
         auto& o = At(name, x, y, w, h, parent);
         o.AddComponent<Image>(style::kPrimary);
         auto& b = o.AddComponent<Button>();
-        b.OnClick.Add([&clicks] { ++clicks; });
+        subs += b.OnClick.Add([&clicks] { ++clicks; });
         return b;
     }
 };
@@ -92,7 +94,7 @@ TEST_F(Pointer, ClickNeedsReleaseOverAnInteractableActiveButton) {
 TEST_F(Pointer, ButtonDestroyedByItsOwnClickIsSafe) {
     int clicks = 0;
     auto& b = MakeButton("b", 0, 0, 100, 100, clicks);
-    b.OnClick.Add([&b] { b.Owner().Destroy(); });
+    subs += b.OnClick.Add([&b] { b.Owner().Destroy(); });
     Frame();
     Tap({50, 50});
     Tap({50, 50});
@@ -107,7 +109,7 @@ TEST_F(Pointer, ToggleFlipsAndShowsItsMark) {
     auto& t = o.AddComponent<Toggle>(true);
     t.SetCheckmark(&mark);
     std::vector<bool> seen;
-    t.OnValueChanged.Add([&](bool on) { seen.push_back(on); });
+    subs += t.OnValueChanged.Add([&](bool on) { seen.push_back(on); });
     Frame();
     Tap({50, 30});
     EXPECT_FALSE(t.IsOn());

@@ -1,6 +1,5 @@
 // The ads facade: the interstitial rule, how roles are initialised and told of pauses,
 // and rewarded videos through the mediation platform over the sandbox service.
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Subscriptions.h"
 #include "engine/Engine.h"
 #include "engine/ManualEngine.h"
 #include "game/market/AdmobAdsManager.h"
@@ -38,6 +38,7 @@ struct RecordingPlatform : AdPlatform {
 
 class AdsManagerTest : public EconomyTest {
 protected:
+    testutil::Subscriptions subs;
     std::vector<std::string> log;
     void SetUp() override {
         EconomyTest::SetUp();
@@ -136,8 +137,8 @@ TEST_F(AdsManagerTest, EachDistinctPlatformIsInitialisedOnceAlongTheRolesAndPaus
 
 TEST_F(AdsManagerTest, TheDummyPlatformPaysAndShowsAtOnce) {
     int videos = 0, interstitials = 0;
-    AdsManager::OnRewardedVideoSuccess.Add([&] { ++videos; });
-    AdsManager::OnInterstitialSuccess.Add([&] { ++interstitials; });
+    subs += AdsManager::OnRewardedVideoSuccess.Add([&] { ++videos; });
+    subs += AdsManager::OnInterstitialSuccess.Add([&] { ++interstitials; });
     auto dummy = std::make_shared<DummyAdPlatform>();
     AdsManager::RewardedVideoAdPlatform = dummy;
     AdsManager::InterstitialAdPlatform = dummy;
@@ -178,9 +179,9 @@ protected:
         engine_ = std::make_unique<engine::Engine>(enginetest::ManualOptions());
         AdsManager::Init();
         engine_->Step(0);
-        AdsManager::OnRewardedVideoSuccess.Add([this] { ++paid; });
-        AdsManager::OnRewardedVideoCancel.Add([this] { ++cancelled; });
-        AdsManager::OnInterstitialSuccess.Add([this] { ++interstitials; });
+        subs += AdsManager::OnRewardedVideoSuccess.Add([this] { ++paid; });
+        subs += AdsManager::OnRewardedVideoCancel.Add([this] { ++cancelled; });
+        subs += AdsManager::OnInterstitialSuccess.Add([this] { ++interstitials; });
     }
     void TearDown() override {
         engine_.reset();
@@ -282,23 +283,16 @@ TEST_F(AdsFlowTest, AShownInterstitialRaisesItsSuccess) {
 
 TEST_F(AdsFlowTest, GoingToTheBackgroundPausesTheServiceUntilTheGameIsBack) {
     Start(platform::ads::AdFill::Fill);
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
-    auto push = [](Uint32 type) {
-        SDL_Event e{};
-        e.type = type;
-        SDL_PushEvent(&e);
-    };
-    push(SDL_APP_WILLENTERBACKGROUND);
+    // The front end raises the engine's pause event for the window system's own events.
+    engine_->OnApplicationPause(true);
     Run(0.2);
     EXPECT_TRUE(service->IsPaused());
     Run(10);
     EXPECT_FALSE(service->IsInitialized()) << "no time passes for the service while paused";
-    push(SDL_APP_DIDENTERFOREGROUND);
+    engine_->OnApplicationPause(false);
     Run(0.2);
     EXPECT_FALSE(service->IsPaused());
     EXPECT_TRUE(WaitForVideo());
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
 class AdmobAdsManagerTest : public AdsManagerTest {

@@ -102,7 +102,7 @@ TEST_F(GameManagerScriptTest, ARejectedLoginChangesNothing) {
                           Case{false, "", "9", "OnLogin.result.PlayerID is null"},
                           Case{false, "9", "", "OnLogin.result.BaseIdis null"}}) {
         int raised = 0;
-        engine::ScopedConnection seen = GameManagerScript::OnPlayerLogin.Add([&] { ++raised; });
+        engine::ScopedConnection seen = game->OnPlayerLogin.Add([&] { ++raised; });
         Tovaro::BaaS::LoginResult result;
         result.isError = c.isError;
         result.Error = Tovaro::BaaS::Error::InvalidToken;
@@ -116,7 +116,7 @@ TEST_F(GameManagerScriptTest, ARejectedLoginChangesNothing) {
     }
 
     int raised = 0;
-    engine::ScopedConnection seen = GameManagerScript::OnPlayerLogin.Add([&] { ++raised; });
+    engine::ScopedConnection seen = game->OnPlayerLogin.Add([&] { ++raised; });
     Tovaro::BaaS::LoginResult ok;
     ok.PlayerID = "31";
     ok.BaseId = "30";
@@ -171,9 +171,8 @@ TEST_F(GameManagerScriptTest, AWatchedVideoPaysItsGoldAndSaysSo) {
 }
 
 TEST_F(GameManagerScriptTest, TooLittleGoldForTheMapOffersOnlyTheWayHome) {
-    GameManagerScript::IsOnlineModeVSRandom = true;
-    GameManagerScript::IsOnlineModeVSFriend = true;
-    GameManagerScript::OpponentFriend = Tovaro::BaaS::player{};
+    GameManagerScript::Session().onlineMode = OnlineMode::VSFriend;
+    GameManagerScript::Session().OpponentFriend = Tovaro::BaaS::player{};
     game->Get10GoldsFirstToCompleteChallenge();
     ASSERT_TRUE(Info().IsShown());
     EXPECT_EQ(Info().TitleText->Logical(), "رصيدك لا يكفي");
@@ -181,9 +180,9 @@ TEST_F(GameManagerScriptTest, TooLittleGoldForTheMapOffersOnlyTheWayHome) {
     // Its button goes home, which saves the status and clears the match flags.
     Info().Button->Click();
     ASSERT_TRUE(Pump([&] { return Count("Status save") > 0; }));
-    EXPECT_FALSE(GameManagerScript::IsOnlineModeVSRandom);
-    EXPECT_FALSE(GameManagerScript::IsOnlineModeVSFriend);
-    EXPECT_FALSE(GameManagerScript::OpponentFriend);
+    EXPECT_FALSE(GameManagerScript::IsOnlineModeVSRandom());
+    EXPECT_FALSE(GameManagerScript::IsOnlineModeVSFriend());
+    EXPECT_FALSE(GameManagerScript::Session().OpponentFriend);
     EXPECT_TRUE(OnMain());
 }
 

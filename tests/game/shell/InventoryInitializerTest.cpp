@@ -1,6 +1,7 @@
 // The game's catalogue as start-up defines it.
 #include <memory>
 
+#include "support/Subscriptions.h"
 #include "game/map/CastleUpgradeVG.h"
 #include "game/shell/GameSettings.h"
 #include "game/shell/InventoryInitializer.h"
@@ -20,6 +21,7 @@ using namespace Tovaro;
 
 class InventoryInitializerTest : public EconomyTest {
 protected:
+    testutil::Subscriptions subs;
     void SetUp() override {
         EconomyTest::SetUp();
         GameSettings::ResetToDefaults();
@@ -37,7 +39,7 @@ protected:
 
 TEST_F(InventoryInitializerTest, DefinesTheWholeCatalogueThenFinishes) {
     int finished = 0;
-    InventoryInitializer::OnFinish.Add([&] {
+    subs += InventoryInitializer::OnFinish.Add([&] {
         ++finished;
         EXPECT_NE(Store::CategoriesManager::GetCategory("CastleNodes"), nullptr) << "raised after the definitions";
     });

@@ -127,10 +127,6 @@ protected:
         Settle();
         ASSERT_TRUE(GameManagerScript::Instance);
     }
-    void TearDown() override {
-        GameManagerScript::ResetStaticVariables();
-        FrameFixture::TearDown();
-    }
 };
 
 TEST_F(SceneLoaderWithGameStateTest, WithNineGoldTheMapOffersOnlyTheWayBackToTheMainScene) {
@@ -151,7 +147,7 @@ TEST_F(SceneLoaderWithGameStateTest, WithNineGoldTheMapOffersOnlyTheWayBackToThe
     SceneLoader::GoToMap();
     Settle();
     EXPECT_EQ(Scene(), "map");
-    EXPECT_TRUE(GameManagerScript::IsOnlineModeVSRandom);
+    EXPECT_TRUE(GameManagerScript::IsOnlineModeVSRandom());
 }
 
 TEST_F(SceneLoaderWithGameStateTest, TwoWatchedVideosFromDifferentPlacesPayTheSameEach) {
@@ -171,3 +167,46 @@ TEST_F(SceneLoaderWithGameStateTest, TwoWatchedVideosFromDifferentPlacesPayTheSa
     }
     EXPECT_EQ(gold->GetBalance(), before + 2 * GameSettings::VideoRewardGolds);
 }
+
+namespace {
+
+// Two matches in one run: going home between them is all it takes for the second to
+// find no trace of the first.
+TEST_F(SceneLoaderWithGameStateTest, TwoMatchesInOneRunStartFromCleanState) {
+    gold->SetBalance(50);
+    Tovaro::BaaS::player rival;
+    rival.DisplayName = "سارة";
+    SceneLoader::GoToOnlineChallangeVSFriend(rival);
+    Settle();
+    EXPECT_TRUE(GameManagerScript::IsOnlineModeVSFriend());
+    ASSERT_TRUE(GameManagerScript::Session().OpponentFriend);
+    EXPECT_EQ(GameManagerScript::Session().OpponentFriend->DisplayName, "سارة");
+
+    SceneLoader::GoToMainScene();
+    Settle();
+    SceneLoader::GoToMap();
+    Settle();
+    EXPECT_TRUE(GameManagerScript::IsOnlineModeVSRandom());
+    EXPECT_FALSE(GameManagerScript::IsOnlineModeVSFriend());
+    EXPECT_FALSE(GameManagerScript::Session().OpponentFriend) << "the first match's opponent is gone";
+}
+
+// A new engine is a new run: the session of the last one went with its engine.
+TEST(GameSessionTest, EachEngineStartsARunOfItsOwn) {
+    {
+        engine::Engine first{enginetest::ManualOptions()};
+        GameSession& session = GameSession::Of(first);
+        EXPECT_EQ(GameSession::Current(), &session);
+        session.onlineMode = OnlineMode::VSStranger;
+        session.OpponentFriend = Tovaro::BaaS::player{};
+        session.CheckForGameReplayRequestCounter = 3;
+    }
+    engine::Engine second{enginetest::ManualOptions()};
+    const GameSession& fresh = GameSession::Of(second);
+    EXPECT_EQ(fresh.onlineMode, OnlineMode::None);
+    EXPECT_FALSE(fresh.OpponentFriend);
+    EXPECT_EQ(fresh.CheckForGameReplayRequestCounter, 0);
+    EXPECT_TRUE(fresh.CheckForGameReplayAnyWay);
+}
+
+}  // namespace

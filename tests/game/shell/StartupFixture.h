@@ -58,7 +58,6 @@ protected:
         BackButtonPress::OnBackPress.Clear();
         SceneLoader::GameState = {};
         PermanentObjects::ShouldShowConfirmOnButtonsClick = false;
-        GameManagerScript::ResetStaticVariables();
         GameInitializer::LoginStarted = false;
         Tovaro::BaaS::API::PlayerToken.reset();
         Tovaro::BaaS::API::PlayerId.reset();

@@ -9,8 +9,8 @@
 #include "engine/sdl/FrontEnd.h"
 #include "game/social/SocialLoginSheet.h"
 #include "game/ui/Widgets.h"
-#include "modules/social/PngEncoder.h"
 #include "modules/social/SocialsManager.h"
+#include "platform/PngEncoder.h"
 
 namespace {
 
@@ -60,7 +60,8 @@ TEST(ScreenshotShare, TheLastFrameBecomesAPngOfTheWholeScreenTheRightWayUp) {
     ASSERT_EQ(screen->height, 960);
     ASSERT_EQ(screen->rgb.size(), 540u * 960u * 3u);
 
-    const std::string png = Tovaro::Social::EncodePng(screen->width, screen->height, screen->rgb);
+    const std::string png = platform::EncodePng(screen->width, screen->height, screen->rgb).value();
+    EXPECT_LT(png.size(), screen->rgb.size() / 20) << "libpng compresses the flat bands";
     SDL_RWops* rw = SDL_RWFromConstMem(png.data(), static_cast<int>(png.size()));
     SDL_Surface* decoded = IMG_LoadPNG_RW(rw);
     SDL_RWclose(rw);

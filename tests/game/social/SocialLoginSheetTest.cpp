@@ -67,7 +67,7 @@ void BuildMain(engine::Scene& scene) {
     Widgets::Layer(root, 0);
     auto& login = Widgets::Button(root, "FacebookLogin", "الدخول بفيسبوك");
     login.Owner().GetComponent<engine::ui::RectTransform>()->Place({0.5f, 0.5f}, {360, 84}, {0, 200});
-    login.OnClick.Add([] { SocialsManager::Login(PlatformType::Facebook); });
+    login.OnClick.Add([] { SocialsManager::Login(PlatformType::Facebook); }, login);
     auto& name = Widgets::Label(root, "PlayerName", "");
     name.Owner().GetComponent<engine::ui::RectTransform>()->Place({0.5f, 0.5f}, {400, 60}, {0, 80});
     auto& pictureObject = Widgets::Rect(root, "PlayerPicture");

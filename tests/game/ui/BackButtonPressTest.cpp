@@ -3,14 +3,16 @@
 #include <string>
 #include <vector>
 
+#include "support/Subscriptions.h"
 #include "game/ui/FrameFixture.h"
 
 class BackButtonPressTest : public FrameFixture {
 protected:
+    testutil::Subscriptions subs;
     std::vector<std::string> ran;
     void AddSceneHandlers() {
-        BackButtonPress::OnBackPress.Add([this] { ran.push_back("scene 1"); });
-        BackButtonPress::OnBackPress.Add([this] { ran.push_back("scene 2"); });
+        subs += BackButtonPress::OnBackPress.Add([this] { ran.push_back("scene 1"); });
+        subs += BackButtonPress::OnBackPress.Add([this] { ran.push_back("scene 2"); });
     }
 };
 
@@ -45,7 +47,7 @@ TEST_F(BackButtonPressTest, WithNothingOpenAndNoHandlerNothingHappens) {
 
 TEST_F(BackButtonPressTest, ARemovedSceneHandlerNoLongerRuns) {
     auto first = BackButtonPress::OnBackPress.Add([this] { ran.push_back("gone"); });
-    BackButtonPress::OnBackPress.Add([this] { ran.push_back("stays"); });
+    subs += BackButtonPress::OnBackPress.Add([this] { ran.push_back("stays"); });
     first.Disconnect();
     Back();
     EXPECT_EQ(ran, (std::vector<std::string>{"stays"}));
@@ -54,7 +56,7 @@ TEST_F(BackButtonPressTest, ARemovedSceneHandlerNoLongerRuns) {
 TEST_F(BackButtonPressTest, ARunningAdTakesTheKeyAndClosesWithoutItsReward) {
     AddSceneHandlers();
     int rewarded = 0;
-    AdsManager::OnRewardedVideoSuccess.Add([&] { ++rewarded; });
+    subs += AdsManager::OnRewardedVideoSuccess.Add([&] { ++rewarded; });
     ASSERT_TRUE(Engine().RunUntil([] { return AdsManager::IsRewardedAdReady(); }, 10, 0.1));
     Dialogs().GetConfirmDialog().SetText("سؤال").Show();
     AdsManager::ShowRewardedAd("free_golds");

@@ -64,14 +64,10 @@ protected:
     // Runs frames until no backend transfer is left and a few more frames have passed.
     void Settle() { testsupport::SettleTransfers(engine, 1.0 / 60); }
 
-    // One request, pumped until its reply (none when it never came). The reply slot is
-    // shared, so a later retry of the same request still has somewhere to write.
+    // One request, pumped until its reply (none when it never came).
     template <class T, class Send>
     std::optional<T> Call(Send send) {
-        auto got = std::make_shared<std::optional<T>>();
-        send([got](const T& r) { *got = r; });
-        EXPECT_TRUE(Pump([&] { return got->has_value(); })) << "no reply arrived";
-        return *got;
+        return testsupport::CallAndPump<T>(engine, std::move(send));
     }
 };
 

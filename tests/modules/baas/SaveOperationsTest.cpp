@@ -4,32 +4,12 @@
 
 #include <optional>
 
-#include "EngineLoop.h"
-#include "FixtureServer.h"
+#include "CannedBackend.h"
 
 namespace Tovaro::BaaS::testing {
 namespace {
 
-class SaveOperations : public EngineLoop {
-protected:
-    FixtureServer fixture;
-
-    void SetUp() override {
-        EngineLoop::SetUp();
-        ASSERT_TRUE(API::SetBaseURL(fixture.BaseUrl()));
-        API::PlayerToken = "tok";
-    }
-
-    // The last request's path and its form, decoded back into the expected encoding.
-    void ExpectSent(const std::string& path, const platform::FormFields& fields) {
-        auto sent = fixture.Requests();
-        ASSERT_FALSE(sent.empty());
-        platform::FormFields all{{"a", "b"}, {"GameId", "parvel_trip"}, {"Token", "tok"}};
-        all.insert(all.end(), fields.begin(), fields.end());
-        EXPECT_EQ(sent.back().path, "/api/" + path);
-        EXPECT_EQ(sent.back().body, platform::HttpClient::EncodeForm(all));
-    }
-};
+class SaveOperations : public CannedBackend {};
 
 TEST_F(SaveOperations, EachOperationSendsItsFieldsInOrder) {
     fixture.Reply(200, R"({"isError":false})");

@@ -22,6 +22,14 @@ protected:
         ASSERT_TRUE(API::SetBaseURL(fixture.BaseUrl()));
     }
 
+    std::vector<std::string> warnings;
+    // Warnings go to `warnings` until the sink is removed.
+    std::size_t CollectWarnings() {
+        return platform::Log::AddSink([this](platform::LogLevel level, std::string_view line) {
+            if (level == platform::LogLevel::Warning) warnings.emplace_back(line);
+        });
+    }
+
     std::optional<GetAccountInfoResult> AccountInfo() {
         return Call<GetAccountInfoResult>([](auto cb) { API::GetAccountInfo({}, cb); });
     }
@@ -66,10 +74,7 @@ TEST_F(Transport, RefusedConnectionIsInternetConnection) {
 
 TEST_F(Transport, SceneBasedReplyAfterASceneChangeIsDropped) {
     fixture.Reply(200, R"({"isError":true,"ErrorType":"missing","ErrorParameter":"Token"})");
-    std::vector<std::string> warnings;
-    auto sink = platform::Log::AddSink([&](platform::LogLevel level, std::string_view line) {
-        if (level == platform::LogLevel::Warning) warnings.emplace_back(line);
-    });
+    auto sink = CollectWarnings();
 
     GetAccountInfoRequest sceneBased;
     sceneBased.SceneBased = true;
@@ -101,6 +106,25 @@ TEST_F(Transport, SceneBasedReplyAfterASceneChangeIsDropped) {
     auto r = Call<GetAccountInfoResult>([&](auto cb) { API::GetAccountInfo(here, cb); });
     ASSERT_TRUE(r);
     EXPECT_EQ(r->Error, Error::MissingData);
+}
+
+TEST_F(Transport, SceneBasedReplyIsDroppedWhenItsSceneWasLeftAndEnteredAgain) {
+    fixture.Reply(200, R"({"isError":true,"ErrorType":"missing","ErrorParameter":"Token"})");
+    auto sink = CollectWarnings();
+    GetAccountInfoRequest sceneBased;
+    sceneBased.SceneBased = true;
+    int calls = 0;
+    API::GetAccountInfo(sceneBased, [&](const GetAccountInfoResult&) { ++calls; });
+    GoTo("map");
+    GoTo("main");  // a new load of the scene the request was made in
+    ASSERT_TRUE(Pump([&] { return fixture.Requests().size() == 1u; }));
+    Settle();
+    platform::Log::RemoveSink(sink);
+    EXPECT_EQ(calls, 0) << "the old reply does not reach the new instance";
+    EXPECT_NE(std::find(warnings.begin(), warnings.end(),
+                        "Result GetAccountInfoResult is ignored, because Request is SceneBased and we have moved to "
+                        "other scene \nRequestScene = main \nCurrent Scene  = main"),
+              warnings.end());
 }
 
 TEST_F(Transport, DroppedSceneBasedFailureLeavesTheRetrySlotAlone) {

@@ -1,4 +1,5 @@
 // The in-app purchase adapter over the sandbox store.
+#include "support/Subscriptions.h"
 #include "engine/Engine.h"
 #include "modules/iap/StoreSandboxFixture.h"
 #include "modules/store/ItemMarketPrice.h"
@@ -57,18 +58,19 @@ TEST_F(PurchaserTest, InitialisationFailuresAreMapped) {
 }
 
 TEST_F(PurchaserTest, PackPurchaseAnnouncesSuccessBeforeTheGold) {
+    testutil::Subscriptions subs;
     Start("{}");
     std::vector<std::string> order;
-    TovaroIAPurchaser::OnItemPurchaseSucceeded.Add([&](IAP::TovaroIAPProduct& p) {
+    subs += TovaroIAPurchaser::OnItemPurchaseSucceeded.Add([&](IAP::TovaroIAPProduct& p) {
         order.push_back("succeeded:" + p.Name + " gold=" + std::to_string(gold->Inventory.GetBalance()));
     });
-    Store::Events::OnBalanceChanged.Add([&](Store::InventoryItem& i, int32_t a) {
+    subs += Store::Events::OnBalanceChanged.Add([&](Store::InventoryItem& i, int32_t a) {
         order.push_back("balance:" + i.GetName() + ":" + std::to_string(a));
     });
-    gold->Inventory.OnBalanceChanged.Add([&](Store::InventoryItem&, int32_t) { order.push_back("own-balance:gold"); });
-    Store::Events::OnItemPurchased.Add([&](Store::PurchaseableVirtualItem& i) { order.push_back("purchased:" + i.Name); });
-    Pack("gold2").OnItemPurchased.Add([&](Store::PurchaseableVirtualItem&) { order.push_back("own-purchased:gold2"); });
-    packs->OnItemPurchased.Add([&](Store::PurchaseableVirtualItem&) { order.push_back("category-purchased:gold2"); });
+    subs += gold->Inventory.OnBalanceChanged.Add([&](Store::InventoryItem&, int32_t) { order.push_back("own-balance:gold"); });
+    subs += Store::Events::OnItemPurchased.Add([&](Store::PurchaseableVirtualItem& i) { order.push_back("purchased:" + i.Name); });
+    subs += Pack("gold2").OnItemPurchased.Add([&](Store::PurchaseableVirtualItem&) { order.push_back("own-purchased:gold2"); });
+    subs += packs->OnItemPurchased.Add([&](Store::PurchaseableVirtualItem&) { order.push_back("category-purchased:gold2"); });
 
     Pack("gold2").Buy();
     EXPECT_TRUE(order.empty());

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Subscriptions.h"
 #include "modules/iap/PlatformIAPurchaser.h"
 #include "modules/store/Category.h"
 #include "modules/store/EconomyFixture.h"
@@ -15,6 +16,7 @@
 
 class StoreSandboxTest : public EconomyTest {
 protected:
+    testutil::Subscriptions subs;
     void SetUp() override {
         EconomyTest::SetUp();
         using namespace Tovaro::Store;
@@ -26,12 +28,12 @@ protected:
             pack.AddPrice(price);
         }
         using IAP = Tovaro::IAP::TovaroIAPurchaser;
-        IAP::OnItemPurchaseSucceeded.Add([this](Tovaro::IAP::TovaroIAPProduct& p) { events.push_back("succeeded:" + p.Name); });
-        IAP::OnItemPurchaseFailed.Add([this](Tovaro::IAP::TovaroIAPProduct* p, Tovaro::IAP::IAItemPurchaseFailureReason r) {
+        subs += IAP::OnItemPurchaseSucceeded.Add([this](Tovaro::IAP::TovaroIAPProduct& p) { events.push_back("succeeded:" + p.Name); });
+        subs += IAP::OnItemPurchaseFailed.Add([this](Tovaro::IAP::TovaroIAPProduct* p, Tovaro::IAP::IAItemPurchaseFailureReason r) {
             events.push_back(std::string("failed:") + (p ? p->Name : "none") + ":" + Tovaro::IAP::ToString(r));
         });
-        IAP::OnPurchaserInitialized.Add([this] { events.push_back("initialized"); });
-        IAP::OnPurchaserInitializeFailed.Add([this](Tovaro::IAP::IAPurchaserInitializationFailureReason r) {
+        subs += IAP::OnPurchaserInitialized.Add([this] { events.push_back("initialized"); });
+        subs += IAP::OnPurchaserInitializeFailed.Add([this](Tovaro::IAP::IAPurchaserInitializationFailureReason r) {
             events.push_back(std::string("init-failed:") + Tovaro::IAP::ToString(r));
         });
     }

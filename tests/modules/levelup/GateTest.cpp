@@ -2,6 +2,7 @@
 // hand, lists of gates, and gates that are already open when made.
 #include <vector>
 
+#include "support/Subscriptions.h"
 #include "modules/levelup/Container.h"
 #include "modules/levelup/ContainerCompletionGate.h"
 #include "modules/levelup/CurrencyBalanceGate.h"
@@ -23,10 +24,11 @@ using Tovaro::Store::VirtualCurrency;
 
 class GateTest : public ProgressTest {
 protected:
+    testutil::Subscriptions subs;
     // Records the store-wide and the gate's own opened notifications, in call order.
     void Watch(Gate& gate) {
-        LevelUpEvents::OnGateOpened.Add([this](Gate& g) { calls.push_back("opened:" + g.GetName()); });
-        gate.OnGateOpened.Add([this](Gate& g) { calls.push_back("own-opened:" + g.GetName()); });
+        subs += LevelUpEvents::OnGateOpened.Add([this](Gate& g) { calls.push_back("opened:" + g.GetName()); });
+        subs += gate.OnGateOpened.Add([this](Gate& g) { calls.push_back("own-opened:" + g.GetName()); });
     }
     static ScheduleGate& Manual(const std::string& name) {
         return LevelUpManager::Create<ScheduleGate>(name, Schedule::AnyTimeOnce());

@@ -2,6 +2,7 @@
 // clock, the order of the notifications, gates and primary missions, and world structure.
 #include <vector>
 
+#include "support/Subscriptions.h"
 #include "modules/levelup/Level.h"
 #include "modules/levelup/LevelUpManager.h"
 #include "modules/levelup/ProgressFixture.h"
@@ -20,20 +21,21 @@ using Tovaro::Store::VirtualCurrency;
 
 class LevelWorldTest : public ProgressTest {
 protected:
+    testutil::Subscriptions subs;
     void SetUp() override {
         ProgressTest::SetUp();
         Engine();
         Elapse(100);  // a level's clock readings need not start at zero
     }
     void RecordAll(Container& container) {
-        LevelUpEvents::OnLevelStarted.Add([this](Level& l) { calls.push_back("started:" + l.GetName()); });
-        LevelUpEvents::OnLevelEnded.Add(
+        subs += LevelUpEvents::OnLevelStarted.Add([this](Level& l) { calls.push_back("started:" + l.GetName()); });
+        subs += LevelUpEvents::OnLevelEnded.Add(
             [this](Level& l, bool done) { calls.push_back("ended:" + l.GetName() + (done ? ":1" : ":0")); });
-        LevelUpEvents::OnContainerCompleted.Add(
+        subs += LevelUpEvents::OnContainerCompleted.Add(
             [this](Container& c, bool done) { calls.push_back("completed:" + c.GetName() + (done ? ":1" : ":0")); });
-        container.OnContainerCompleted.Add(
+        subs += container.OnContainerCompleted.Add(
             [this](Container& c, bool done) { calls.push_back("own-completed:" + c.GetName() + (done ? ":1" : ":0")); });
-        LevelUpEvents::OnScoreNewRecord.Add([this](Score& s, float) { calls.push_back("record:" + s.GetName()); });
+        subs += LevelUpEvents::OnScoreNewRecord.Add([this](Score& s, float) { calls.push_back("record:" + s.GetName()); });
     }
     std::vector<std::string> calls;
 };

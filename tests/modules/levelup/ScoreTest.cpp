@@ -1,4 +1,5 @@
 // Scores: temp updates, records and cloning.
+#include "support/Subscriptions.h"
 #include "modules/levelup/LevelUpEvents.h"
 #include "modules/levelup/LevelUpManager.h"
 #include "modules/levelup/Score.h"
@@ -10,13 +11,14 @@ using namespace Tovaro::LevelUp;
 
 class ScoreTest : public EconomyTest {
 protected:
+    testutil::Subscriptions subs;
     void Record(Score& score) {
-        LevelUpEvents::OnScoreTempUpdated.Add([this](Score& s, float v) { calls.push_back("temp:" + s.GetName() + ":" + Num(v)); });
-        score.OnScoreTempUpdate.Add([this](Score& s, float v) { calls.push_back("own-temp:" + s.GetName() + ":" + Num(v)); });
-        LevelUpEvents::OnScoreNewRecord.Add([this](Score& s, float v) {
+        subs += LevelUpEvents::OnScoreTempUpdated.Add([this](Score& s, float v) { calls.push_back("temp:" + s.GetName() + ":" + Num(v)); });
+        subs += score.OnScoreTempUpdate.Add([this](Score& s, float v) { calls.push_back("own-temp:" + s.GetName() + ":" + Num(v)); });
+        subs += LevelUpEvents::OnScoreNewRecord.Add([this](Score& s, float v) {
             calls.push_back("record:" + Num(v) + " best=" + Num(s.GetBestRecord()));
         });
-        score.OnScoreNewRecord.Add([this](Score&, float v) { calls.push_back("own-record:" + Num(v)); });
+        subs += score.OnScoreNewRecord.Add([this](Score&, float v) { calls.push_back("own-record:" + Num(v)); });
     }
     static std::string Num(float v) { return std::to_string(static_cast<int>(v)); }
     std::vector<std::string> calls;

@@ -2,6 +2,7 @@
 // The social layer against the reference backend's sandbox social network, started in
 // this process on a loopback port. The login, permission, request and share dialogs are
 // answered by the test through a scripted hook that records what each dialog showed.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <deque>
@@ -52,6 +53,24 @@ struct ScriptedDialogs : sdk::DialogHook {
     void ShowFeed(const sdk::FeedDialog& dialog, std::function<void(sdk::FeedAnswer)> answer) override {
         feeds.push_back(dialog);
         answer({false});
+    }
+};
+
+// Log lines of one level while it lives.
+struct LogLines {
+    platform::LogLevel level;
+    std::vector<std::string> lines;
+    std::size_t sink;
+    explicit LogLines(platform::LogLevel l) : level(l) {
+        sink = platform::Log::AddSink([this](platform::LogLevel at, std::string_view line) {
+            if (at == level) lines.emplace_back(line);
+        });
+    }
+    ~LogLines() { platform::Log::RemoveSink(sink); }
+    LogLines(const LogLines&) = delete;
+    LogLines& operator=(const LogLines&) = delete;
+    bool Has(std::string_view text) const {
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != l.npos; });
     }
 };
 

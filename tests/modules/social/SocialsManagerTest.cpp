@@ -12,22 +12,6 @@ namespace {
 using platform::Log;
 using platform::LogLevel;
 
-// Log lines of one level while it lives.
-struct LogLines {
-    LogLevel level;
-    std::vector<std::string> lines;
-    std::size_t sink;
-    explicit LogLines(LogLevel l) : level(l) {
-        sink = Log::AddSink([this](LogLevel at, std::string_view line) {
-            if (at == level) lines.emplace_back(line);
-        });
-    }
-    ~LogLines() { Log::RemoveSink(sink); }
-    bool Has(std::string_view text) const {
-        return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != l.npos; });
-    }
-};
-
 using testsupport::PngSize;
 
 TEST_F(SocialTest, EveryOperationIsRefusedBeforeInitializeAndForAPlatformWithoutImplementation) {

@@ -2,6 +2,7 @@
 #include <functional>
 #include <limits>
 
+#include "support/Subscriptions.h"
 #include "modules/storage/StorageItemsManager.h"
 #include "modules/store/EconomyFixture.h"
 #include "modules/store/Events.h"
@@ -14,8 +15,9 @@ using namespace Tovaro::Store;
 using BalanceTest = EconomyTest;
 
 TEST_F(BalanceTest, InitialValueIsGivenOnceToAFreshDevice) {
+    testutil::Subscriptions subs;
     std::vector<int> changes;
-    Events::OnBalanceChanged.Add([&](InventoryItem&, int32_t amount) { changes.push_back(amount); });
+    subs += Events::OnBalanceChanged.Add([&](InventoryItem&, int32_t amount) { changes.push_back(amount); });
     auto& gold = StoreManager::Create<VirtualCurrency>("gold", 25);
     EXPECT_EQ(gold.Inventory.GetBalance(), 25);
     EXPECT_TRUE(Store().HasKey("gold"));
@@ -27,15 +29,16 @@ TEST_F(BalanceTest, InitialValueIsGivenOnceToAFreshDevice) {
     ResetCatalogue();
     Restart();
     changes.clear();
-    Events::OnBalanceChanged.Add([&](InventoryItem&, int32_t amount) { changes.push_back(amount); });
+    subs += Events::OnBalanceChanged.Add([&](InventoryItem&, int32_t amount) { changes.push_back(amount); });
     auto& again = StoreManager::Create<VirtualCurrency>("gold", 25);
     EXPECT_EQ(again.Inventory.GetBalance(), 0) << "a stored 0 is the player's own balance";
     EXPECT_TRUE(changes.empty());
 }
 
 TEST_F(BalanceTest, ZeroInitialValueWritesNothing) {
+    testutil::Subscriptions subs;
     int changes = 0;
-    Events::OnBalanceChanged.Add([&](InventoryItem&, int32_t) { ++changes; });
+    subs += Events::OnBalanceChanged.Add([&](InventoryItem&, int32_t) { ++changes; });
     auto& diamonds = StoreManager::Create<VirtualCurrency>("diamonds");
     EXPECT_EQ(diamonds.Inventory.GetBalance(), 0);
     EXPECT_FALSE(Store().HasKey("diamonds"));
@@ -43,6 +46,7 @@ TEST_F(BalanceTest, ZeroInitialValueWritesNothing) {
 }
 
 TEST_F(BalanceTest, RefusedChangesLeaveBalanceAndEventsAlone) {
+    testutil::Subscriptions subs;
     struct Case {
         const char* what;
         int32_t start;
@@ -64,8 +68,8 @@ TEST_F(BalanceTest, RefusedChangesLeaveBalanceAndEventsAlone) {
         item.SetBalance(c.start);
         warnings.clear();
         int changes = 0;
-        Events::OnBalanceChanged.Add([&](InventoryItem&, int32_t) { ++changes; });
-        item.OnBalanceChanged.Add([&](InventoryItem&, int32_t) { ++changes; });
+        subs += Events::OnBalanceChanged.Add([&](InventoryItem&, int32_t) { ++changes; });
+        subs += item.OnBalanceChanged.Add([&](InventoryItem&, int32_t) { ++changes; });
         c.op(item);
         EXPECT_EQ(item.GetBalance(), c.start);
         EXPECT_EQ(Tovaro::Storage::IntStorageItem::Get("thing"), c.start);
@@ -76,10 +80,11 @@ TEST_F(BalanceTest, RefusedChangesLeaveBalanceAndEventsAlone) {
 }
 
 TEST_F(BalanceTest, SettingTheSameBalanceStillSavesAndReportsZero) {
+    testutil::Subscriptions subs;
     InventoryItem item("thing");
     item.SetBalance(4);
     std::vector<int> changes;
-    item.OnBalanceChanged.Add([&](InventoryItem&, int32_t amount) { changes.push_back(amount); });
+    subs += item.OnBalanceChanged.Add([&](InventoryItem&, int32_t amount) { changes.push_back(amount); });
     item.SetBalance(4);
     item.Decrease(3);
     EXPECT_EQ(changes, (std::vector<int>{0, -3}));
@@ -95,18 +100,19 @@ TEST_F(BalanceTest, TakeNeverTakesTheLastUnit) {
 }
 
 TEST_F(BalanceTest, OwnListenersRunLastAndHearOnlyTheirItem) {
+    testutil::Subscriptions subs;
     auto& gold = StoreManager::Create<VirtualCurrency>("gold");
     auto& diamonds = StoreManager::Create<VirtualCurrency>("diamonds");
     std::vector<std::string> calls;
-    Events::OnBalanceChanged.Add([&](InventoryItem& i, int32_t a) {
+    subs += Events::OnBalanceChanged.Add([&](InventoryItem& i, int32_t a) {
         calls.push_back("all:" + i.GetName() + ":" + std::to_string(a));
     });
     // A listener of gold that changes diamonds: gold's own list must not hear diamonds.
-    gold.Inventory.OnBalanceChanged.Add([&](InventoryItem& i, int32_t a) {
+    subs += gold.Inventory.OnBalanceChanged.Add([&](InventoryItem& i, int32_t a) {
         calls.push_back("gold:" + i.GetName() + ":" + std::to_string(a));
         if (a > 0) diamonds.Inventory.Increase(2);
     });
-    Events::OnBalanceChanged.Add([&](InventoryItem& i, int32_t a) {
+    subs += Events::OnBalanceChanged.Add([&](InventoryItem& i, int32_t a) {
         calls.push_back("all2:" + i.GetName() + ":" + std::to_string(a));
     });
     gold.Inventory.Increase(5);

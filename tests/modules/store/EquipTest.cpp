@@ -1,4 +1,5 @@
 // Categories, equipping, upgrade chains and instances.
+#include "support/Subscriptions.h"
 #include "modules/store/Category.h"
 #include "modules/store/CategoriesManager.h"
 #include "modules/store/EconomyFixture.h"
@@ -10,6 +11,7 @@ using namespace Tovaro::Store;
 
 class EquipTest : public EconomyTest {
 protected:
+    testutil::Subscriptions subs;
     void SetUp() override {
         EconomyTest::SetUp();
         castles = &StoreManager::Create<Category>("Castles", EquipModeType::Category);
@@ -30,12 +32,12 @@ protected:
 
     void RecordEquips() {
         auto name = [](PurchaseableVirtualItem* p) { return p == nullptr ? std::string("none") : p->Name; };
-        Events::OnItemEquiped.Add([=, this](PurchaseableVirtualItem& i, PurchaseableVirtualItem* parent) {
+        subs += Events::OnItemEquiped.Add([=, this](PurchaseableVirtualItem& i, PurchaseableVirtualItem* parent) {
             calls.push_back("equiped:" + i.Name + ">" + name(parent) + " castles=" + castles->EquipStorage.Get() +
                             " nodes=" + nodes->EquipStorage.Get());
         });
         for (Category* c : {castles, nodes})
-            c->OnItemEquiped.Add([=, this](PurchaseableVirtualItem& i, PurchaseableVirtualItem* parent) {
+            subs += c->OnItemEquiped.Add([=, this](PurchaseableVirtualItem& i, PurchaseableVirtualItem* parent) {
                 calls.push_back("category-equiped:" + i.Name + ">" + name(parent));
             });
     }

@@ -2,6 +2,7 @@
 #include <functional>
 #include <memory>
 
+#include "support/Subscriptions.h"
 #include "modules/store/Category.h"
 #include "modules/store/EconomyFixture.h"
 #include "modules/store/Events.h"
@@ -16,6 +17,7 @@ using namespace Tovaro::Store;
 
 class PurchaseTest : public EconomyTest {
 protected:
+    testutil::Subscriptions subs;
     void SetUp() override {
         EconomyTest::SetUp();
         gold = &StoreManager::Create<VirtualCurrency>("gold");
@@ -25,18 +27,18 @@ protected:
 
     // Records every listener of every level, in call order.
     void RecordAll(Category* category) {
-        Events::OnBalanceChanged.Add([this](InventoryItem& i, int32_t a) {
+        subs += Events::OnBalanceChanged.Add([this](InventoryItem& i, int32_t a) {
             calls.push_back("balance:" + i.GetName() + ":" + std::to_string(a));
         });
-        Events::OnItemPurchased.Add([this](PurchaseableVirtualItem& i) { calls.push_back("purchased:" + i.Name); });
+        subs += Events::OnItemPurchased.Add([this](PurchaseableVirtualItem& i) { calls.push_back("purchased:" + i.Name); });
         for (InventoryItem* inv : StoreManager::GetInventoryItems())
-            inv->OnBalanceChanged.Add([this](InventoryItem& i, int32_t a) {
+            subs += inv->OnBalanceChanged.Add([this](InventoryItem& i, int32_t a) {
                 calls.push_back("own-balance:" + i.GetName() + ":" + std::to_string(a));
             });
         for (PurchaseableVirtualItem* item : StoreManager::GetPurchaseableVirtualItems())
-            item->OnItemPurchased.Add([this](PurchaseableVirtualItem& i) { calls.push_back("own-purchased:" + i.Name); });
+            subs += item->OnItemPurchased.Add([this](PurchaseableVirtualItem& i) { calls.push_back("own-purchased:" + i.Name); });
         if (category != nullptr)
-            category->OnItemPurchased.Add([this](PurchaseableVirtualItem& i) {
+            subs += category->OnItemPurchased.Add([this](PurchaseableVirtualItem& i) {
                 calls.push_back("category-purchased:" + i.Name);
             });
     }

@@ -1,5 +1,6 @@
 #pragma once
-// SHA-256, used to keep only digests of login tokens in the database.
+// SHA-256 (OpenSSL's libcrypto), used to keep only digests of login tokens and purchase
+// tokens in the database.
 #include <array>
 #include <cstdint>
 #include <string>

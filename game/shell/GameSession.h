@@ -1,0 +1,40 @@
+#pragma once
+// What one run of the game holds between scenes: which match is being entered and
+// against whom, the synchroniser every status load and save goes through, and the
+// incoming-challenge state. The program provides it to the engine when it starts; a
+// test's fresh engine makes a fresh one, so nothing leaks from one run into the next.
+#include <optional>
+
+#include "engine/Handle.h"
+#include "modules/baas/PlayerRecords.h"
+#include "modules/storage/WWWSynchronizer.h"
+
+struct CastleInfo;
+
+namespace engine {
+class Engine;
+}
+
+// The kind of online match being entered; one at a time.
+enum class OnlineMode { None, VSFriend, VSStranger, VSRandom };
+
+class GameSession : public engine::Trackable {
+public:
+    // The running engine's session (made on first use), or null without an engine.
+    static GameSession* Current();
+    static GameSession& Of(engine::Engine& engine);
+
+    OnlineMode onlineMode = OnlineMode::None;
+    // The castle whose challenge is entered. The map's castle records live for the whole
+    // run, so pointing at one is safe across the scene change.
+    const CastleInfo* ChallenegeCastleInfo = nullptr;
+    std::optional<Tovaro::BaaS::player> OpponentFriend;
+    Tovaro::Storage::WWWSynchronizer WWWSynchronizer;
+    // The incoming-challenge state of the challenge requests.
+    std::optional<Tovaro::BaaS::player> GotChallengerData;
+    int CheckForGameReplayRequestCounter = 0;
+    bool CheckForGameReplayAnyWay = true;
+
+    // On the way home: no match is being entered any more.
+    void ClearMatch();
+};
