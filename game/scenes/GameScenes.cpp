@@ -6,6 +6,7 @@
 #include "engine/SceneManager.h"
 #include "game/scenes/IntroScene.h"
 #include "game/scenes/MainScene.h"
+#include "game/scenes/MarketScene.h"
 #include "game/scenes/PersistentFrame.h"
 #include "game/scenes/PersonalChallengeScene.h"
 #include "game/scenes/SplashScene.h"
@@ -19,4 +20,6 @@ void GameScenes::RegisterAll(engine::SceneManager& scenes) {
     scenes.RegisterScene(std::string(SceneLoader::Intro), &IntroScene::Build);
     scenes.RegisterScene(std::string(SceneLoader::Main), &MainScene::Build);
     scenes.RegisterScene(std::string(SceneLoader::PersonalChallange), &PersonalChallengeScene::Build);
+    MarketScene::RegisterTemplates(scenes);
+    scenes.RegisterScene(std::string(SceneLoader::Market), &MarketScene::Build);
 }
