@@ -9,6 +9,7 @@
 #include "game/scenes/MarketScene.h"
 #include "game/scenes/PersistentFrame.h"
 #include "game/scenes/PersonalChallengeScene.h"
+#include "game/scenes/SettingsScene.h"
 #include "game/scenes/SplashScene.h"
 #include "game/shell/SceneLoader.h"
 #include "modules/core/TovaroManager.h"
@@ -22,4 +23,5 @@ void GameScenes::RegisterAll(engine::SceneManager& scenes) {
     scenes.RegisterScene(std::string(SceneLoader::PersonalChallange), &PersonalChallengeScene::Build);
     MarketScene::RegisterTemplates(scenes);
     scenes.RegisterScene(std::string(SceneLoader::Market), &MarketScene::Build);
+    scenes.RegisterScene(std::string(SceneLoader::Settings), &SettingsScene::Build);
 }

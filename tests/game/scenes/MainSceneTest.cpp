@@ -2,6 +2,7 @@
 // key, the ways into the modes, the friends' challenge behind the social login, the
 // free personal matches left and the low-gold watch.
 #include "game/challenges/PersonalFixture.h"
+#include "game/market/FreeGoldsAfterHour.h"
 #include "game/ui/DisplayText.h"
 #include "modules/social/SocialFixture.h"
 
@@ -127,18 +128,18 @@ TEST_F(MainScreen, ShowsTheFreeMatchesLeftAndWatchesALowGoldBalance) {
     PersonalChallengeLimiter::StartedFreeMatch();
     PersonalChallengeLimiter::StartedFreeMatch();
     gold->SetBalance(5);
-    int hidden = 0;
-    MainSceneManager::HideFreeGoldsPerHour = [&] { ++hidden; };
     EnterMain();
+    auto shown = [] { return FreeGoldsAfterHour::Instance()->Owner().ActiveSelf(); };
     EXPECT_EQ(TextOf("PersonalChallengeRemainingFreeText"), "3");
     EXPECT_FALSE(Find("SignInWithAppleGO"));
     EXPECT_TRUE(Find("ConnectWithFacebook")) << "not logged in";
     gold->Increase(3);
-    EXPECT_EQ(hidden, 0) << "8 gold: the hourly gift still matters";
+    EXPECT_TRUE(shown()) << "8 gold: the hourly gift still matters";
     gold->Increase(2);
-    EXPECT_EQ(hidden, 1);
+    EXPECT_FALSE(shown());
+    FreeGoldsAfterHour::Instance()->Owner().SetActive(true);
     gold->Increase(2);
-    EXPECT_EQ(hidden, 1) << "watched once";
+    EXPECT_TRUE(shown()) << "watched once";
 }
 
 TEST_F(MainScreen, TheSocialLoginShowsItsOutcomeAndStartsTheChallengesPoller) {
