@@ -61,7 +61,7 @@ TEST_F(Settings, ANameIsSentFromSixCharactersAndShownEverywhere) {
     Press("ShowChangeNamePopup");
     Type("سلمانة");
     PressGreen();
-    ASSERT_TRUE(Engine().RunUntil([&] { return NetworkHandler::Game::player.DisplayName == "سلمانة"; }, 10, 0.05));
+    ASSERT_TRUE(Pump([&] { return NetworkHandler::Game::player.DisplayName == "سلمانة"; }));
     EXPECT_EQ(TextOf("FullnameText"), "سلمانة");
     EXPECT_EQ(PermanentObjects::Instance->Header->Profile->Name->Logical(), "سلمانة");
 }
@@ -72,16 +72,17 @@ TEST_F(Settings, ATakenNameReopensThePopupWithTheTypedName) {
     Press("ShowChangeNamePopup");
     Type("محجوز1");
     PressGreen();
-    ASSERT_TRUE(Engine().RunUntil([&] { return NetworkHandler::Game::player.DisplayName == "محجوز1"; }, 10, 0.05));
+    ASSERT_TRUE(Pump([&] { return NetworkHandler::Game::player.DisplayName == "محجوز1"; }));
     LoginAs("other-");
     NetworkHandler::Game::player.DisplayName.clear();
     Enter(SceneLoader::Settings);
     Press("ShowChangeNamePopup");
     Type("محجوز1");
     PressGreen();
-    ASSERT_TRUE(Engine().RunUntil(
-        [&] { return Confirm().IsShown() && Body(Confirm()) == DisplayText::SplitIntoLines("اسم المستخدم الذي اخترته محجوز لشخص آخر", 25); },
-        10, 0.05));
+    ASSERT_TRUE(Pump([&] {
+        return Confirm().IsShown() &&
+               Body(Confirm()) == DisplayText::SplitIntoLines("اسم المستخدم الذي اخترته محجوز لشخص آخر", 25);
+    }));
     EXPECT_EQ(Manager().FullnameInput->Value(), "محجوز1");
     EXPECT_NE(NetworkHandler::Game::player.DisplayName, "محجوز1");
 }
