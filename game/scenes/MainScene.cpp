@@ -47,25 +47,25 @@ bool Row(engine::GameObject& row, float top, ui::Button* right, ui::Button* left
     return right || left;
 }
 
-// The hourly top-up, a pill under the header's gold counter: the gift on the right, the
-// time left on the left while the hour runs.
-FreeGoldsAfterHour& FreeGoldsPill(engine::GameObject& content) {
-    auto& pill = Widgets::Panel(content, "FreeGoldsAfterHour", {12, 18, 40, 255}, 26);
-    pill.GetComponent<ui::RectTransform>()->Place({0, 1}, {250, 52}, {12, -8}).SetPivot({0, 1});
+// The hourly top-up, a band in the place the Apple sign-in would take (never shown on
+// this platform): the gift on the right, the time left on the left while the hour runs.
+FreeGoldsAfterHour& FreeGoldsBand(engine::GameObject& content) {
+    auto& pill = Widgets::Panel(content, "FreeGoldsAfterHour", style::kPanelDark, 28);
+    MenuWidgets::Band(pill, kAppleTop + 10, 72);
     auto& widget = pill.AddComponent<FreeGoldsAfterHour>();
     auto& gift = Widgets::Rect(pill, "TakeGiftIcon");
     gift.GetComponent<ui::RectTransform>()->Stretch();
     auto& coin = Widgets::Panel(gift, "Coin", style::kGold, 16);
-    coin.GetComponent<ui::RectTransform>()->Place({1, 0.5f}, {32, 32}, {-12, 0});
+    coin.GetComponent<ui::RectTransform>()->Place({1, 0.5f}, {34, 34}, {-14, 0});
     coin.GetComponent<ui::Image>()->SetRaycastTarget(false);
-    auto& caption = Widgets::Label(gift, "Caption", "دنانير مجانية", style::kFontSmall, style::kText);
+    auto& caption = Widgets::Label(gift, "Caption", "أكمل رصيدك إلى 10 دنانير", style::kFontBody, style::kText);
     caption.SetAlignment(ui::HAlign::Right, ui::VAlign::Middle);
-    caption.Owner().GetComponent<ui::RectTransform>()->Stretch(86, 0, 52, 0);
+    caption.Owner().GetComponent<ui::RectTransform>()->Stretch(140, 0, 56, 0);
     widget.TakeGiftIcon = gift.GetHandle();
     auto& counter = Widgets::Panel(pill, "CounterIcon", style::kPanel, 20);
-    counter.GetComponent<ui::RectTransform>()->Place({0, 0.5f}, {80, 40}, {6, 0}).SetPivot({0, 0.5f});
+    counter.GetComponent<ui::RectTransform>()->Place({0, 0.5f}, {116, 52}, {10, 0}).SetPivot({0, 0.5f});
     counter.GetComponent<ui::Image>()->SetRaycastTarget(false);
-    auto& time = Widgets::Label(counter, "CounterText", "60:00", style::kFontSmall, style::kGold);
+    auto& time = Widgets::Label(counter, "CounterText", "60:00", style::kFontHeading - 4, style::kGold);
     time.SetBold(true).SetAlignment(ui::HAlign::Center, ui::VAlign::Middle);
     time.Owner().GetComponent<ui::RectTransform>()->Stretch();
     widget.CounterIcon = counter.GetHandle();
@@ -176,5 +176,5 @@ void MainScene::Build(engine::Scene& scene) {
     lent.Owner().SetActive(false);
     main.ConnectWithFacebookInsideDialog = engine::Handle<engine::GameObject>(&lent.Owner());
 
-    main.HideFreeGoldsPerHour = engine::Handle<FreeGoldsAfterHour>(&FreeGoldsPill(content));
+    main.HideFreeGoldsPerHour = engine::Handle<FreeGoldsAfterHour>(&FreeGoldsBand(content));
 }

@@ -81,6 +81,20 @@ void ActionIcon(GameObject& root, ui::Color color, const char* word) {
     text.Owner().GetComponent<ui::RectTransform>()->Stretch();
 }
 
+// A video camera on a red square: the body and, to its left, the lens hood.
+void VideoIcon(GameObject& root) {
+    root.AddComponent<ui::RectTransform>();
+    auto& square = Widgets::Panel(root, "Square", kVideoRed, 18);
+    square.GetComponent<ui::RectTransform>()->Stretch(6, 6, 6, 6);
+    square.GetComponent<ui::Image>()->SetRaycastTarget(false);
+    auto& body = Widgets::Panel(square, "Body", style::kText, 4);
+    body.GetComponent<ui::RectTransform>()->Place({0.5f, 0.5f}, {20, 16}, {4, 0});
+    body.GetComponent<ui::Image>()->SetRaycastTarget(false);
+    auto& lens = Widgets::Panel(square, "Lens", style::kText, 2);
+    lens.GetComponent<ui::RectTransform>()->Place({0.5f, 0.5f}, {8, 12}, {-11, 0});
+    lens.GetComponent<ui::Image>()->SetRaycastTarget(false);
+}
+
 // The parts every entry has, right to left: the pack's icon, the amount with its caption,
 // and the button on the left. Returns the icon slot.
 struct EntryParts {
@@ -174,7 +188,7 @@ void MarketScene::RegisterTemplates(engine::SceneManager& scenes) {
     scenes.RegisterTemplate(std::string(MarketManager::Gold2), [](GameObject& o) { CoinPile(o, 2); });
     scenes.RegisterTemplate(std::string(MarketManager::Gold3), [](GameObject& o) { CoinPile(o, 3); });
     scenes.RegisterTemplate(std::string(MarketManager::Gold4), &Gold4Icon);
-    scenes.RegisterTemplate(std::string(MarketManager::VideoIcon), [](GameObject& o) { ActionIcon(o, kVideoRed, "▶"); });
+    scenes.RegisterTemplate(std::string(MarketManager::VideoIcon), &VideoIcon);
     scenes.RegisterTemplate(std::string(MarketManager::FacebookIcon),
                             [](GameObject& o) { ActionIcon(o, kFacebookBlue, "f"); });
 }
