@@ -5,10 +5,24 @@
 #include <string>
 
 #include "game/challenges/PersonalFixture.h"
+#include "game/market/AdPlatform.h"
 #include "game/scenes/MarketScene.h"
 #include "game/scenes/SettingsScene.h"
 #include "modules/iap/PlatformIAPurchaser.h"
 #include "platform/sandbox/SandboxStore.h"
+
+// A rewarded-video platform whose video is ready when the test says so.
+struct TestVideo : AdPlatform {
+    explicit TestVideo(bool isReady) : ready(isReady) {}
+    bool ready;
+    int shown = 0;
+    void Init() override {}
+    void ShowRewardedAd() override { ++shown; }
+    bool IsRewardedAdReady() override { return ready; }
+    bool IsInterstitialAdReady() override { return false; }
+    void LoadInterstitialAd() override {}
+    void ShowInterstitialAd() override {}
+};
 
 class MarketFixture : public PersonalFixture {
 protected:

@@ -1,7 +1,6 @@
 // The market: the catalogue's packs with the store's prices, stacked 5 units apart; a
 // purchase through the sandbox store with the veil while it answers and every outcome in
 // a dialog; the video entry once a video is ready; the invitation's pay and retry.
-#include "game/market/AdPlatform.h"
 #include "game/market/MarketActionPackFacebook.h"
 #include "game/market/MarketManager.h"
 #include "game/ui/DisplayText.h"
@@ -10,18 +9,6 @@
 namespace {
 
 std::string Wrapped(const std::string& text) { return DisplayText::SplitIntoLines(text, 25); }
-
-// A rewarded-video platform whose video becomes ready when the test says so.
-struct VideoWhenReady : AdPlatform {
-    bool ready = false;
-    int shown = 0;
-    void Init() override {}
-    void ShowRewardedAd() override { ++shown; }
-    bool IsRewardedAdReady() override { return ready; }
-    bool IsInterstitialAdReady() override { return false; }
-    void LoadInterstitialAd() override {}
-    void ShowInterstitialAd() override {}
-};
 
 class Market : public MarketFixture {
 protected:
@@ -111,7 +98,7 @@ TEST_F(Market, WithoutAStoreAPurchaseFailsAtOnce) {
 }
 
 TEST_F(Market, TheVideoEntryComesWithinASecondOfAReadyVideo) {
-    auto video = std::make_shared<VideoWhenReady>();
+    auto video = std::make_shared<TestVideo>(false);
     AdsManager::RewardedVideoAdPlatform = video;
     Enter(SceneLoader::Market);
     Engine().RunFor(3, 0.1);

@@ -3,21 +3,11 @@
 // else to the test's own folder.
 #include <cstdlib>
 
-#include "game/market/AdPlatform.h"
 #include "game/market/MarketFixture.h"
 #include "game/market/MarketManager.h"
 #include "game/market/FreeGoldsAfterHour.h"
 
 namespace {
-
-struct ReadyVideo : AdPlatform {
-    void Init() override {}
-    void ShowRewardedAd() override {}
-    bool IsRewardedAdReady() override { return true; }
-    bool IsInterstitialAdReady() override { return false; }
-    void LoadInterstitialAd() override {}
-    void ShowInterstitialAd() override {}
-};
 
 class MarketScreenshots : public MarketFixture {
 protected:
@@ -32,7 +22,7 @@ protected:
 };
 
 TEST_F(MarketScreenshots, MarketSettingsAndTheHourlyTopUp) {
-    AdsManager::RewardedVideoAdPlatform = std::make_shared<ReadyVideo>();
+    AdsManager::RewardedVideoAdPlatform = std::make_shared<TestVideo>(true);
     OpenStore(R"({"products": [{"id": "gold2", "priceText": "10.00 ر.س"}, {"id": "gold3", "priceText": "15.00 ر.س"},
                                {"id": "gold4", "priceText": "22.00 ر.س"}]})");
     Enter(SceneLoader::Market);
