@@ -272,3 +272,29 @@ TEST_F(GameEndToEnd, AMarketPurchaseThroughTheSandboxStoreAddsThePackOnce) {
     EXPECT_OK(game.Must("quit"));
     EXPECT_EQ(game.Finish(), 0);
 }
+
+TEST_F(GameEndToEnd, TheSettingsMuteSwitchesSurviveARestart) {
+    ASSERT_TRUE(backend);
+    const std::vector<std::string> args = {"--headless", "--automation", "--backend", backend->BaseUrl(), "--seed",
+                                           "3", "--ads", "none"};
+    {
+        auto& game = Launch(args);
+        ASSERT_OK(game.Must("wait-scene main 60"));
+        ASSERT_OK(game.Must("tap Settings"));
+        ASSERT_OK(game.Must("wait-scene settings 10"));
+        ASSERT_OK(game.Must("wait-active MuteMusic 10"));
+        EXPECT_EQ(game.Must("get MuteMusic isOn").value("value", true), false);
+        ASSERT_OK(game.Must("tap MuteMusic"));
+        EXPECT_EQ(game.Must("get MuteMusic isOn").value("value", false), true);
+        EXPECT_OK(game.Must("quit"));
+        EXPECT_EQ(game.Finish(), 0);
+    }
+    auto& again = Launch(args);
+    ASSERT_OK(again.Must("wait-scene main 60"));
+    ASSERT_OK(again.Must("tap Settings"));
+    ASSERT_OK(again.Must("wait-active MuteMusic 10"));
+    EXPECT_EQ(again.Must("get MuteMusic isOn").value("value", false), true) << "stored for the next run";
+    EXPECT_EQ(again.Must("get MuteSound isOn").value("value", true), false);
+    EXPECT_OK(again.Must("quit"));
+    EXPECT_EQ(again.Finish(), 0);
+}
