@@ -4,6 +4,7 @@
 #include "game/shell/settingsSceneManager.h"
 #include "game/ui/AudioSourcesManager.h"
 #include "game/ui/DisplayText.h"
+#include "modules/social/SocialFixture.h"
 #include "network/Game.h"
 
 namespace {
@@ -85,6 +86,43 @@ TEST_F(Settings, ATakenNameReopensThePopupWithTheTypedName) {
     }));
     EXPECT_EQ(Manager().FullnameInput->Value(), "محجوز1");
     EXPECT_NE(NetworkHandler::Game::player.DisplayName, "محجوز1");
+}
+
+TEST_F(Settings, TheSocialButtonFollowsTheLoginAndACancelOnlyLiftsTheVeil) {
+    namespace sdk = platform::social;
+    auto dialogs = std::make_shared<Tovaro::Social::testing::ScriptedDialogs>();
+    auto network = sdk::SandboxSocialNetwork::Create(
+        {sdk::SandboxSocialNetwork::UrlBesideBackend(backend->BaseUrl()), Dir() / "social-session.json", nullptr, {}});
+    network->SetDialogHook(dialogs);
+    sdk::SocialNetwork::SetCurrent(network);
+    bool ready = false;
+    engine::ScopedConnection init =
+        Tovaro::Social::SocialsManager::OnPlatformInit.Add([&](Tovaro::Social::PlatformType) { ready = true; });
+    Tovaro::Social::SocialsManager::Initialize();
+    ASSERT_TRUE(Pump([&] { return ready; }));
+    Enter(SceneLoader::Settings);
+    auto& loading = *PermanentObjects::Instance->Loading;
+
+    Press("ConnectWithFacebook");  // the account chooser is cancelled
+    EXPECT_TRUE(loading.ActiveSelf());
+    ASSERT_TRUE(Pump([&] { return !loading.ActiveSelf(); }));
+    EXPECT_TRUE(Find("ConnectWithFacebook"));
+    EXPECT_FALSE(Find("DisconnectFromFacebook"));
+    EXPECT_FALSE(Info().IsShown());
+
+    dialogs->loginAnswers.push_back(Tovaro::Social::testing::NewAccount("سارة", {"public_profile", "user_friends"}));
+    Press("ConnectWithFacebook");
+    ASSERT_TRUE(Pump([&] { return Info().IsShown(); }));
+    EXPECT_EQ(Body(Info()), DisplayText::SplitIntoLines("تم تسجيل الدخول بنجاح إلى الفيسبوك", 25));
+    EXPECT_FALSE(Find("ConnectWithFacebook"));
+    Info().Button->Click();
+    Engine().Step(0);
+
+    Press("DisconnectFromFacebook");
+    ASSERT_TRUE(Pump([&] { return Info().IsShown(); }));
+    EXPECT_EQ(Body(Info()), DisplayText::SplitIntoLines("تم تسجيل الخروج بنجاح من الفيسبوك", 25));
+    EXPECT_TRUE(Find("ConnectWithFacebook"));
+    EXPECT_FALSE(Find("DisconnectFromFacebook"));
 }
 
 }  // namespace
