@@ -159,9 +159,12 @@ TEST_F(MainScreen, TheSocialLoginShowsItsOutcomeAndStartsTheChallengesPoller) {
     EnterMain();
     auto& loading = *PermanentObjects::Instance->Loading;
 
-    // Cancelled: only the loading veil goes.
-    Press("ConnectWithFacebook");
+    // Cancelled: only the loading veil goes. The veil is up from the tap on (the
+    // loopback backend may answer within the next frame already).
+    ASSERT_TRUE(ButtonNamed("ConnectWithFacebook"));
+    ButtonNamed("ConnectWithFacebook")->Click();
     EXPECT_TRUE(loading.ActiveSelf());
+    Engine().Step(0);
     ASSERT_TRUE(Pump([&] { return !loading.ActiveSelf(); }));
     EXPECT_TRUE(Find("ConnectWithFacebook"));
     EXPECT_FALSE(Info().IsShown());
