@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/challenges/PersonalChallengeLimiter.h"
+#include "game/market/FreeGoldsAfterHour.h"
 #include "game/shell/GameManagerScript.h"
 #include "game/shell/GameSettings.h"
 #include "game/shell/PermanentBackground.h"
@@ -168,7 +169,7 @@ void MainSceneManager::Gold_OnBalanceChanged(Tovaro::Store::InventoryItem&, int3
 
 void MainSceneManager::HideFreeGoldsButtonIfNeeded(Tovaro::Store::InventoryItem& item, int32_t) {
     if (item.GetBalance() <= LowGoldsBalance) return;
-    if (HideFreeGoldsPerHour) HideFreeGoldsPerHour();
+    if (auto* widget = HideFreeGoldsPerHour.Get()) widget->Hide();
     lowGolds_.Disconnect();
 }
 

@@ -3,6 +3,7 @@
 // free personal matches left and the low-gold watch.
 #include "game/challenges/PersonalFixture.h"
 #include "game/social/AppleSignInSession.h"
+#include "game/market/FreeGoldsAfterHour.h"
 #include "game/ui/DisplayText.h"
 #include "platform/Log.h"
 #include "platform/apple/SandboxAppleSignIn.h"
@@ -130,18 +131,18 @@ TEST_F(MainScreen, ShowsTheFreeMatchesLeftAndWatchesALowGoldBalance) {
     PersonalChallengeLimiter::StartedFreeMatch();
     PersonalChallengeLimiter::StartedFreeMatch();
     gold->SetBalance(5);
-    int hidden = 0;
-    MainSceneManager::HideFreeGoldsPerHour = [&] { ++hidden; };
     EnterMain();
+    auto shown = [] { return FreeGoldsAfterHour::Instance()->Owner().ActiveSelf(); };
     EXPECT_EQ(TextOf("PersonalChallengeRemainingFreeText"), "3");
     EXPECT_FALSE(Find("SignInWithAppleGO"));
     EXPECT_TRUE(Find("ConnectWithFacebook")) << "not logged in";
     gold->Increase(3);
-    EXPECT_EQ(hidden, 0) << "8 gold: the hourly gift still matters";
+    EXPECT_TRUE(shown()) << "8 gold: the hourly gift still matters";
     gold->Increase(2);
-    EXPECT_EQ(hidden, 1);
+    EXPECT_FALSE(shown());
+    FreeGoldsAfterHour::Instance()->Owner().SetActive(true);
     gold->Increase(2);
-    EXPECT_EQ(hidden, 1) << "watched once";
+    EXPECT_TRUE(shown()) << "watched once";
 }
 
 TEST_F(MainScreen, TheSocialLoginShowsItsOutcomeAndStartsTheChallengesPoller) {
