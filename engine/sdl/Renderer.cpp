@@ -545,6 +545,24 @@ ImageLoad Renderer::LoadImage(const std::filesystem::path& file) {
     return AdoptSurface(IMG_Load(file.c_str()), file.string());
 }
 
+namespace {
+
+bool PngChunksFit(std::span<const std::byte> bytes) {
+    std::size_t at = 8;  // past the signature
+    while (at + 12 <= bytes.size()) {
+        std::uint32_t length = 0;
+        for (int i = 0; i < 4; ++i) length = (length << 8) | std::to_integer<std::uint32_t>(bytes[at + i]);
+        if (length > bytes.size() - at - 12) return false;
+        const bool end = std::to_integer<char>(bytes[at + 4]) == 'I' && std::to_integer<char>(bytes[at + 5]) == 'E' &&
+                         std::to_integer<char>(bytes[at + 6]) == 'N' && std::to_integer<char>(bytes[at + 7]) == 'D';
+        at += 12 + length;
+        if (end) return true;
+    }
+    return at == bytes.size();
+}
+
+}  // namespace
+
 ImageLoad Renderer::LoadImage(std::span<const std::byte> bytes) {
     if (bytes.empty()) {
         return ImageLoad{{}, "Could not read the downloaded picture: no data"};
@@ -565,6 +583,9 @@ ImageLoad Renderer::LoadImage(std::span<const std::byte> bytes) {
     const bool jpeg = startsWith({0xFF, 0xD8, 0xFF});
     const std::string what = "of " + std::to_string(bytes.size()) + " downloaded bytes";
     if (!png && !jpeg) return ImageLoad{{}, "Could not read the picture " + what + ": not a PNG or JPEG picture"};
+    // A downloaded picture is whole in memory, so every PNG chunk must fit inside it; a
+    // chunk claiming more would have the decoder read and checksum past the end for seconds.
+    if (png && !PngChunksFit(bytes)) return ImageLoad{{}, "Could not read the picture " + what + ": a damaged PNG picture"};
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     SDL_Surface* surface = nullptr;
     if (rw != nullptr) {

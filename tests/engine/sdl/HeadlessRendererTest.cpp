@@ -215,6 +215,17 @@ TEST_F(HeadlessRenderer, BrokenPicturesAndUnwritablePathsReportErrors) {
     const std::vector<std::byte> truncatedPng{std::byte{0x89}, std::byte{'P'}, std::byte{'N'}, std::byte{'G'},
                                               std::byte{'\r'}, std::byte{'\n'}, std::byte{0x1A}, std::byte{'\n'}};
     EXPECT_FALSE(renderer->LoadImage(std::span<const std::byte>(truncatedPng)).image);
+    // A 1x1 header followed by a chunk that claims 1.6 GB: refused before the decoder
+    // spends seconds reading and checksumming past the end (found by fuzzing).
+    const std::vector<unsigned> overlong{0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49,
+                                         0x48, 0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x00,
+                                         0x00, 0x00, 0x00, 0x3a, 0x7e, 0x9b, 0x55, 0x60, 0x00, 0x70, 0x6f, 0x73, 0x74,
+                                         0x73, 0x63, 0x72, 0x00, 0x00, 0x02, 0x00, 0x01, 0x48, 0xaf, 0xa4, 0x71};
+    std::vector<std::byte> overlongBytes;
+    for (unsigned b : overlong) overlongBytes.push_back(static_cast<std::byte>(b));
+    const auto damaged = renderer->LoadImage(std::span<const std::byte>(overlongBytes));
+    EXPECT_FALSE(damaged.image);
+    EXPECT_NE(damaged.error.find("a damaged PNG picture"), std::string::npos) << damaged.error;
     EXPECT_FALSE(renderer->LoadImage("/nonexistent/picture.png").error.empty());
     const auto saved = renderer->SaveScreenshot("/proc/qilaa/cannot/frame.png");
     EXPECT_FALSE(saved.ok());
