@@ -4,8 +4,10 @@
 
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
+#include "game/scenes/CastleChallengeScene.h"
 #include "game/scenes/IntroScene.h"
 #include "game/scenes/MainScene.h"
+#include "game/scenes/MapScene.h"
 #include "game/scenes/PersistentFrame.h"
 #include "game/scenes/PersonalChallengeScene.h"
 #include "game/scenes/SplashScene.h"
@@ -19,4 +21,6 @@ void GameScenes::RegisterAll(engine::SceneManager& scenes) {
     scenes.RegisterScene(std::string(SceneLoader::Intro), &IntroScene::Build);
     scenes.RegisterScene(std::string(SceneLoader::Main), &MainScene::Build);
     scenes.RegisterScene(std::string(SceneLoader::PersonalChallange), &PersonalChallengeScene::Build);
+    scenes.RegisterScene(std::string(SceneLoader::Map), &MapScene::Build);
+    scenes.RegisterScene(std::string(SceneLoader::CastleChallange), &CastleChallengeScene::Build);
 }
