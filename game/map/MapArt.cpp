@@ -129,7 +129,7 @@ const std::array<CastlePalette, 5> kCastlePalettes{{
 
 Vec2 MapArt::NodePosition(int m) {
     const float t = static_cast<float>(m - 1);
-    return {PageWidth / 2 + 150 * std::sin(t * 0.78f), 72 + t * 71};
+    return {PageWidth / 2 + 150 * std::sin(t * 0.78f), 72 + t * 66};
 }
 
 Picture MapArt::PagePicture(int n) {
@@ -151,7 +151,7 @@ Picture MapArt::PagePicture(int n) {
     for (int i = 0; i < 26; ++i) {
         const float y = 40 + Hash(n * 7, i) * 920;
         float x = 20 + Hash(i * 3, n) * (PageWidth - 40);
-        const float roadX = PageWidth / 2 + 150 * std::sin(((1000 - y) - 72) / 71 * 0.78f);
+        const float roadX = PageWidth / 2 + 150 * std::sin(((1000 - y) - 72) / 66 * 0.78f);
         if (std::fabs(x - roadX) < 70) x = roadX < PageWidth / 2 ? roadX + 90 + Hash(i, 5) * 80 : roadX - 90 - Hash(i, 6) * 80;
         if (y < 1000 - 500 - CastleRise + 130 && y > 1000 - 500 - CastleRise - 140 && std::fabs(x - PageWidth / 2) < 170)
             continue;

@@ -48,6 +48,8 @@ void MapUIScript::Start() {
             page->SetOrder(++k, *progress);
             page->SetNodesOrders(*progress);
         }
+    // The map opens at its bottom, where the path starts, and glides up from there.
+    if (auto* scroll = ScrollRect.Get()) scroll->SetNormalizedPosition(0);
     StartTask(ScrollToAttentionPosition());
 }
 

@@ -51,15 +51,13 @@ void Node(engine::GameObject& nodes, int page, int m, const ui::Picture& locked)
     const ui::Vec2 at = MapArt::NodePosition(m);
     o.GetComponent<ui::RectTransform>()->SetAnchors({0, 0}, {0, 0}).SetPivot({0.5f, 0.5f}).SetAnchoredPosition(at).SetSizeDelta(
         {MapArt::NodeSize, MapArt::NodeSize});
-    auto& node = o.AddComponent<MapNode>();
-    node.AttentionEffect = engine::Handle<engine::GameObject>(&Attention(o, 128));
-    auto& face = Widgets::Rect(o, "Button");
-    face.GetComponent<ui::RectTransform>()->Stretch();
-    auto& image = Picture(face, locked, true);
-    auto& button = face.AddComponent<ui::Button>();
+    auto& image = Picture(o, locked, true);
+    auto& button = o.AddComponent<ui::Button>();
     button.SetTargetGraphic(&image);
     button.SetInteractable(false);
-    auto& number = Widgets::Label(face, "Text", "", 26, ui::Color{255, 255, 255, 255});
+    auto& node = o.AddComponent<MapNode>();
+    node.AttentionEffect = engine::Handle<engine::GameObject>(&Attention(o, 128));
+    auto& number = Widgets::Label(o, "Text", "", 26, ui::Color{255, 255, 255, 255});
     number.Owner().GetComponent<ui::RectTransform>()->Stretch(0, 4, 0, 0);
     number.SetBold(true).SetAlignment(ui::HAlign::Center, ui::VAlign::Middle);
     node.Button = engine::Handle<ui::Button>(&button);
@@ -71,14 +69,16 @@ MapCastle& Castle(engine::GameObject& page, int n) {
     auto& o = Widgets::Rect(page, "castle_" + std::to_string(n));
     o.GetComponent<ui::RectTransform>()->Place({0.5f, 0.5f}, {MapArt::CastleWidth, MapArt::CastleHeight + 40},
                                                {0, MapArt::CastleRise});
+    // The whole castle with its ribbon is the button; the picture only shows its state.
+    auto& hit = o.AddComponent<ui::Image>(ui::Color{255, 255, 255, 0}, true);
+    auto& button = o.AddComponent<ui::Button>();
+    button.SetTargetGraphic(&hit);
+    button.SetInteractable(false);
     auto& castle = o.AddComponent<MapCastle>();
     castle.AttentionEffect = engine::Handle<engine::GameObject>(&Attention(o, 360));
-    auto& face = Widgets::Rect(o, "Button");
+    auto& face = Widgets::Rect(o, "Picture");
     face.GetComponent<ui::RectTransform>()->SetAnchors({0, 0}, {1, 1}).SetOffsetMin({0, 40}).SetOffsetMax({0, 0});
-    auto& image = Picture(face, {}, true);
-    auto& button = face.AddComponent<ui::Button>();
-    button.SetTargetGraphic(&image);
-    button.SetInteractable(false);
+    auto& image = Picture(face, {}, false);
     // The title on a ribbon under the castle.
     auto& ribbon = Widgets::Panel(o, "Ribbon", kRibbon, 14);
     ribbon.GetComponent<ui::RectTransform>()->SetAnchors({0.04f, 0}, {0.96f, 0}).SetPivot({0.5f, 0}).SetSizeDelta({0, 48});
@@ -108,13 +108,15 @@ void Clouds(engine::GameObject& parent) {
     auto& layer = Widgets::Rect(parent, "FogClouds");
     layer.GetComponent<ui::RectTransform>()->Stretch(0, Widgets::FooterHeight, 0, kTopBarHeight);
     auto& fog = layer.AddComponent<FogClouds>();
+    fog.InitialCloudsCount = 4;
+    fog.Interval = 9;
     for (int variant = 0; variant < 3; ++variant)
         fog.CloudsModels.push_back([variant](engine::GameObject& under) -> engine::GameObject& {
             auto& cloud = Widgets::Rect(under, "Cloud");
             const float scale = 0.7f + 0.2f * static_cast<float>(variant);
             cloud.GetComponent<ui::RectTransform>()->SetAnchors({0, 0}, {0, 0}).SetPivot({0, 0}).SetSizeDelta(
                 {220 * scale, 110 * scale});
-            auto& image = cloud.AddComponent<ui::Image>(ui::Color{255, 255, 255, 190}, false);
+            auto& image = cloud.AddComponent<ui::Image>(ui::Color{255, 255, 255, 140}, false);
             image.SetPicture(MapArt::CloudPicture(variant));
             cloud.AddComponent<MapCloud>();
             return cloud;
