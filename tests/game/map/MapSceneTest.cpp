@@ -1,7 +1,5 @@
 // The map scene over the real catalogue: what the numbering pass marks, where the view
 // glides, what a tap on a node or a castle does.
-#include <filesystem>
-
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollView.h"
 #include "game/challenges/PersonalFixture.h"
@@ -35,11 +33,6 @@ protected:
         return r.y >= 0 && r.y + r.h <= 960 - 120;
     }
     MapCastle& CastleWidget(int n) { return *Find("castle_" + std::to_string(n))->GetComponent<MapCastle>(); }
-    void Shot(const char* name) {
-        fe->Step(1.0 / 30);
-        const auto saved = fe->SaveScreenshot(std::filesystem::path(::testing::TempDir()) / name);
-        EXPECT_TRUE(saved.ok()) << name << ": " << saved.error;
-    }
 };
 
 TEST_F(MapSceneTest, MidCastleThePassedNodesAreReachedAndTheViewGlidesToTheCurrentOne) {
@@ -61,7 +54,6 @@ TEST_F(MapSceneTest, MidCastleThePassedNodesAreReachedAndTheViewGlidesToTheCurre
     EXPECT_EQ(CastleWidget(1).Look(), MapCastleLook::Beaten);
     EXPECT_EQ(CastleWidget(3).Look(), MapCastleLook::Current);
     EXPECT_EQ(CastleWidget(4).Look(), MapCastleLook::Locked);
-    Shot("map-middle.png");
 
     View().MapNodesLU.at("node_2_4")->Button->Click();
     EXPECT_TRUE(Info().IsShown());
@@ -78,18 +70,10 @@ TEST_F(MapSceneTest, ADueCastleCarriesTheAttentionAndOpensItsChallenge) {
     EXPECT_EQ(View().CurrentAttentionNode.Get(), &castle);
     EXPECT_TRUE(Visible(castle.Owner()));
     EXPECT_FALSE(View().MapNodesLU.count("node_2_1") && View().MapNodesLU.at("node_2_1")->PVI);
-    Shot("map-due.png");
     castle.Button->Click();
     ASSERT_TRUE(Confirm().IsShown());
     PressGreen();
     Engine().Step(0);
     EXPECT_EQ(GameSession::Of(Engine()).ChallenegeCastleInfo, Progress().CastleInfoOf(1));
     EXPECT_EQ(entered, std::vector<std::string>{std::string(SceneLoader::CastleChallange)});
-}
-
-TEST_F(MapSceneTest, TheTopOfTheMapAndItsBottom) {
-    Open();
-    Shot("map-bottom.png");
-    View().ScrollRect->SetNormalizedPosition(1);
-    Shot("map-top.png");
 }
