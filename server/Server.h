@@ -15,23 +15,32 @@ namespace server {
 class Api;
 namespace sandbox {
 class SandboxNetwork;
+class PushSandbox;
 }
 
 // The question bank that ships with the sources.
 std::filesystem::path DefaultQuestionBank();
+// The worker threads (event loops) a server runs when not told otherwise.
+unsigned DefaultWorkerThreads();
 
 struct ServerOptions {
     std::string host = "127.0.0.1";
     std::uint16_t port = 0;              // 0: any free port
     std::filesystem::path dataDir;       // holds qilaa.db; created when missing
     std::filesystem::path questionBank = DefaultQuestionBank();
-    unsigned threads = 0;                // 0: one per core
+    unsigned threads = 0;                // 0: DefaultWorkerThreads()
     std::chrono::seconds connectionTimeout{30};
     // Serves the sandbox social network under /sandbox/ and lets social logins check
     // their access tokens with it. Its tokens are handed out without a credential, so
     // anyone who reaches the server can sign in as any sandbox account: only for the
-    // game's built-in backend, tests and local trials.
+    // game's built-in backend, tests and local trials. The sandbox push service comes with
+    // it (/sandbox/push/), and friends' challenges and alerts are recorded there.
     bool sandbox = false;
+    // Connections open at once in total (0: the open-file limit less a reserve) and from
+    // one client address (0: no limit of its own). Many players can share one address
+    // behind a carrier's NAT, so the per-address limit is generous.
+    std::size_t maxConnections = 0;
+    std::size_t maxConnectionsPerClient = 4096;
     ApiConfig api;
 };
 
@@ -55,6 +64,8 @@ public:
     Api* GetApi();
     // The sandbox social network served under /sandbox/; none unless options.sandbox.
     sandbox::SandboxNetwork* GetSandbox();
+    // The sandbox push service served under /sandbox/push/; none unless options.sandbox.
+    sandbox::PushSandbox* GetPushSandbox();
 
 private:
     struct Impl;

@@ -71,6 +71,7 @@ protected:
 private:
     void StartChallengesPoller();
     void RemoveLoginHandlers();
+    void RemoveAppleHandlers();
     void SetFreeGoldsInteractable(bool on);
     engine::Task<> EnableFreeGoldsAfter(double seconds);
 
@@ -81,5 +82,8 @@ private:
     engine::ScopedConnection loginCancelled_;
     engine::ScopedConnection loginFailed_;
     engine::ScopedConnection logout_;
+    engine::ScopedConnection appleSuccess_;
+    engine::ScopedConnection appleError_;
+    engine::ScopedConnection appleState_;
     engine::TaskHandle freeGoldsTimer_;
 };

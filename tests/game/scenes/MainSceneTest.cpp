@@ -2,7 +2,10 @@
 // key, the ways into the modes, the friends' challenge behind the social login, the
 // free personal matches left and the low-gold watch.
 #include "game/challenges/PersonalFixture.h"
+#include "game/social/AppleSignInSession.h"
 #include "game/ui/DisplayText.h"
+#include "platform/Log.h"
+#include "platform/apple/SandboxAppleSignIn.h"
 #include "modules/social/SocialFixture.h"
 
 namespace {
@@ -158,9 +161,12 @@ TEST_F(MainScreen, TheSocialLoginShowsItsOutcomeAndStartsTheChallengesPoller) {
     EnterMain();
     auto& loading = *PermanentObjects::Instance->Loading;
 
-    // Cancelled: only the loading veil goes.
-    Press("ConnectWithFacebook");
+    // Cancelled: only the loading veil goes. The veil is up from the tap on (the
+    // loopback backend may answer within the next frame already).
+    ASSERT_TRUE(ButtonNamed("ConnectWithFacebook"));
+    ButtonNamed("ConnectWithFacebook")->Click();
     EXPECT_TRUE(loading.ActiveSelf());
+    Engine().Step(0);
     ASSERT_TRUE(Pump([&] { return !loading.ActiveSelf(); }));
     EXPECT_TRUE(Find("ConnectWithFacebook"));
     EXPECT_FALSE(Info().IsShown());
@@ -178,6 +184,42 @@ TEST_F(MainScreen, TheSocialLoginShowsItsOutcomeAndStartsTheChallengesPoller) {
     Press("GoToFriendsChallenge");
     Engine().Step(0);
     EXPECT_EQ(entered, std::vector<std::string>{"friends"});
+}
+
+}  // namespace
+
+namespace {
+
+// The Apple button stays hidden; the flow behind it holds the veil until the login ends
+// and keeps the button hidden whatever the answer.
+TEST_F(MainScreen, SignInWithAppleHoldsTheVeilUntilTheLoginEndsAndTheButtonStaysHidden) {
+    struct Case {
+        platform::apple::SandboxLoginOutcome outcome;
+        const char* logged;
+    };
+    for (const Case& c : {Case{platform::apple::SandboxLoginOutcome::Cancel, "Error when Login with Apple"},
+                          Case{platform::apple::SandboxLoginOutcome::Authorize, "Hiding Wait Panel"}}) {
+        SCOPED_TRACE(c.logged);
+        platform::apple::SandboxAppleOptions options;
+        options.account = {"apple-main-screen", "", "Apple Player"};
+        options.outcome = c.outcome;
+        Engine().GetServices().Provide(
+            std::make_unique<AppleSignInSession>(std::make_shared<platform::apple::SandboxAppleSignIn>(options)));
+        EnterMain();
+        ASSERT_TRUE(Main().SignInWithAppleGO);
+        EXPECT_FALSE(Main().SignInWithAppleGO->ActiveSelf());
+        bool logged = false;
+        const std::size_t sink = platform::Log::AddSink([&](platform::LogLevel, std::string_view line) {
+            if (line == c.logged) logged = true;
+        });
+        auto& loading = *PermanentObjects::Instance->Loading;
+        Main().SignInWithApple();
+        EXPECT_TRUE(loading.ActiveSelf());
+        EXPECT_TRUE(Pump([&] { return !loading.ActiveSelf(); }, 200, 0.1));
+        platform::Log::RemoveSink(sink);
+        EXPECT_TRUE(logged);
+        EXPECT_FALSE(Main().SignInWithAppleGO->ActiveSelf());
+    }
 }
 
 }  // namespace
