@@ -4,9 +4,11 @@
 
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
+#include "game/scenes/CastleChallengeScene.h"
 #include "game/scenes/IntroScene.h"
 #include "game/scenes/MainScene.h"
 #include "game/scenes/MarketScene.h"
+#include "game/scenes/MapScene.h"
 #include "game/scenes/PersistentFrame.h"
 #include "game/scenes/PersonalChallengeScene.h"
 #include "game/scenes/SettingsScene.h"
@@ -24,4 +26,6 @@ void GameScenes::RegisterAll(engine::SceneManager& scenes) {
     MarketScene::RegisterTemplates(scenes);
     scenes.RegisterScene(std::string(SceneLoader::Market), &MarketScene::Build);
     scenes.RegisterScene(std::string(SceneLoader::Settings), &SettingsScene::Build);
+    scenes.RegisterScene(std::string(SceneLoader::Map), &MapScene::Build);
+    scenes.RegisterScene(std::string(SceneLoader::CastleChallange), &CastleChallengeScene::Build);
 }

@@ -58,6 +58,8 @@ public:
     static bool IsArabic(std::string_view strCompare);
     // "node_3_7" -> 27: the node's running number on the whole path; 0 for other names.
     static int ConvertCastlenNameToOrder(std::string_view name);
+    // The header's castle number follows the current node.
+    static void RefreshHeaderCastleNumber();
 
     void OnLogin(const Tovaro::BaaS::LoginResult& result);
     void rewardVideoOnSuccess();
@@ -79,7 +81,6 @@ protected:
 private:
     engine::Task<> DownloadPicture(engine::Handle<engine::ui::Image> image, std::string url);
     static void ShowAlternativeAvatar(engine::ui::Image& image);
-    static void RefreshHeaderCastleNumber();
     void RemoveShareHandlers();
 
     engine::ScopedConnection shareSuccess_;

@@ -28,6 +28,8 @@ public:
     // The castle whose challenge is entered. The map's castle records live for the whole
     // run, so pointing at one is safe across the scene change.
     const CastleInfo* ChallenegeCastleInfo = nullptr;
+    // The online match's prize factor: 1 for the plain challenge, 2 for the double one.
+    int PrizeMultiplyFactor = 1;
     std::optional<Tovaro::BaaS::player> OpponentFriend;
     Tovaro::Storage::WWWSynchronizer WWWSynchronizer;
     // The incoming-challenge state of the challenge requests.

@@ -5,6 +5,7 @@
 #include "game/challenges/PersonalChallengeLimiter.h"
 #include "game/market/FreeGoldsAfterHour.h"
 #include "game/shell/GameManagerScript.h"
+#include "game/shell/GameSession.h"
 #include "game/shell/GameSettings.h"
 #include "game/shell/PermanentBackground.h"
 #include "game/shell/PermanentObjects.h"
@@ -112,13 +113,18 @@ engine::Task<> MainSceneManager::EnableFreeGoldsAfter(double seconds) {
 
 void MainSceneManager::GoToPersonalChallange() { SceneLoader::GoToPersonalChallange(); }
 
+void MainSceneManager::SetPrizeFactor(int factor) {
+    if (GameSession* session = GameSession::Current()) session->PrizeMultiplyFactor = factor;
+    if (SetPrizeMultiplyFactor) SetPrizeMultiplyFactor(factor);
+}
+
 void MainSceneManager::GoToOnlineChallange() {
-    if (SetPrizeMultiplyFactor) SetPrizeMultiplyFactor(1);
+    SetPrizeFactor(1);
     SceneLoader::GoToMap();
 }
 
 void MainSceneManager::GoToDoubleOnlineChallange() {
-    if (SetPrizeMultiplyFactor) SetPrizeMultiplyFactor(2);
+    SetPrizeFactor(2);
     SceneLoader::GoToMap();
 }
 

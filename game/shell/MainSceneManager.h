@@ -28,7 +28,8 @@ public:
     // when that mode is part of the build, and skipped while empty.
     // The friends' challenge poller, started after the given delay in seconds.
     static inline std::function<void(float)> StartCheckingForChallenges;
-    // The prize factor of the online match the map is opened for (1 single, 2 double).
+    // Told the prize factor of the online match the map is opened for (1 single, 2
+    // double), which the run's session keeps.
     static inline std::function<void(int)> SetPrizeMultiplyFactor;
 
     // Balance up to which the free-gold-after-an-hour widget is of use.
@@ -47,6 +48,7 @@ public:
 
     void GoToPersonalChallange();
     void GoToOnlineChallange();
+    static void SetPrizeFactor(int factor);
     void GoToDoubleOnlineChallange();
     void GoToFriendsChallenge();
     void GoToLeaderBoard();

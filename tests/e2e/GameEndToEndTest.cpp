@@ -273,6 +273,37 @@ TEST_F(GameEndToEnd, AMarketPurchaseThroughTheSandboxStoreAddsThePackOnce) {
     EXPECT_EQ(game.Finish(), 0);
 }
 
+TEST_F(GameEndToEnd, TheRandomChallengeOpensTheMapOnThePlayersNode) {
+    auto& game = Launch({"--headless", "--automation", "--seed", "7", "--ads", "none"});
+    ASSERT_OK(game.Must("wait-scene main 60"));
+    ASSERT_TRUE(WaitForHeaderGold("40")) << HeaderGold();
+    ASSERT_OK(game.Must("tap GoToOnlineChallange"));
+    ASSERT_OK(game.Must("wait-scene map 10"));
+    ASSERT_OK(game.Must("sleep 3"));
+
+    // A fresh player stands on node 1 of castle 1: it carries the attention effect, is
+    // on screen above the footer and can be pressed; the next node is locked.
+    const json ring = game.Must("find MapScene/MapScroll/Content/MapGroup1/Page1/Nodes/node_1_1/AttentionEffect");
+    ASSERT_OK(ring);
+    EXPECT_TRUE(ring["object"].value("active", false)) << ring.dump();
+    const json node = game.Must("find node_1_1");
+    ASSERT_OK(node);
+    const json rect = node["object"]["rect"];
+    ASSERT_TRUE(rect.is_array()) << node.dump();
+    EXPECT_GE(rect[1].get<int>(), 0);
+    EXPECT_LE(rect[1].get<int>() + rect[3].get<int>(), 960 - 120) << "hidden under the footer";
+    EXPECT_TRUE(game.Must("get node_1_1 interactable").value("value", false));
+    EXPECT_FALSE(game.Must("get node_1_2 interactable").value("value", true));
+    EXPECT_FALSE(game.Must("get castle_1 interactable").value("value", true)) << "its nodes are being played";
+    EXPECT_NE(ReadFile(ProfileDir() / "qilaa.log").find("castle_node=node_1_1"), std::string::npos)
+        << "the backend is told the first node";
+
+    ASSERT_OK(game.Must("key back"));
+    ASSERT_OK(game.Must("wait-scene main 10"));
+    EXPECT_OK(game.Must("quit"));
+    EXPECT_EQ(game.Finish(), 0);
+}
+
 TEST_F(GameEndToEnd, TheSettingsMuteSwitchesSurviveARestart) {
     ASSERT_TRUE(backend);
     const std::vector<std::string> args = {"--headless", "--automation", "--backend", backend->BaseUrl(), "--seed",

@@ -1,0 +1,48 @@
+#include "game/challenges/CastleChallengeFinishUI.h"
+
+#include <algorithm>
+
+#include "game/challenges/CastleChallengeManager.h"
+#include "game/quiz/QuizManager.h"
+#include "game/shell/GameSettings.h"
+#include "game/shell/PermanentObjects.h"
+#include "modules/store/InventoryItem.h"
+#include "modules/store/StoreManager.h"
+
+namespace {
+
+void SetActive(const engine::Handle<engine::GameObject>& object, bool on) {
+    if (auto* o = object.Get()) o->SetActive(on);
+}
+
+void SetText(const engine::Handle<engine::ui::Text>& text, std::string value) {
+    if (auto* t = text.Get()) t->SetText(std::move(value));
+}
+
+Tovaro::Store::InventoryItem* Golds() {
+    if (auto* objects = PermanentObjects::Instance.Get(); objects && objects->PlayerGolds) return objects->PlayerGolds;
+    return Tovaro::Store::StoreManager::GetInventoryItem("gold");
+}
+
+}  // namespace
+
+void CastleChallengeFinishUI::OnEnable() {
+    auto* manager = Manager.Get();
+    if (!manager) return;
+    SetText(CorrectAnswers, std::to_string(manager->CorrectAnswers));
+    const QuizManager* quiz = QuizManager::Instance.Get();
+    SetText(Time, CastleChallengeManager::TimeText(quiz ? quiz->totalTimer : 0));
+    const bool won = manager->DidWin;
+    SetActive(YouWon, won);
+    SetActive(WonGoldsRow, won);
+    SetActive(YouLost, !won);
+    SetActive(LostGoldsRow, !won);
+    SetActive(Retry, !won);
+    if (won) {
+        SetText(WonGoldText, std::to_string(GameSettings::GoldsOnCastlePass));
+        return;
+    }
+    const int penalty = std::max(0, CastleChallengeManager::PenaltyBase - manager->CorrectAnswers);
+    if (auto* gold = Golds(); gold && penalty > 0) gold->Decrease(penalty);
+    SetText(LostGoldText, "-" + std::to_string(penalty));
+}
