@@ -22,7 +22,9 @@ bool ValidId(const std::string& id) {
            });
 }
 
-std::string NewId() {
+}  // namespace
+
+std::string DeviceId::NewRandomId() {
     static constexpr char kHex[] = "0123456789abcdef";
     std::random_device random;  // the kernel's random source
     std::string id;
@@ -32,6 +34,8 @@ std::string NewId() {
     }
     return id;
 }
+
+namespace {
 
 // Writes to a temporary file, syncs it and renames it over the target, so a crash leaves
 // either no id file or a whole one.
@@ -69,7 +73,7 @@ std::string DeviceId::LoadOrCreate(const std::filesystem::path& file) {
         Log::Error("device id file {} holds no valid id; {} and a new id made", file.string(),
                    ec ? "it could not be moved aside (" + ec.message() + ")" : "moved aside to " + aside.string());
     }
-    std::string id = NewId();
+    std::string id = NewRandomId();
     std::filesystem::create_directories(file.parent_path(), ec);
     if (!WriteWhole(file, id + "\n")) {
         Log::Error("cannot write device id file {}; the device will get another id next run", file.string());

@@ -211,11 +211,18 @@ bool CreateSocialTables(SqliteDb& db, std::string& error) {
     return db.Exec(names.c_str(), &error);
 }
 
-constexpr std::array<Migration, 4> kMigrations{{
+// The key of the save that made the stored version: a save sent again after its reply
+// was lost is answered as the first time instead of being refused for its version.
+bool AddCloudSaveKey(SqliteDb& db, std::string& error) {
+    return db.Exec("ALTER TABLE cloud_saves ADD COLUMN save_key TEXT", &error);
+}
+
+constexpr std::array<Migration, 5> kMigrations{{
     {1, CreateSchema},
     {2, SeedSettings},
     {3, CreatePlayerStateTables},
     {4, CreateSocialTables},
+    {5, AddCloudSaveKey},
 }};
 
 int CurrentVersion(SqliteDb& db, std::string& error) {

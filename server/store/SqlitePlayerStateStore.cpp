@@ -49,32 +49,39 @@ Expected<std::optional<std::int64_t>> SqlitePlayerStateStore::CloudSaveVersion(s
 Expected<CloudSaveOutcome> SqlitePlayerStateStore::StoreCloudSave(std::int64_t accountId,
                                                                   std::optional<std::int64_t> expected,
                                                                   std::int64_t newVersion, const CloudMerge& merge,
-                                                                  std::int64_t now) {
+                                                                  std::int64_t now, std::string_view key) {
     std::lock_guard lock(mutex_);
     // BEGIN IMMEDIATE: the read, the version test and the write are one step, so two
     // saves of one version can never both go through.
     Transaction tx(db_);
     if (!tx.Started()) return Fail("begin cloud save");
     std::optional<CloudSave> current;
+    std::string storedKey;
     {
-        Statement read(db_.Handle(), "SELECT payload, version FROM cloud_saves WHERE account_id = ?1");
+        Statement read(db_.Handle(),
+                       "SELECT payload, version, COALESCE(save_key, '') FROM cloud_saves WHERE account_id = ?1");
         if (!read.Valid()) return Fail("read cloud save");
         read.Bind(1, accountId);
         const int rc = read.Step();
-        if (rc == SQLITE_ROW)
+        if (rc == SQLITE_ROW) {
             current = CloudSave{read.Text(0), read.Int(1)};
-        else if (rc != SQLITE_DONE)
+            storedKey = read.Text(2);
+        } else if (rc != SQLITE_DONE) {
             return Fail("read cloud save");
+        }
     }
+    // The same save again (its reply was lost): it is already in.
+    if (current && !key.empty() && key == storedKey && newVersion == current->version)
+        return CloudSaveOutcome::Repeated;
     if (current && expected != current->version) return CloudSaveOutcome::WrongVersion;
     auto payload = merge(current);
     if (!payload) return CloudSaveOutcome::Refused;
     Statement write(db_.Handle(),
-        "INSERT INTO cloud_saves(account_id, payload, version, updated_at) VALUES(?1, ?2, ?3, ?4) "
+        "INSERT INTO cloud_saves(account_id, payload, version, updated_at, save_key) VALUES(?1, ?2, ?3, ?4, ?5) "
         "ON CONFLICT(account_id) DO UPDATE SET payload = excluded.payload, version = excluded.version, "
-        "updated_at = excluded.updated_at");
+        "updated_at = excluded.updated_at, save_key = excluded.save_key");
     if (!write.Valid()) return Fail("write cloud save");
-    write.Bind(1, accountId).Bind(2, std::string_view(*payload)).Bind(3, newVersion).Bind(4, now);
+    write.Bind(1, accountId).Bind(2, std::string_view(*payload)).Bind(3, newVersion).Bind(4, now).Bind(5, key);
     if (write.Step() != SQLITE_DONE) return Fail("write cloud save");
     if (!tx.Commit()) return Fail("commit cloud save");
     return CloudSaveOutcome::Saved;
