@@ -71,14 +71,7 @@ Color Frame::At(int x, int y) const {
 }
 
 std::string Frame::Rgb() const {
-    std::string rgb;
-    rgb.reserve(pixels.size() * 3);
-    for (std::uint32_t p : pixels) {
-        rgb.push_back(static_cast<char>((p >> 16) & 0xFF));
-        rgb.push_back(static_cast<char>((p >> 8) & 0xFF));
-        rgb.push_back(static_cast<char>(p & 0xFF));
-    }
-    return rgb;
+    return CapturedScreen{width, height, pixels}.Rgb();
 }
 
 Renderer::Renderer(Key, const RendererConfig& config) : config_(config) {}
