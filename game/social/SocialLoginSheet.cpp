@@ -95,14 +95,7 @@ void SocialLoginSheet::ShareScreenFrom(engine::ScreenCapture& screen) {
     Tovaro::Social::SocialsManager::ScreenReader = [&screen]() -> std::optional<Tovaro::Social::ScreenImage> {
         std::optional<engine::CapturedScreen> frame = screen.CaptureScreen();
         if (!frame || frame->width <= 0 || frame->height <= 0) return std::nullopt;
-        std::string rgb;
-        rgb.reserve(frame->pixels.size() * 3);
-        for (std::uint32_t p : frame->pixels) {
-            rgb.push_back(static_cast<char>((p >> 16) & 0xFF));
-            rgb.push_back(static_cast<char>((p >> 8) & 0xFF));
-            rgb.push_back(static_cast<char>(p & 0xFF));
-        }
-        return Tovaro::Social::ScreenImage{frame->width, frame->height, std::move(rgb)};
+        return Tovaro::Social::ScreenImage{frame->width, frame->height, frame->Rgb()};
     };
 }
 
