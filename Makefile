@@ -3,7 +3,7 @@ PRESET ?= $(if $(filter true,$(CI)),ci,default)
 JOBS   ?= $(shell nproc)
 ARGS   ?=
 
-.PHONY: all deps configure build run test test-sanitize bench server clean
+.PHONY: all deps configure build run test test-sanitize fuzz bench server clean
 
 all: build
 
@@ -29,6 +29,13 @@ test-sanitize: deps
 	@cmake --preset sanitize >/dev/null
 	@cmake --build --preset sanitize -j $(JOBS)
 	ctest --preset sanitize -j $(JOBS)
+
+# libFuzzer targets (clang; scripts/deps installs it): FUZZ_SECONDS and FUZZ_RUNS bound each.
+fuzz:
+	@scripts/deps fuzz
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS) --target fuzzers
+	@scripts/fuzz
 
 bench: build
 	@for b in build/bin/bench_*; do echo "== $$b"; $$b; done

@@ -60,6 +60,9 @@ public:
         options_.dataDir = data_;
         options_.questionBank = FindBank();
         options_.threads = threads;
+        // Thousands of players from one loopback address, each polling flat out: the
+        // benches measure the server, not its rate limits.
+        options_.api.limits = server::RateLimitOptions::Unlimited();
         if (server_.Start(options_)) return true;
         std::fprintf(stderr, "server did not start: %s\n", server_.Error().c_str());
         return false;

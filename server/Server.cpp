@@ -1,6 +1,8 @@
 #include "server/Server.h"
 
 #include <thread>
+
+#include <boost/asio/ip/address.hpp>
 #include <variant>
 
 #include "server/Log.h"
@@ -11,6 +13,7 @@
 #include "server/sandbox/SandboxNetwork.h"
 #include "server/sandbox/SandboxTokenVerifier.h"
 #include "server/store/SqlitePlayerStateStore.h"
+#include "server/store/SqliteQuestionReportStore.h"
 #include "server/store/SqliteSocialStore.h"
 #include "server/store/SqliteStorage.h"
 
@@ -19,6 +22,15 @@
 #endif
 
 namespace server {
+namespace {
+
+bool IsLoopback(const std::string& host) {
+    boost::system::error_code ec;
+    const auto address = boost::asio::ip::make_address(host, ec);
+    return !ec && address.is_loopback();
+}
+
+}  // namespace
 
 std::filesystem::path DefaultQuestionBank() { return QILAA_QUESTION_BANK_DIR; }
 
@@ -30,6 +42,26 @@ struct Server::Impl {
     std::unique_ptr<Api> api;
     HttpListener listener;  // last: stopped and destroyed before what its workers use
 };
+
+bool Server::StartSandbox(Impl& impl, const std::filesystem::path& dataDir) {
+    auto social = sandbox::SandboxNetwork::Open(dataDir / "sandbox.db");
+    if (!social) {
+        error_ = "cannot open the sandbox social network's database: " + social.Error();
+        return false;
+    }
+    impl.sandbox = std::move(*social);
+    auto& socialTokens = impl.api->Context().config.socialTokens;
+    if (!socialTokens) socialTokens = std::make_shared<sandbox::SandboxTokenVerifier>(impl.sandbox->Store());
+    auto& socialFriends = impl.api->Context().config.socialFriends;
+    if (!socialFriends) socialFriends = std::make_shared<sandbox::SandboxFriendSource>(impl.sandbox->Store());
+    impl.api->Mount(
+        "/sandbox/",
+        [network = impl.sandbox.get()](std::string_view method, std::string_view target, std::string_view body) {
+            return network->HandleHttp(method, target, body);
+        },
+        sandbox::SandboxNetwork::kMaxBodyBytes);
+    return true;
+}
 
 Server::Server() = default;
 Server::~Server() { Stop(); }
@@ -72,38 +104,32 @@ bool Server::Start(const ServerOptions& options) {
         error_ = "cannot open the database: " + socialStore.Error();
         return false;
     }
+    auto reports = SqliteQuestionReportStore::Open(options.dataDir / "qilaa.db");
+    if (!reports) {
+        error_ = "cannot open the database: " + reports.Error();
+        return false;
+    }
     ApiConfig api = options.api;
+    api.questionReports = std::move(*reports);
     if (api.catalogueFile.empty()) api.catalogueFile = options.dataDir / "catalogue.json";
     api.playerState = std::move(*playerState);
     api.social = std::move(*socialStore);
     impl->api = std::make_unique<Api>(*impl->storage, impl->bank, api);
-    auto social = sandbox::SandboxNetwork::Open(options.dataDir / "sandbox.db");
-    if (!social) {
-        error_ = "cannot open the sandbox social network's database: " + social.Error();
-        return false;
-    }
-    impl->sandbox = std::move(*social);
-    auto& socialTokens = impl->api->Context().config.socialTokens;
-    if (!socialTokens) socialTokens = std::make_shared<sandbox::SandboxTokenVerifier>(impl->sandbox->Store());
-    auto& socialFriends = impl->api->Context().config.socialFriends;
-    if (!socialFriends) socialFriends = std::make_shared<sandbox::SandboxFriendSource>(impl->sandbox->Store());
-    impl->api->Mount(
-        "/sandbox/",
-        [network = impl->sandbox.get()](std::string_view method, std::string_view target, std::string_view body) {
-            return network->HandleHttp(method, target, body);
-        },
-        sandbox::SandboxNetwork::kMaxBodyBytes);
+    if (options.sandbox && !StartSandbox(*impl, options.dataDir)) return false;
     unsigned threads = options.threads;
     if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
     if (!impl->listener.Start(options.host, options.port, threads, *impl->api, options.connectionTimeout,
                               error_)) {
         return false;
     }
-    {
+    if (impl->sandbox) {
         // Picture addresses must be reachable by players: a wildcard bind is reached on loopback.
         std::string host = options.host == "0.0.0.0" ? "127.0.0.1" : options.host == "::" ? "::1" : options.host;
         if (host.find(':') != std::string::npos) host = "[" + host + "]";
         impl->sandbox->SetPublicUrl("http://" + host + ":" + std::to_string(impl->listener.Port()) + "/sandbox/");
+        if (!IsLoopback(options.host))
+            Log::Warning("the sandbox social network is on at " + options.host +
+                         ": anyone who reaches this address can sign in as any sandbox account");
     }
     Log::Info("serving {} questions on port {} with {} workers", impl->bank.Size(), impl->listener.Port(), threads);
     impl_ = std::move(impl);

@@ -27,6 +27,11 @@ struct ServerOptions {
     std::filesystem::path questionBank = DefaultQuestionBank();
     unsigned threads = 0;                // 0: one per core
     std::chrono::seconds connectionTimeout{30};
+    // Serves the sandbox social network under /sandbox/ and lets social logins check
+    // their access tokens with it. Its tokens are handed out without a credential, so
+    // anyone who reaches the server can sign in as any sandbox account: only for the
+    // game's built-in backend, tests and local trials.
+    bool sandbox = false;
     ApiConfig api;
 };
 
@@ -48,11 +53,12 @@ public:
     const std::string& Error() const { return error_; }
     // The request handling behind the socket, for tests that drive the clock.
     Api* GetApi();
-    // The sandbox social network served under /sandbox/.
+    // The sandbox social network served under /sandbox/; none unless options.sandbox.
     sandbox::SandboxNetwork* GetSandbox();
 
 private:
     struct Impl;
+    bool StartSandbox(Impl& impl, const std::filesystem::path& dataDir);
     std::unique_ptr<Impl> impl_;
     std::string error_;
 };

@@ -121,6 +121,7 @@ int main(int argc, char** argv) {
         server::ServerOptions options;
         options.dataDir = profileDir / "backend";
         options.threads = 2;
+        options.sandbox = true;  // the game's social sheet signs in there
         if (!embedded->Start(options)) {
             std::cerr << "qilaa: the built-in backend did not start: " << embedded->Error() << "\n";
             Log::Error("the built-in backend did not start: {}", embedded->Error());

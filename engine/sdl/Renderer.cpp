@@ -552,9 +552,26 @@ ImageLoad Renderer::LoadImage(std::span<const std::byte> bytes) {
     if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
         return ImageLoad{{}, "Could not read the downloaded picture: too large"};
     }
+    // Only the two formats pictures come in are decoded: SDL_image would otherwise try
+    // every decoder it has (SVG, XCF, TGA, ...) on whatever a server sent.
+    const auto startsWith = [&](std::initializer_list<unsigned> magic) {
+        if (bytes.size() < magic.size()) return false;
+        std::size_t i = 0;
+        for (unsigned b : magic)
+            if (std::to_integer<unsigned>(bytes[i++]) != b) return false;
+        return true;
+    };
+    const bool png = startsWith({0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'});
+    const bool jpeg = startsWith({0xFF, 0xD8, 0xFF});
+    const std::string what = "of " + std::to_string(bytes.size()) + " downloaded bytes";
+    if (!png && !jpeg) return ImageLoad{{}, "Could not read the picture " + what + ": not a PNG or JPEG picture"};
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    return AdoptSurface(rw != nullptr ? IMG_Load_RW(rw, 1) : nullptr,
-                        "of " + std::to_string(bytes.size()) + " downloaded bytes");
+    SDL_Surface* surface = nullptr;
+    if (rw != nullptr) {
+        surface = png ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw);
+        SDL_RWclose(rw);
+    }
+    return AdoptSurface(surface, what);
 }
 
 void Renderer::ReleaseImage(const Image& image) {

@@ -9,6 +9,8 @@
 #include "game/challenges/PersonalChallengeFinishUI.h"
 #include "game/challenges/PersonalChallengeIntroUI.h"
 #include "game/challenges/PersonalChallengeManager.h"
+#include "game/quiz/QuestionReport.h"
+#include "game/quiz/QuizManager.h"
 #include "game/scenes/MenuWidgets.h"
 #include "game/scenes/QuizScreen.h"
 #include "game/shell/GameSettings.h"
@@ -139,6 +141,10 @@ void PersonalChallengeScene::Build(engine::Scene& scene) {
     controller.ShareOnFacebookIcon = engine::Handle<engine::GameObject>(&icon);
     auto& home = MenuWidgets::ActionButton(ways, "backHome", "الرئيسية", style::kPrimary, backHome, style::kFontBody);
     MenuWidgets::Cell(home.Owner(), 0, 88, 0, 0.5f);
+    auto& report = MenuWidgets::ActionButton(
+        finishContent, "ReportQuestion", "أبلغ عن خطأ في السؤال الأخير", style::kPanel,
+        [] { QuestionReport::Offer(QuizManager::CurrentQuestion); }, style::kFontSmall);
+    MenuWidgets::Band(report.Owner(), 686, 40, 60);
 
     controller.IntroObject = engine::Handle<engine::GameObject>(&intro);
     controller.QuizObject = engine::Handle<engine::GameObject>(&quiz);

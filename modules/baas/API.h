@@ -73,6 +73,7 @@ public:
                                   ProcessApiCallback<GetGlobalSettingsResult> callback);
     static void GetQuestions(const GetQuestionsRequest& request,
                              ProcessApiCallback<GetQuestionsResult> callback);
+    static void ReportQuestion(const ReportQuestionRequest& request, ProcessApiCallback<result> callback);
     static void GetAccountInfo(const GetAccountInfoRequest& request,
                                ProcessApiCallback<GetAccountInfoResult> callback);
     static void UpdateDisplayName(const UpdateDisplayNameRequest& request,

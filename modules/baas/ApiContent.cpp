@@ -47,6 +47,12 @@ void API::GetQuestions(const GetQuestionsRequest& request, ProcessApiCallback<Ge
     SendRequest<GetQuestionsResult>(Url("question/get.php"), std::move(p), request, Forward(std::move(callback)));
 }
 
+void API::ReportQuestion(const ReportQuestionRequest& request, ProcessApiCallback<result> callback) {
+    Parameters p = GameAndToken();
+    p.Add("QuestionId", request.QuestionId).Add("Reason", request.Reason);
+    SendRequest<result>(Url("question/report.php"), std::move(p), request, Forward(std::move(callback)));
+}
+
 void API::GetAccountInfo(const GetAccountInfoRequest& request, ProcessApiCallback<GetAccountInfoResult> callback) {
     SendRequest<GetAccountInfoResult>(Url("player/get_info.php"), GameAndToken(), request,
                                       Forward(std::move(callback)));

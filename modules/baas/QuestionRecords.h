@@ -1,5 +1,6 @@
 #pragma once
-// Request and result records of the question fetch: one quiz question with its options.
+// Request and result records of the question fetch (one quiz question with its options)
+// and of a player's report of a question.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,6 +15,13 @@ struct GetQuestionsRequest : request {
     std::string Ids;  // comma-separated; an ordinary fetch sends it empty
     std::string Mode;
     std::string ChallengeType;
+};
+
+// A player's report of a question they think wrong. Reason is one of "wrong_answer",
+// "unclear", "offensive" or "other"; the reply has no fields of its own.
+struct ReportQuestionRequest : request {
+    int32_t QuestionId = 0;
+    std::string Reason = "wrong_answer";
 };
 
 struct QuestionResult : result {

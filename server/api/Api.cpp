@@ -17,7 +17,8 @@ Api::Api(Storage& storage, const QuestionBank& bank, ApiConfig config)
                                                         std::chrono::system_clock::now().time_since_epoch())
                                                         .count());
                },
-               nullptr} {
+               nullptr},
+      throttle_(context_.config.limits) {
     context_.rooms = std::make_shared<MemoryRoomStore>(context_.config.rooms);
     RegisterEndpoints(router_);
 }
@@ -45,7 +46,8 @@ std::size_t Api::LargestBodyLimit() const {
     return largest;
 }
 
-Reply Api::HandleHttp(std::string_view method, std::string_view target, std::string_view body) {
+Reply Api::HandleHttp(std::string_view method, std::string_view target, std::string_view body,
+                      std::string_view client) {
     if (const Mounted* m = MountFor(target)) return m->service(method, target, body);
     const auto split = SplitTarget(target, "/api/");
     if (!split) return Failure(errors::kNotFound, "", "no endpoint at this path; the service lives under /api/", 404);
@@ -65,7 +67,10 @@ Reply Api::HandleHttp(std::string_view method, std::string_view target, std::str
     Request request;
     request.path = std::string(path);
     request.fields = std::move(std::get<FormFields>(admitted));
-    return Handle(request);
+    if (auto refusal = throttle_.Admit(request, client)) return std::move(*refusal);
+    Reply reply = Handle(request);
+    throttle_.Settle(request, client, reply);
+    return reply;
 }
 
 }  // namespace server

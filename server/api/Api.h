@@ -20,9 +20,10 @@ public:
     Api(Storage& storage, const QuestionBank& bank, ApiConfig config);
 
     Reply Handle(const Request& request);
-    // Checks the method and the /api/ prefix and parses the form body first; every
-    // refusal is a JSON error object.
-    Reply HandleHttp(std::string_view method, std::string_view target, std::string_view body);
+    // Checks the method and the /api/ prefix, parses the form body and applies the rate
+    // limits of the calling address first; every refusal is a JSON error object.
+    Reply HandleHttp(std::string_view method, std::string_view target, std::string_view body,
+                     std::string_view client = {});
 
     // A service hosted beside the game's endpoints under its own path prefix (the sandbox
     // social network under /sandbox/). It gets the raw method, target and body. Mount
@@ -46,6 +47,7 @@ private:
 
     Router router_;
     ApiContext context_;
+    RequestThrottle throttle_;
     std::vector<Mounted> mounts_;
 };
 

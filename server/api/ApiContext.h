@@ -7,12 +7,14 @@
 #include <memory>
 #include <string>
 
+#include "server/api/RequestThrottle.h"
 #include "server/api/SocialFriendSource.h"
 #include "server/api/SocialTokenVerifier.h"
 #include "server/model/ActivityTracker.h"
 #include "server/model/QuestionBank.h"
 #include "server/model/RoomStore.h"
 #include "server/store/PlayerStateStore.h"
+#include "server/store/QuestionReportStore.h"
 #include "server/store/SocialStore.h"
 #include "server/store/Storage.h"
 
@@ -27,6 +29,8 @@ struct ApiConfig {
     // Where cloud saves, player data and timers are kept; set by whoever starts the
     // service (the player-state endpoints answer a storage failure without it).
     std::shared_ptr<PlayerStateStore> playerState;
+    // Where players' question reports go; without one a report is a storage failure.
+    std::shared_ptr<QuestionReportStore> questionReports;
     RoomOptions rooms;
     // Vouches for the access token of a social login. The server installs the sandbox
     // network's when none is given; without one, social logins are refused.
@@ -43,6 +47,9 @@ struct ApiConfig {
     std::int64_t onlineSeconds = 60;
     // A win counts against a player only when the two were in one room this recently.
     std::int64_t meetingWindowSeconds = 20 * 60;
+    // Rate limits of calls that come over HTTP (Api::Handle, used by tests and tools in
+    // the same process, is never limited).
+    RateLimitOptions limits;
 };
 
 struct ApiContext {

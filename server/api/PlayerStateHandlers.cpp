@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "server/api/Endpoints.h"
+#include "server/model/ClientJson.h"
 #include "server/api/PlayerCaller.h"
 #include "server/api/PlayerRecord.h"
 #include "server/api/Replies.h"
@@ -22,7 +23,7 @@ Reply SetPlayerData(const Request& request, ApiContext& context) {
     const auto text = request.FieldOr("Data");
     if (text.empty()) return Missing("Data");
     if (text.size() > kMaxDataBytes) return Failure(errors::kTooLarge, "Data", "Data is larger than 4 KiB");
-    const Json data = Json::parse(text, nullptr, false);
+    const Json data = ParseClientJson(text);
     if (!data.is_object()) return Wrong("Data", "Data must be a JSON object");
     PlayerData stored;
     if (auto it = data.find("castle_node"); it != data.end() && !it->is_null()) {

@@ -1,6 +1,8 @@
 // Quiz questions: an ordinary batch chosen for the player, or exactly the questions an
-// online match agreed on.
+// online match agreed on; and a player's report of a question they think wrong.
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <random>
 
 #include "server/api/Auth.h"
@@ -54,7 +56,7 @@ Reply GetQuestions(const Request& request, ApiContext& context) {
     int order = 0;
     if (const auto text = request.FieldOr("Order"); !text.empty()) {
         auto parsed = ParseInt(text);
-        if (!parsed) return Wrong("Order", "Order must be a whole number");
+        if (!parsed || *parsed < 0) return Wrong("Order", "Order must be a whole number from 0");
         order = *parsed;
     }
 
@@ -74,31 +76,52 @@ Reply GetQuestions(const Request& request, ApiContext& context) {
         }
     } else {
         // Mode and ChallengeType do not narrow the choice: every mode plays the same bank.
-        std::vector<int> served;
         auto updated = context.storage.UpdateRecentQuestions(
-            auth.session->accountId, [&](std::vector<int> recent) {
-                for (std::size_t index : PickBatch(bank, recent, order, ThreadRng())) {
-                    chosen.push_back(&bank.Questions()[index]);
-                    served.push_back(bank.Questions()[index].id);
-                }
-                return Remember(std::move(recent), served, bank.Size());
+            auth.session->accountId, [&](const std::vector<int>& served) {
+                auto batch = PickBatch(bank, served, order, ThreadRng());
+                for (std::size_t index : batch.indexes) chosen.push_back(&bank.Questions()[index]);
+                return std::move(batch.served);
             });
         if (!updated) return StorageFailure();
         return QuestionsReply(chosen);
     }
 
-    // Questions fetched by id were played too: the next ordinary batch avoids them.
-    std::vector<int> served;
-    for (const Question* q : chosen) served.push_back(q->id);
-    auto updated = context.storage.UpdateRecentQuestions(auth.session->accountId, [&](std::vector<int> recent) {
-        return Remember(std::move(recent), served, bank.Size());
+    // Questions fetched by id were played too: ordinary batches treat them as seen.
+    std::vector<int> fetched;
+    for (const Question* q : chosen) fetched.push_back(q->id);
+    auto updated = context.storage.UpdateRecentQuestions(auth.session->accountId, [&](std::vector<int> served) {
+        return Remember(std::move(served), fetched, bank);
     });
     if (!updated) return StorageFailure();
     return QuestionsReply(chosen);
 }
 
+Reply ReportQuestion(const Request& request, ApiContext& context) {
+    if (auto refusal = CheckGame(request, context)) return *refusal;
+    auto auth = Authenticate(request, context);
+    if (!auth.session) return auth.refusal;
+
+    const auto idText = request.FieldOr("QuestionId");
+    if (idText.empty()) return Missing("QuestionId");
+    const auto id = ParseInt(idText);
+    if (!id || !context.bank.Find(*id)) return Wrong("QuestionId", "there is no such question");
+    const auto reason = request.FieldOr("Reason");
+    if (reason.empty()) return Missing("Reason");
+    if (std::find(std::begin(kReportReasons), std::end(kReportReasons), reason) == std::end(kReportReasons))
+        return Wrong("Reason", "Reason must be wrong_answer, unclear, offensive or other");
+
+    if (!context.config.questionReports) return StorageFailure();
+    auto stored = context.config.questionReports->Report(
+        QuestionReport{auth.session->accountId, *id, std::string(reason), context.now()});
+    if (!stored) return StorageFailure();
+    return Success();
+}
+
 }  // namespace
 
-void RegisterQuestionEndpoints(Router& router) { router.Add("question/get.php", GetQuestions); }
+void RegisterQuestionEndpoints(Router& router) {
+    router.Add("question/get.php", GetQuestions);
+    router.Add("question/report.php", ReportQuestion);
+}
 
 }  // namespace server

@@ -19,6 +19,7 @@ inline constexpr std::string_view kDuplicate = "duplicate";
 inline constexpr std::string_view kNotFound = "not_found";
 inline constexpr std::string_view kTooLarge = "too_large";
 inline constexpr std::string_view kServerError = "server_error";
+inline constexpr std::string_view kTooManyRequests = "too_many_requests";
 }  // namespace errors
 
 // `fields` must be an object; "isError": false is put first.

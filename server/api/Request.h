@@ -1,6 +1,7 @@
 #pragma once
 // What a handler sees of one call and what it answers: the path below /api/ with the
 // form fields in the order they were posted, and a status with the JSON body.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +35,7 @@ struct Reply {
     int status = 200;
     std::string body;         // one JSON object, unless contentType says otherwise
     std::string contentType;  // empty: JSON
+    std::int64_t retryAfterSeconds = 0;  // sent as Retry-After when above 0
 };
 
 }  // namespace server

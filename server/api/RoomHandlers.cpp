@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "server/api/Auth.h"
+#include "server/model/ClientJson.h"
 #include "server/api/Endpoints.h"
 #include "server/api/Replies.h"
 #include "server/http/Utf8.h"
@@ -123,7 +124,7 @@ Reply CheckRoom(const Request& request, ApiContext& context) {
 std::variant<Json, Reply> ReadParams(std::string_view text) {
     if (text.empty()) return Missing("Params");
     if (text.size() > kMaxParamsBytes) return Failure(errors::kTooLarge, "Params", "Params is larger than 8 KiB");
-    Json params = Json::parse(text, nullptr, false);
+    Json params = ParseClientJson(text);
     if (!params.is_object()) return Wrong("Params", "Params must be a JSON object");
     const auto types = params.find("Types");
     const auto values = params.find("Values");

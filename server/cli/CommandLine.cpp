@@ -9,6 +9,7 @@
 
 #include "server/Log.h"
 #include "server/Server.h"
+#include "server/cli/CheckBankCommand.h"
 #include "server/model/GlobalSettings.h"
 #include "server/model/QuestionBank.h"
 #include "server/sandbox/SandboxCommand.h"
@@ -25,7 +26,35 @@ struct ServeArgs {
     unsigned threads = 0;
     long long tokenDays = 0;
     bool quiet = false;
+    bool sandbox = false;
+    std::string loginLimit, signupLimit, requestLimit;
 };
+
+// "N/S": N calls at once and N more every S seconds; "off": no limit.
+bool ParseLimit(const std::string& text, RateLimit& out) {
+    if (text == "off") {
+        out = RateLimit{};
+        return true;
+    }
+    const std::size_t slash = text.find('/');
+    if (slash == std::string::npos) return false;
+    auto number = [](const std::string& digits, long long max, long long& value) {
+        auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        return !digits.empty() && ec == std::errc{} && end == digits.data() + digits.size() && value >= 1 &&
+               value <= max;
+    };
+    long long n = 0, seconds = 0;
+    if (!number(text.substr(0, slash), 1'000'000, n) || !number(text.substr(slash + 1), 86'400, seconds)) return false;
+    out = RateLimit{static_cast<double>(n), static_cast<double>(n) / static_cast<double>(seconds)};
+    return true;
+}
+
+const CLI::Validator kRateLimit(
+    [](std::string& text) -> std::string {
+        RateLimit limit;
+        return ParseLimit(text, limit) ? "" : "takes N/SECONDS (e.g. 60/60) or off";
+    },
+    "N/SECONDS");
 
 bool ParseListen(const std::string& text, std::string& host, std::uint16_t& port) {
     const std::size_t colon = text.rfind(':');
@@ -60,6 +89,10 @@ int Serve(const ServeArgs& a, std::ostream& out, std::ostream& err, const std::f
     options.threads = a.threads;
     if (a.tokenDays > 0) options.api.tokenLifetimeSeconds = a.tokenDays * 24 * 3600;
     if (!a.gameId.empty()) options.api.gameId = a.gameId;
+    options.sandbox = a.sandbox;
+    if (!a.loginLimit.empty()) ParseLimit(a.loginLimit, options.api.limits.login);
+    if (!a.signupLimit.empty()) ParseLimit(a.signupLimit, options.api.limits.signup);
+    if (!a.requestLimit.empty()) ParseLimit(a.requestLimit, options.api.limits.request);
     Log::SetVerbose(!a.quiet);
 
     // A server installed away from its source tree finds no default bank: say so plainly
@@ -120,28 +153,6 @@ int Settings(const std::string& data, const std::string& verb, const std::string
     return 0;
 }
 
-int CheckBank(const std::string& bankFolder, std::ostream& out, std::ostream& err) {
-    const std::filesystem::path folder = bankFolder.empty() ? DefaultQuestionBank() : std::filesystem::path(bankFolder);
-    std::error_code missing;
-    if (!std::filesystem::exists(folder, missing)) {
-        err << "qilaa-server: the question bank folder " << folder.string()
-            << " does not exist; give the folder of the question files with --question-bank PATH\n";
-        return 1;
-    }
-    auto loaded = QuestionBank::Load(folder);
-    if (auto* problems = std::get_if<BankProblems>(&loaded)) {
-        err << "qilaa-server: the question bank " << folder.string() << " has problems:\n";
-        for (const auto& line : problems->lines) err << "  " << line << "\n";
-        return 1;
-    }
-    const auto& bank = std::get<QuestionBank>(loaded);
-    std::size_t levels[3] = {};
-    for (const auto& q : bank.Questions()) ++levels[static_cast<int>(q.level)];
-    out << bank.Size() << " questions (" << levels[0] << " easy, " << levels[1] << " medium, " << levels[2]
-        << " hard) in " << folder.string() << "\n";
-    return 0;
-}
-
 // The words of the command line, kept while the parser runs.
 struct Words {
     ServeArgs serve;
@@ -177,10 +188,20 @@ void AddSettingsCommands(CLI::App& app, Words& w) {
 }
 
 void AddCheckBankCommand(CLI::App& app, Words& w) {
-    CLI::App* check = app.add_subcommand("check-bank", "Checks the question bank and reports every bad entry.");
+    CLI::App* check = app.add_subcommand(
+        "check-bank",
+        "Checks the question bank: every bad entry, near-duplicate questions, an option repeated within a "
+        "question, a category whose right options lean to one position or that holds fewer than 80 questions. "
+        "Prints the count per category, level and right-option position.");
     check->add_option("--question-bank", w.serve.bank, "folder of the question files (*.json)")->type_name("PATH");
+    check->add_option("--data", w.data, "also list the players' question reports kept in this folder's database")
+        ->type_name("DIR");
     check->callback([&w] {
-        w.chosen = [&w](std::ostream& out, std::ostream& err) { return CheckBank(w.serve.bank, out, err); };
+        w.chosen = [&w](std::ostream& out, std::ostream& err) {
+            const std::filesystem::path folder =
+                w.serve.bank.empty() ? DefaultQuestionBank() : std::filesystem::path(w.serve.bank);
+            return RunCheckBank(folder, w.data, out, err);
+        };
     });
 }
 
@@ -201,6 +222,16 @@ void AddServeOptions(CLI::App& app, ServeArgs& a) {
     app.add_option("--token-days", a.tokenDays, "days a login token stays valid (default: 30)")
         ->check(CLI::Range(1LL, 3650LL))
         ->type_name("N");
+    app.add_flag("--sandbox", a.sandbox,
+                 "also serve the sandbox social network under /sandbox/ and check social logins with it; "
+                 "anyone can sign in there as any of its accounts, so it is for local trials only (off by default)");
+    app.add_option("--login-limit", a.loginLimit,
+                   "logins one client address may make: N at once, N more every SECONDS (default 60/60; off lifts it)")
+        ->check(kRateLimit);
+    app.add_option("--signup-limit", a.signupLimit, "accounts one client address may create (default 30/600)")
+        ->check(kRateLimit);
+    app.add_option("--request-limit", a.requestLimit, "other calls one login token may make (default 300/60)")
+        ->check(kRateLimit);
     app.add_flag("--quiet", a.quiet, "log only warnings and errors");
 }
 

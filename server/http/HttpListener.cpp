@@ -18,6 +18,7 @@
 #include "server/Log.h"
 #include "server/api/Api.h"
 #include "server/api/Replies.h"
+#include "server/http/RequestHead.h"
 
 namespace server {
 
@@ -35,10 +36,17 @@ http::response<http::string_body> MakeResponse(Reply reply, unsigned version, bo
     res.set(http::field::server, "qilaa-server");
     res.set(http::field::content_type,
             reply.contentType.empty() ? std::string("application/json; charset=utf-8") : reply.contentType);
+    if (reply.retryAfterSeconds > 0) res.set(http::field::retry_after, std::to_string(reply.retryAfterSeconds));
     res.keep_alive(keepAlive);
     res.body() = std::move(reply.body);
     res.prepare_payload();
     return res;
+}
+
+std::string ClientAddress(beast::tcp_stream& stream) {
+    beast::error_code ec;
+    const auto peer = stream.socket().remote_endpoint(ec);
+    return ec ? std::string() : peer.address().to_string();
 }
 
 // Answers a request that cannot be read to the end, then reads and drops what the peer
@@ -72,21 +80,14 @@ asio::awaitable<void> RunSession(tcp::socket socket, Api& api, std::chrono::seco
             co_await http::async_read_header(stream, buffer, parser, asio::redirect_error(kUseAwaitable, ec));
             std::size_t limit = kMaxBodyBytes;
             if (!ec) {
-                const auto target = parser.get().target();
-                limit = api.BodyLimit(std::string_view(target.data(), target.size()));
-                const auto length = parser.content_length();
-                if (length && *length > limit) {
-                    ec = http::error::body_limit;
-                } else {
-                    parser.body_limit(limit);
-                    co_await http::async_read(stream, buffer, parser, asio::redirect_error(kUseAwaitable, ec));
+                if (auto refusal = CheckRequestHead(parser, api, limit)) {
+                    co_await RefuseAndClose(stream, std::move(*refusal));
+                    co_return;
                 }
+                co_await http::async_read(stream, buffer, parser, asio::redirect_error(kUseAwaitable, ec));
             }
             if (ec == http::error::body_limit) {
-                co_await RefuseAndClose(
-                    stream, Failure(errors::kTooLarge, "",
-                                    "the request body is larger than " + std::to_string(limit / 1024) + " KiB",
-                                    413));
+                co_await RefuseAndClose(stream, BodyTooLarge(limit));
                 co_return;
             }
             if (ec == http::error::end_of_stream || ec == beast::error::timeout ||
@@ -100,7 +101,8 @@ asio::awaitable<void> RunSession(tcp::socket socket, Api& api, std::chrono::seco
             }
             auto& req = parser.get();
             Reply reply = api.HandleHttp(std::string_view(req.method_string().data(), req.method_string().size()),
-                                         std::string_view(req.target().data(), req.target().size()), req.body());
+                                         std::string_view(req.target().data(), req.target().size()), req.body(),
+                                         ClientAddress(stream));
             auto res = MakeResponse(std::move(reply), req.version(), req.keep_alive());
             stream.expires_after(timeout);
             co_await http::async_write(stream, res, asio::redirect_error(kUseAwaitable, ec));

@@ -3,6 +3,7 @@
 #include <utf8.h>
 
 #include <cstdint>
+#include <iterator>
 
 namespace server {
 
@@ -21,5 +22,16 @@ bool HasControlCharacters(std::string_view text) {
     }
     return false;
 }
+
+std::u32string CodePoints(std::string_view text) {
+    std::string valid;
+    utf8::replace_invalid(text.begin(), text.end(), std::back_inserter(valid), U'\uFFFD');
+    std::u32string out;
+    out.reserve(valid.size());
+    utf8::unchecked::utf8to32(valid.begin(), valid.end(), std::back_inserter(out));
+    return out;
+}
+
+void AppendUtf8(std::string& out, char32_t cp) { utf8::append(static_cast<char32_t>(cp), std::back_inserter(out)); }
 
 }  // namespace server

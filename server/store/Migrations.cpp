@@ -1,9 +1,14 @@
 #include "server/store/Migrations.h"
 
 #include <array>
+#include <filesystem>
 #include <string>
+#include <vector>
 
+#include "server/Log.h"
+#include "server/model/DisplayName.h"
 #include "server/model/GlobalSettings.h"
+#include "server/store/ServerSecret.h"
 
 namespace server {
 namespace {
@@ -211,18 +216,92 @@ bool CreateSocialTables(SqliteDb& db, std::string& error) {
     return db.Exec(names.c_str(), &error);
 }
 
+// Device ids were kept as sent; from here on only their keyed digests are.
+bool HashCustomIds(SqliteDb& db, std::string& error) {
+    std::vector<std::pair<std::int64_t, std::string>> rows;
+    {
+        Statement read(db.Handle(), "SELECT id, custom_id FROM accounts WHERE custom_id IS NOT NULL");
+        if (!read.Valid()) return error = db.LastError(), false;
+        for (int rc = read.Step(); rc != SQLITE_DONE; rc = read.Step()) {
+            if (rc != SQLITE_ROW) return error = db.LastError(), false;
+            rows.emplace_back(read.Int(0), read.Text(1));
+        }
+    }
+    if (rows.empty()) return true;
+    const char* file = sqlite3_db_filename(db.Handle(), "main");
+    if (file == nullptr || *file == '\0') return error = "device ids to hash in a database without a folder", false;
+    auto secret = ServerSecret::LoadOrCreate(std::filesystem::path(file).parent_path());
+    if (!secret) return error = secret.Error(), false;
+    Statement write(db.Handle(), "UPDATE accounts SET custom_id = ?2 WHERE id = ?1");
+    if (!write.Valid()) return error = db.LastError(), false;
+    for (const auto& [id, customId] : rows) {
+        const int rc = write.Bind(1, id).Bind(2, std::string_view(secret->CustomIdDigest(customId))).Step();
+        write.Reset();
+        if (rc != SQLITE_DONE) return error = db.LastError(), false;
+    }
+    return true;
+}
+
+// Names are unique by what they look like (DisplayNameKey), not only by their letters.
+// (The search index's name_key of migration 4 is another thing: a looser search form.)
+// Existing names that already look alike all stay; only the first keeps the key.
+bool AddNameSkeletons(SqliteDb& db, std::string& error) {
+    if (!db.Exec("ALTER TABLE accounts ADD COLUMN name_skeleton TEXT", &error)) return false;
+    std::vector<std::pair<std::int64_t, std::string>> rows;
+    {
+        Statement read(db.Handle(), "SELECT id, display_name FROM accounts WHERE display_name IS NOT NULL ORDER BY id");
+        if (!read.Valid()) return error = db.LastError(), false;
+        for (int rc = read.Step(); rc != SQLITE_DONE; rc = read.Step()) {
+            if (rc != SQLITE_ROW) return error = db.LastError(), false;
+            rows.emplace_back(read.Int(0), read.Text(1));
+        }
+    }
+    Statement write(db.Handle(),
+                    "UPDATE accounts SET name_skeleton = ?2 WHERE id = ?1 "
+                    "AND NOT EXISTS (SELECT 1 FROM accounts WHERE name_skeleton = ?2)");
+    if (!write.Valid()) return error = db.LastError(), false;
+    for (const auto& [id, name] : rows) {
+        const std::string key = DisplayNameKey(name);
+        if (key.empty()) continue;
+        const int rc = write.Bind(1, id).Bind(2, std::string_view(key)).Step();
+        write.Reset();
+        if (rc != SQLITE_DONE) return error = db.LastError(), false;
+        if (sqlite3_changes(db.Handle()) == 0)
+            Log::Warning("storage: the name of account " + std::to_string(id) + " looks like an earlier one; kept");
+    }
+    return db.Exec("CREATE UNIQUE INDEX accounts_by_name_skeleton ON accounts(name_skeleton)", &error);
+}
+
+
+// Players' reports of a question they think wrong: one per player and question, the
+// latest reason kept.
+bool CreateQuestionReports(SqliteDb& db, std::string& error) {
+    return db.Exec(R"sql(
+        CREATE TABLE question_reports(
+            account_id  INTEGER NOT NULL REFERENCES accounts(id),
+            question_id INTEGER NOT NULL,
+            reason      TEXT NOT NULL,
+            reported_at INTEGER NOT NULL,
+            PRIMARY KEY(account_id, question_id)) WITHOUT ROWID;
+        CREATE INDEX question_reports_by_question ON question_reports(question_id);
+    )sql", &error);
+}
+
 // The key of the save that made the stored version: a save sent again after its reply
 // was lost is answered as the first time instead of being refused for its version.
 bool AddCloudSaveKey(SqliteDb& db, std::string& error) {
     return db.Exec("ALTER TABLE cloud_saves ADD COLUMN save_key TEXT", &error);
 }
 
-constexpr std::array<Migration, 5> kMigrations{{
+constexpr std::array<Migration, 8> kMigrations{{
     {1, CreateSchema},
     {2, SeedSettings},
     {3, CreatePlayerStateTables},
     {4, CreateSocialTables},
-    {5, AddCloudSaveKey},
+    {5, HashCustomIds},
+    {6, AddNameSkeletons},
+    {7, CreateQuestionReports},
+    {8, AddCloudSaveKey},
 }};
 
 int CurrentVersion(SqliteDb& db, std::string& error) {

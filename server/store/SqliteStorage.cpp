@@ -52,7 +52,9 @@ std::string JoinIds(const std::vector<int>& ids) {
 }  // namespace
 
 Expected<std::unique_ptr<SqliteStorage>> SqliteStorage::Open(const std::filesystem::path& file) {
-    std::unique_ptr<SqliteStorage> s(new SqliteStorage());
+    auto secret = ServerSecret::LoadOrCreate(file.parent_path());
+    if (!secret) return StoreError{secret.Error()};
+    std::unique_ptr<SqliteStorage> s(new SqliteStorage(std::move(*secret)));
     std::string error;
     if (!s->db_.Open(file.string(), error)) return StoreError{file.string() + ": " + error};
     // WAL lets the operator's settings command write while the server reads; NORMAL
@@ -168,7 +170,7 @@ bool SqliteStorage::Prepare(std::string& error) {
     insertSocial_ = Statement(h,
         "INSERT INTO accounts(profile_id, base_id, avatar, created_at, last_login_at) "
         "VALUES(?1, ?2, ?3, ?4, ?4)");
-    setName_ = Statement(h, "UPDATE accounts SET display_name = ?2 WHERE id = ?1");
+    setName_ = Statement(h, "UPDATE accounts SET display_name = ?2, name_skeleton = ?3 WHERE id = ?1");
     setBase_ = Statement(h, "UPDATE accounts SET base_id = id WHERE id = ?1");
     purgeTokens_ = Statement(h, "DELETE FROM tokens WHERE device_account_id = ?1 AND expires_at <= ?2");
     insertToken_ = Statement(h,
@@ -235,9 +237,9 @@ bool SqliteStorage::InsertToken(const TokenRecord& token, std::int64_t accountId
 
 bool SqliteStorage::NameNewAccount(std::int64_t id, const std::string* preferred) {
     auto tryName = [&](std::string_view name) {
+        const std::string key = DisplayNameKey(name);
         StatementUse u(setName_);
-        const int rc = u->Bind(1, id).Bind(2, name).Step();
-        return rc;
+        return u->Bind(1, id).Bind(2, name).Bind(3, NonEmpty(key)).Step();
     };
     if (preferred) {
         const int rc = tryName(*preferred);
@@ -258,9 +260,10 @@ Expected<LoginOutcome> SqliteStorage::DeviceLogin(const DeviceLoginInfo& info,
     Transaction tx(db_);
     if (!tx.Started()) return Fail("device login");
     LoginOutcome out;
+    const std::string customId = secret_.CustomIdDigest(info.customId);
     {
         StatementUse find(accountByCustomId_);
-        const int rc = find->Bind(1, std::string_view(info.customId)).Step();
+        const int rc = find->Bind(1, std::string_view(customId)).Step();
         if (rc == SQLITE_ROW) {
             out.account = AccountFromRow(*find);
         } else if (rc != SQLITE_DONE) {
@@ -271,7 +274,7 @@ Expected<LoginOutcome> SqliteStorage::DeviceLogin(const DeviceLoginInfo& info,
     }
     if (out.newlyCreated) {
         StatementUse ins(insertDevice_);
-        if (ins->Bind(1, std::string_view(info.customId))
+        if (ins->Bind(1, std::string_view(customId))
                 .Bind(2, NonEmpty(info.gpgsId))
                 .Bind(3, std::string_view(info.group))
                 .Bind(4, std::string_view(info.language))
@@ -414,9 +417,10 @@ Expected<std::optional<Account>> SqliteStorage::FindAccount(std::int64_t id) {
 }
 
 Expected<bool> SqliteStorage::SetDisplayName(std::int64_t id, std::string_view name) {
+    const std::string key = DisplayNameKey(name);
     std::lock_guard lock(mutex_);
     StatementUse u(setName_);
-    const int rc = u->Bind(1, id).Bind(2, name).Step();
+    const int rc = u->Bind(1, id).Bind(2, name).Bind(3, NonEmpty(key)).Step();
     if (rc == SQLITE_DONE) return true;
     if ((rc & 0xFF) == SQLITE_CONSTRAINT) return false;
     return Fail("display name update");

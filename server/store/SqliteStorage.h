@@ -1,5 +1,6 @@
 #pragma once
-// Storage in one SQLite file (WAL mode) in the server's data folder. Workers share one
+// Storage in one SQLite file (WAL mode) in the server's data folder, beside the server's
+// secret (device ids are kept only as digests keyed by it). Workers share one
 // connection behind a mutex: each call is a few indexed statements, so the lock is held
 // for microseconds, and SQLite's busy waits (which sleep) never hit the request path.
 // The question fetch, which every match repeats, is served from memory: live sessions
@@ -14,6 +15,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "server/store/ServerSecret.h"
 #include "server/store/Sqlite.h"
 #include "server/store/Storage.h"
 
@@ -48,7 +50,7 @@ public:
     Expected<Done> UpdateRecentQuestions(std::int64_t accountId, const RecentUpdate& update) override;
 
 private:
-    SqliteStorage() = default;
+    explicit SqliteStorage(ServerSecret secret) : secret_(std::move(secret)) {}
     bool Prepare(std::string& error);
     StoreError Fail(std::string_view what);
     std::optional<Account> ReadAccount(std::int64_t id, bool& ok);
@@ -74,6 +76,7 @@ private:
         std::unordered_map<std::int64_t, RecentList> lists;
     };
 
+    ServerSecret secret_;  // keys the stored digests of device ids
     std::mutex sessionMutex_;
     std::unordered_map<std::string, CachedSession> sessions_;
     std::array<RecentStripe, 32> recent_;

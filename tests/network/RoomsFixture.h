@@ -59,6 +59,7 @@ protected:
         server::ServerOptions options;
         options.dataDir = dataDir_;
         options.threads = 2;
+        options.sandbox = true;
         options.api.rooms.clockMs = [this] { return serverMs.load(); };
         ASSERT_TRUE(backend.Start(options)) << backend.Error();
 

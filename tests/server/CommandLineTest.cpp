@@ -4,6 +4,7 @@
 #include "ServerTestSupport.h"
 #include "server/Log.h"
 #include "server/Server.h"
+#include "server/api/Api.h"
 #include "server/cli/CommandLine.h"
 
 namespace servertest {
@@ -62,6 +63,39 @@ TEST(CommandLine, ASettingChangedByTheOperatorReachesARunningServer) {
     EXPECT_EQ(r.out.substr(r.out.size() - 6), "/api/\n");
 }
 
+TEST(CommandLine, TheSandboxIsOffUnlessAskedForAndTheRateLimitsAreSettings) {
+    TempDir data;
+    server::Log::SetVerbose(false);
+    const std::vector<std::string> serve = {"--listen", "127.0.0.1:0", "--data", data.Path().string(),
+                                            "--question-bank", FixtureBank().string(), "--threads", "1", "--quiet"};
+    bool sandbox = true;
+    server::RateLimitOptions limits;
+    auto look = [&](server::Server& s) {
+        sandbox = s.GetSandbox() != nullptr;
+        limits = s.GetApi()->Context().config.limits;
+    };
+    ASSERT_EQ(Cli(serve, look).code, 0);
+    EXPECT_FALSE(sandbox);
+    EXPECT_EQ(limits.login.burst, 60);
+    EXPECT_EQ(limits.request.perSecond, 5);
+
+    auto more = serve;
+    more.insert(more.end(), {"--sandbox", "--login-limit", "10/5", "--signup-limit", "off", "--request-limit", "1000/1"});
+    ASSERT_EQ(Cli(more, look).code, 0);
+    EXPECT_TRUE(sandbox);
+    EXPECT_EQ(limits.login.burst, 10);
+    EXPECT_EQ(limits.login.perSecond, 2);
+    EXPECT_FALSE(limits.signup.Limited());
+    EXPECT_EQ(limits.request.perSecond, 1000);
+
+    for (const char* bad : {"10", "0/5", "10/0", "x/y", "10/5/1"}) {
+        SCOPED_TRACE(bad);
+        auto wrong = serve;
+        wrong.insert(wrong.end(), {"--login-limit", bad});
+        EXPECT_EQ(Cli(wrong).code, 2);
+    }
+}
+
 TEST(CommandLine, ServingRefusesBadArgumentsAndBadBanks) {
     TempDir data, bank;
     std::ofstream(bank.Path() / "q.json") << R"([{"id":1,"question":"س","options":["أ"],"correct":0,"level":"E","category":"ع"}])";
@@ -88,8 +122,13 @@ TEST(CommandLine, ServingRefusesBadArgumentsAndBadBanks) {
     }
 
     const auto check = Cli({"check-bank", "--question-bank", FixtureBank().string()});
-    EXPECT_EQ(check.code, 0);
-    EXPECT_NE(check.out.find("36 questions (12 easy, 12 medium, 12 hard)"), std::string::npos) << check.out;
+    EXPECT_EQ(check.code, 1);  // a fixture's one category is too small for the shipped bank
+    EXPECT_NE(check.out.find("36 questions in 1 categories"), std::string::npos) << check.out;
+    EXPECT_NE(check.err.find("fewer than the minimum 80"), std::string::npos) << check.err;
+
+    // With --data the command also lists the players' reports, and says when there is no database.
+    const auto reports = Cli({"check-bank", "--question-bank", FixtureBank().string(), "--data", dir});
+    EXPECT_NE(reports.err.find("there is no database in " + dir), std::string::npos) << reports.err;
 }
 
 TEST(CommandLine, HelpDocumentsEveryOption) {

@@ -3,6 +3,8 @@
 #include <sys/socket.h>
 #include <sys/time.h>
 
+#include <atomic>
+
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
@@ -39,6 +41,15 @@ public:
         req.prepare_payload();
         beast::error_code ec;
         http::write(socket_, req, ec);
+        http::response<http::string_body> res;
+        http::read(socket_, buffer_, res, ec);
+        EXPECT_FALSE(ec) << ec.message();
+        return res;
+    }
+    // Bytes as they are, for requests a well-behaved client would not send.
+    http::response<http::string_body> Raw(const std::string& bytes) {
+        beast::error_code ec;
+        asio::write(socket_, asio::buffer(bytes), ec);
         http::response<http::string_body> res;
         http::read(socket_, buffer_, res, ec);
         EXPECT_FALSE(ec) << ec.message();
@@ -119,6 +130,24 @@ TEST_F(HttpServerTest, RefusalsAreJsonErrorObjects) {
               "INITIAL_GOLDS:40");
 }
 
+TEST_F(HttpServerTest, OnlyPlainAndChunkedBodiesAreRead) {
+    const std::string head = "POST /api/global/settings.php HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    const std::string body = "a=b&GameId=parvel_trip&Types=INITIAL_GOLDS";
+    {
+        Connection conn(server_.Port());
+        const auto res = conn.Raw(head + "Transfer-Encoding: chunked\r\n\r\n" + "2a\r\n" + body + "\r\n0\r\n\r\n");
+        EXPECT_EQ(Body(res)["StringValues"][0], "INITIAL_GOLDS:40") << res.body();
+    }
+    for (const std::string coding : {"gzip", "gzip, chunked", "deflate", "chunked, gzip"}) {
+        SCOPED_TRACE(coding);
+        Connection conn(server_.Port());
+        const auto res = conn.Raw(head + "Transfer-Encoding: " + coding + "\r\nContent-Length: 42\r\n\r\n" + body);
+        EXPECT_EQ(res.result_int(), 400);
+        EXPECT_EQ(Body(res).value("ErrorType", ""), "wrong") << res.body();
+        EXPECT_FALSE(res.keep_alive());
+    }
+}
+
 TEST_F(HttpServerTest, InvalidUtf8NamesTheField) {
     Connection conn(server_.Port());
     const auto json = Body(conn.Post("/api/player/update_display_name.php", "a=b&DisplayName=%C3%28"));
@@ -139,6 +168,65 @@ TEST_F(HttpServerTest, StopsAndCanStartAgainOnTheSameData) {
     const auto again = Body(after.Post("/api/player/login_with_custom_id.php", "a=b&GameId=parvel_trip&CustomId=d"));
     EXPECT_EQ(again["PlayerID"], id);
     EXPECT_EQ(again["NewlyCreated"], false);
+}
+
+}  // namespace
+}  // namespace servertest
+
+namespace servertest {
+namespace {
+
+// Limits small enough to reach in a test, on a clock the test moves.
+class RateLimitedServerTest : public HttpServerTest {
+protected:
+    void SetUp() override {
+        server::ServerOptions options;
+        options.dataDir = dir_.Path();
+        options.questionBank = FixtureBank();
+        options.threads = 1;
+        options.api.limits.login = {3, 1.0};
+        options.api.limits.signup = {2, 0.1};
+        options.api.limits.request = {4, 2.0};
+        options.api.limits.clockMs = [this] { return nowMs_.load(); };
+        ASSERT_TRUE(server_.Start(options)) << server_.Error();
+    }
+    std::string Login(Connection& c, const std::string& device) {
+        return Body(c.Post("/api/player/login_with_custom_id.php", "a=b&GameId=parvel_trip&CustomId=" + device))
+            .value("Token", "");
+    }
+    static void ExpectTooMany(const http::response<http::string_body>& res, const std::string& retryAfter) {
+        EXPECT_EQ(res.result_int(), 429);
+        EXPECT_EQ(res[http::field::retry_after], retryAfter);
+        EXPECT_EQ(Body(res).value("ErrorType", ""), "too_many_requests") << res.body();
+    }
+    std::atomic<std::int64_t> nowMs_{1'000'000};
+};
+
+TEST_F(RateLimitedServerTest, AccountsAndLoginsPerAddressCallsPerToken) {
+    Connection c(server_.Port());
+    const std::string first = Login(c, "d1");
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(Login(c, "d2").empty());
+    // Two accounts spent the address's sign-ups: even a known device waits now (a login
+    // cannot know beforehand whether it creates one), for the ten seconds one earns back.
+    ExpectTooMany(c.Post("/api/player/login_with_custom_id.php", "a=b&GameId=parvel_trip&CustomId=d1"), "10");
+    nowMs_ += 10'000;
+    ASSERT_FALSE(Login(c, "d1").empty());  // the third login, and no new account
+    ASSERT_FALSE(Login(c, "d1").empty());  // ten seconds earned the login bucket some back
+    nowMs_ += 20'000;
+    for (int i = 0; i < 3; ++i) ASSERT_FALSE(Login(c, "d1").empty()) << i;
+    ExpectTooMany(c.Post("/api/player/login_with_custom_id.php", "a=b&GameId=parvel_trip&CustomId=d1"), "1");
+
+    // Calls with a token: four at once, then two a second; another token has its own.
+    const std::string info = "a=b&GameId=parvel_trip&Token=";
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(c.Post("/api/player/get_info.php", info + first).result_int(), 200) << i;
+    ExpectTooMany(c.Post("/api/player/get_info.php", info + first), "1");
+    nowMs_ += 500;
+    EXPECT_EQ(c.Post("/api/player/get_info.php", info + first).result_int(), 200);
+    ExpectTooMany(c.Post("/api/player/get_info.php", info + first), "1");
+    nowMs_ += 1'000;
+    const std::string other = Login(c, "d1");
+    EXPECT_EQ(c.Post("/api/player/get_info.php", info + other).result_int(), 200);
 }
 
 }  // namespace

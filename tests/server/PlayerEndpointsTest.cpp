@@ -141,6 +141,51 @@ TEST_F(PlayerEndpointsTest, DisplayNameIsCheckedTrimmedAndUnique) {
     ExpectError(Rename(b, Info(c)["DisplayName"]), "duplicate", "DisplayName");
 }
 
+TEST_F(PlayerEndpointsTest, NamesThatReadAlikeAreOneName) {
+    const std::string a = TokenOf("device-a");
+    const std::string b = TokenOf("device-b");
+    ExpectOk(Rename(a, "Champion"));
+    ExpectOk(Rename(a, "سارة"));
+    ExpectOk(Rename(b, "Champion"));  // a's earlier name is free again
+
+    // Invisible and direction-control characters are refused outright.
+    const std::string hidden[] = {
+        "Champion\u200B",        // zero-width space
+        "Cham\u200Dpion",        // zero-width joiner
+        "\u202Enoipmahc",        // right-to-left override
+        "Champion\u2066x\u2069",  // isolate
+        "\u200FChampion",        // right-to-left mark
+        "سا\u061Cرة",            // Arabic letter mark
+        "Cham\u00ADpion",        // soft hyphen
+        "Champion\uFEFF",        // byte order mark
+        "Champion\u2028x",       // line separator
+    };
+    for (const auto& name : hidden) {
+        SCOPED_TRACE(name);
+        ExpectError(Rename(a, name), "wrong", "DisplayName");
+    }
+    // Look-alikes of a taken name are taken.
+    const std::string alike[] = {
+        "Ch\u0430mpion",           // Cyrillic a
+        "CHAMPI0N",                 // zero for O, capitals
+        "\u00A0Champion\u3000",   // no-break and ideographic spaces around it are trimmed
+        "\uFF23\uFF48ampion",     // full-width letters
+        "Charnpion",                // rn for m
+        "Champ\u0131on",           // dotless i
+    };
+    for (const auto& name : alike) {
+        SCOPED_TRACE(name);
+        ExpectError(Rename(a, name), "duplicate", "DisplayName");
+    }
+    ExpectError(Rename(b, "\uFEB2\uFE8E\uFEAE\uFE93"), "duplicate", "DisplayName");  // presentation forms of سارة
+    ExpectOk(Rename(b, "Champions"));
+    ExpectOk(Rename(a, "Champion"));
+    const auto spaced = Rename(b, "\u00A0Top\u00A0 Player ");
+    ExpectOk(spaced);
+    EXPECT_EQ(spaced["DisplayName"], "Top\u00A0 Player");
+    ExpectError(Rename(a, "Top Player"), "duplicate", "DisplayName");
+}
+
 TEST_F(PlayerEndpointsTest, SqlLookingInputIsStoredAsPlainText) {
     const std::string token = TokenOf("device-1'); DELETE FROM accounts;--");
     const std::string name = "x'); DROP TABLE accounts;--";

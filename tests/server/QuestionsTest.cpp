@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -6,6 +8,42 @@
 
 namespace servertest {
 namespace {
+
+// Follows what one player was served, level by level: a question may come back only
+// once every other question of its level was served since the level last started over.
+// The batch that starts a level over counts in the new round, as the server keeps it.
+class Rounds {
+public:
+    explicit Rounds(const server::QuestionBank& bank) : bank_(bank) {
+        for (const auto& q : bank.Questions()) ++size_[q.level];
+    }
+    // Empty when the batch is fine, else what went wrong.
+    std::string Serve(const std::vector<int>& ids) {
+        std::set<int> batch;
+        for (int id : ids) {
+            if (!batch.insert(id).second) return "twice in one batch: " + std::to_string(id);
+            const auto level = bank_.Find(id)->level;
+            auto& seen = round_[level];
+            if (seen.count(id)) {
+                if (seen.size() != size_[level])
+                    return "question " + std::to_string(id) + " repeated while its level had unseen ones";
+                ++startedOver_[level];
+                seen.clear();
+                for (int earlier : batch)
+                    if (bank_.Find(earlier)->level == level) seen.insert(earlier);
+            }
+            seen.insert(id);
+        }
+        return {};
+    }
+    int StartedOver(server::Level level) { return startedOver_[level]; }
+
+private:
+    const server::QuestionBank& bank_;
+    std::map<server::Level, std::size_t> size_;
+    std::map<server::Level, std::set<int>> round_;
+    std::map<server::Level, int> startedOver_;
+};
 
 class QuestionsTest : public ApiFixture {
 protected:
@@ -30,7 +68,7 @@ protected:
 };
 
 TEST_F(QuestionsTest, AnOrdinaryFetchAnswersTenWellFormedQuestionsNotServedLately) {
-    std::set<int> seen;
+    Rounds rounds(bank_);
     for (int batch = 0; batch < 3; ++batch) {
         const auto reply = Get(std::to_string(batch * 10), "");
         ExpectOk(reply);
@@ -42,8 +80,8 @@ TEST_F(QuestionsTest, AnOrdinaryFetchAnswersTenWellFormedQuestionsNotServedLatel
             EXPECT_EQ(q["Options"].size(), 4u);
             EXPECT_EQ(q["Correct"], source->correct);
             EXPECT_EQ(q["Level"].get<std::string>(), std::string(1, server::LevelLetter(source->level)));
-            EXPECT_TRUE(seen.insert(q["Id"].get<int>()).second) << "served twice: " << q["Id"];
         }
+        EXPECT_EQ(rounds.Serve(Ids(reply)), "");
     }
     // Another player's history is their own.
     EXPECT_EQ(Get("0", "", TokenOf("device-2"))["Questions"].size(), 10u);
@@ -58,7 +96,7 @@ TEST_F(QuestionsTest, IdsAnswerExactlyThoseQuestionsInThatOrder) {
         const char* order;
         const char* ids;
         const char* parameter;
-    } refused[] = {{"0", "5,999", "Ids"}, {"0", "5,x", "Ids"}, {"0", "5,,6", "Ids"}, {"abc", "", "Order"}};
+    } refused[] = {{"0", "5,999", "Ids"}, {"0", "5,x", "Ids"}, {"0", "5,,6", "Ids"}, {"abc", "", "Order"}, {"-1", "", "Order"}};
     for (const auto& c : refused) {
         SCOPED_TRACE(c.ids);
         ExpectError(Get(c.order, c.ids), "wrong", c.parameter);
@@ -66,8 +104,10 @@ TEST_F(QuestionsTest, IdsAnswerExactlyThoseQuestionsInThatOrder) {
 }
 
 TEST_F(QuestionsTest, QuestionsFetchedByIdAreNotServedAgainInTheNextBatch) {
-    Get("0", "1,2,3,4,5,6,7,8,9,10,11,12");
-    for (int id : Ids(Get("0", ""))) EXPECT_GT(id, 12) << "easy question served again";
+    Rounds rounds(bank_);
+    const auto fetched = Ids(Get("0", "1,2,3,4,5,6,7,8,9,10,201,202"));  // ten easy, two hard
+    ASSERT_EQ(rounds.Serve(fetched), "");
+    for (int batch = 0; batch < 4; ++batch) ASSERT_EQ(rounds.Serve(Ids(Get("20", ""))), "") << batch;
 }
 
 TEST(QuestionPicker, LeansHarderAsTheMatchGoesOn) {
@@ -76,7 +116,7 @@ TEST(QuestionPicker, LeansHarderAsTheMatchGoesOn) {
     auto hardShare = [&](int order) {
         int hard = 0, total = 0;
         for (int i = 0; i < 300; ++i) {
-            for (std::size_t index : server::PickBatch(bank, {}, order, rng)) {
+            for (std::size_t index : server::PickBatch(bank, {}, order, rng).indexes) {
                 hard += bank.Questions()[index].level == server::Level::Hard;
                 ++total;
             }
@@ -88,19 +128,52 @@ TEST(QuestionPicker, LeansHarderAsTheMatchGoesOn) {
     EXPECT_GT(late, 0.4);
 }
 
-TEST(QuestionPicker, AfterTheWholeBankItServesTheLeastRecentQuestions) {
-    const auto bank = LoadFixtureBank();
-    std::vector<int> recent;
-    for (const auto& q : bank.Questions()) recent.push_back(q.id);  // oldest first
-    std::mt19937_64 rng(1);
-    const auto batch = server::PickBatch(bank, recent, 0, rng);
-    ASSERT_EQ(batch.size(), server::kBatchSize);
-    for (std::size_t i = 0; i < batch.size(); ++i) EXPECT_EQ(bank.Questions()[batch[i]].id, recent[i]);
+// Forty matches of ten questions over a bank of twelve per level: each level is used up
+// several times, and no question comes back while its level has unseen ones.
+TEST_F(QuestionsTest, NoQuestionComesBackWhileUnseenOnesOfItsLevelRemain) {
+    Rounds rounds(bank_);
+    for (int match = 0; match < 40; ++match) {
+        const auto ids = Ids(Get(std::to_string(match * 7 % 40), ""));
+        ASSERT_EQ(ids.size(), 10u);
+        const auto fault = rounds.Serve(ids);
+        ASSERT_EQ(fault, "") << "match " << match;
+    }
+    // 400 questions over 36: every level went round more than once.
+    for (auto level : {server::Level::Easy, server::Level::Medium, server::Level::Hard})
+        EXPECT_GE(rounds.StartedOver(level), 2) << server::LevelLetter(level);
+}
 
-    const auto kept = server::Remember(recent, {recent[0], 999}, bank.Size());
-    EXPECT_EQ(kept.size(), server::RecentWindow(bank.Size()));
-    EXPECT_EQ(kept.back(), 999);
-    EXPECT_EQ(kept[kept.size() - 2], recent[0]);
+TEST(QuestionPicker, ALevelStartsOverOnlyWhenUsedUpAndKeepsTheOthersHistory) {
+    const auto bank = LoadFixtureBank();
+    std::vector<int> served;
+    for (const auto& q : bank.Questions())
+        if (q.level != server::Level::Hard) served.push_back(q.id);  // every easy and medium one
+    std::mt19937_64 rng(1);
+    // Order 30 leans hard, so the batch takes unseen hard questions and starts easy or
+    // medium over only for the questions it draws from those levels.
+    const auto batch = server::PickBatch(bank, served, 30, rng);
+    ASSERT_EQ(batch.indexes.size(), server::kBatchSize);
+    std::set<server::Level> drawn;
+    for (std::size_t index : batch.indexes) drawn.insert(bank.Questions()[index].level);
+    for (int id : batch.served) {
+        const auto level = bank.Find(id)->level;
+        const bool inBatch = std::any_of(batch.indexes.begin(), batch.indexes.end(),
+                                         [&](std::size_t i) { return bank.Questions()[i].id == id; });
+        // A level drawn from after it was used up keeps only this batch's questions.
+        if (level != server::Level::Hard && drawn.count(level)) {
+            EXPECT_TRUE(inBatch) << id;
+        }
+    }
+    for (const auto& q : bank.Questions()) {
+        const bool kept = std::find(batch.served.begin(), batch.served.end(), q.id) != batch.served.end();
+        if (q.level != server::Level::Hard && !drawn.count(q.level)) {
+            EXPECT_TRUE(kept) << q.id;
+        }
+    }
+
+    // Fetches by id join the history once each; ids the bank no longer holds leave it.
+    const auto kept = server::Remember({5, 999, 6}, {6, 7, 7}, bank);
+    EXPECT_EQ(kept, (std::vector<int>{5, 6, 7}));
 }
 
 }  // namespace
@@ -110,7 +183,7 @@ namespace servertest {
 namespace {
 
 // Workers share one storage: many players logging in and fetching at once must each
-// get their own account and their own unrepeated batches.
+// get their own account and their own history of questions served.
 TEST_F(QuestionsTest, ConcurrentPlayersKeepTheirOwnAccountsAndHistories) {
     constexpr int kPlayers = 8;
     std::vector<std::string> ids(kPlayers);
@@ -123,13 +196,15 @@ TEST_F(QuestionsTest, ConcurrentPlayersKeepTheirOwnAccountsAndHistories) {
             const auto reply = nlohmann::json::parse(api_->Handle(login).body);
             ids[p] = reply.value("PlayerID", "");
             const std::string token = reply.value("Token", "");
-            std::set<int> seen;
-            for (int batch = 0; batch < 2; ++batch) {
+            Rounds rounds(bank_);
+            for (int batch = 0; batch < 3; ++batch) {
                 server::Request get{"question/get.php",
                                     {{"a", "b"}, {"GameId", "parvel_trip"}, {"Token", token}, {"Order", "0"}, {"Ids", ""}}};
                 const auto questions = nlohmann::json::parse(api_->Handle(get).body);
                 if (questions.value("isError", true)) ++failures[p];
-                for (const auto& q : questions["Questions"]) repeats[p] += !seen.insert(q["Id"].get<int>()).second;
+                std::vector<int> served;
+                for (const auto& q : questions["Questions"]) served.push_back(q["Id"].get<int>());
+                repeats[p] += !rounds.Serve(served).empty();
             }
         });
     }

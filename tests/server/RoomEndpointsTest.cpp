@@ -211,6 +211,7 @@ TEST_F(RoomEndpointsTest, BadFieldsAreRefusedByName) {
         {"m", "All", "", "missing", "Params"},
         {"m", "All", "[1,2]", "wrong", "Params"},
         {"m", "All", "{not json", "wrong", "Params"},
+        {"m", "All", std::string(R"({"Types":[],"Values":[]})") + '\0' + "[", "wrong", "Params"},
         {"m", "All", R"({"Types":["System.Int32"]})", "wrong", "Params"},
         {"m", "All", R"({"Types":["System.Int32"],"Values":[]})", "wrong", "Params"},
         {"m", "All", R"({"Types":["System.Int32"],"Values":[7]})", "wrong", "Params"},

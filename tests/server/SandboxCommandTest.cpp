@@ -106,6 +106,7 @@ TEST(SandboxServed, PicturesAndLargeUploadsGoThroughTheListenerBesideTheApi) {
     options.dataDir = data.Path();
     options.questionBank = FixtureBank();
     options.threads = 1;
+    options.sandbox = true;
     ASSERT_TRUE(srv.Start(options)) << srv.Error();
     auto account = srv.GetSandbox()->Store().CreateAccount("Layla", 1);
     ASSERT_TRUE(account);

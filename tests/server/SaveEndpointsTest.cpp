@@ -113,6 +113,16 @@ TEST_F(SaveEndpointsTest, BadSavesAreRefusedAndChangeNothing) {
         {{{"Value", "{not json"}, {"Ver", "1"}}, "wrong", "Value"},
         {{{"Value", R"({"long":{"a":1}})"}, {"Ver", "1"}}, "wrong", "Value"},
         {{{"Value", R"({"int":{"a":[1]}})"}, {"Ver", "1"}}, "wrong", "Value"},
+        // Whole numbers are the game's 32-bit ones; a group or key said twice is ambiguous.
+        {{{"Value", R"({"int":{"a":1.5}})"}, {"Ver", "1"}}, "wrong", "Value"},
+        {{{"Value", R"({"int":{"a":1.2e29}})"}, {"Ver", "1"}}, "wrong", "Value"},
+        {{{"Value", R"({"int":{"a":120000000000000000000000000000}})"}, {"Ver", "1"}}, "wrong", "Value"},
+        {{{"Value", R"({"int":{"a":2147483648}})"}, {"Ver", "1"}}, "wrong", "Value"},
+        {{{"Value", R"({"int":{"a":"7"}})"}, {"Ver", "1"}}, "wrong", "Value"},
+        {{{"Value", R"({"int":{"a":1},"int":{"b":2}})"}, {"Ver", "1"}}, "wrong", "Value"},
+        {{{"Value", R"({"int":{"a":1,"a":2}})"}, {"Ver", "1"}}, "wrong", "Value"},
+        // Found by fuzzing: the JSON parser stopped at a NUL byte and took what came before.
+        {{{"Value", std::string(R"({"int":{"a":1}})") + '\0' + "anything"}, {"Ver", "1"}}, "wrong", "Value"},
         {{{"Value", R"({"string":{"a":")" + std::string(50 * 1024, 'x') + "\"}}"}, {"Ver", "1"}}, "too_large",
          "Value"},
     };
@@ -123,6 +133,8 @@ TEST_F(SaveEndpointsTest, BadSavesAreRefusedAndChangeNothing) {
     auto loaded = Load();
     EXPECT_EQ(loaded["Ver"], 0);
     EXPECT_EQ(loaded["Value"], R"({"int":{"gold":1}})");
+    // The edges of the range still pass, and one name may appear in two objects.
+    ExpectOk(Save(R"({"int":{"lo":-2147483648,"hi":2147483647},"string":{"x":"y"},"bool":{"x2":true}})", "1"));
     ExpectError(Call("sync/load.php", {{"GameId", "parvel_trip"}}), "missing", "Token");
 }
 
@@ -176,7 +188,9 @@ TEST_F(SaveEndpointsTest, PlayerDataAndAccountSavesAreKeptPerPlayer) {
     auto got = Post("player/data/get.php", {});
     EXPECT_EQ(got["Data"]["castle_node"], "node_2_4");
     EXPECT_EQ(got["Data"]["persoal_score"], 35.0);
-    for (const char* bad : {"[1]", "{\"castle_node\":5}", "{\"persoal_score\":\"high\"}", "nope"}) {
+    for (const std::string& bad : {std::string("[1]"), std::string("{\"castle_node\":5}"),
+                                  std::string("{\"persoal_score\":\"high\"}"), std::string("nope"),
+                                  std::string("{}\0{\"castle_node\":5}", 20)}) {
         SCOPED_TRACE(bad);
         ExpectError(Post("player/data/set.php", {{"Data", bad}}), "wrong", "Data");
     }

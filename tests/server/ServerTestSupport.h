@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -23,7 +24,11 @@ namespace servertest {
 
 using TempDir = testutil::TempDir;
 
+// From the source folder CTest names; run by hand, from this file's place (which the
+// compiler cache may have made relative to the build folder).
 inline std::filesystem::path FixtureBank() {
+    if (const char* root = std::getenv("QILAA_SOURCE_DIR"); root != nullptr && *root != '\0')
+        return std::filesystem::path(root) / "tests" / "server" / "data" / "questions";
     return std::filesystem::path(__FILE__).parent_path() / "data" / "questions";
 }
 

@@ -105,16 +105,21 @@ TEST_F(UnverifiedSocialLoginTest, SocialLoginsAreRefused) {
     ExpectError(reply, "server_error", "");
 }
 
-// The server as the game starts it checks social logins against the sandbox it hosts.
-TEST(SocialLoginServerTest, TheServerVerifiesAgainstItsOwnSandbox) {
+server::ServerOptions BackendOptions(const TempDir& dir, bool sandbox) {
     server::Log::SetVerbose(false);
-    TempDir dir;
     server::ServerOptions options;
     options.dataDir = dir.Path();
     options.questionBank = FixtureBank();
     options.threads = 1;
+    options.sandbox = sandbox;
+    return options;
+}
+
+// The server as the game starts it checks social logins against the sandbox it hosts.
+TEST(SocialLoginServerTest, TheServerVerifiesAgainstItsOwnSandbox) {
+    TempDir dir;
     server::Server backend;
-    ASSERT_TRUE(backend.Start(options)) << backend.Error();
+    ASSERT_TRUE(backend.Start(BackendOptions(dir, true))) << backend.Error();
     auto sandbox = [&](const std::string& path, const Fields& fields) {
         return nlohmann::json::parse(backend.GetSandbox()->HandleHttp("POST", "/sandbox/" + path, FormEncode(fields)).body);
     };
@@ -134,6 +139,27 @@ TEST(SocialLoginServerTest, TheServerVerifiesAgainstItsOwnSandbox) {
     EXPECT_EQ(refused.value("ErrorType", ""), "wrong") << refused.dump();
     EXPECT_EQ(refused.value("ErrorParameter", ""), "AccessToken") << refused.dump();
     EXPECT_EQ(social(a).value("isError", true), false);
+}
+
+// A server started without the sandbox serves none of it and, having no verifier of its
+// own, refuses social logins rather than trusting a profile id.
+TEST(SocialLoginServerTest, WithoutTheSandboxNothingIsServedAndSocialLoginsFailClosed) {
+    TempDir dir;
+    server::Server backend;
+    ASSERT_TRUE(backend.Start(BackendOptions(dir, false))) << backend.Error();
+    EXPECT_EQ(backend.GetSandbox(), nullptr);
+    for (const char* path : {"/sandbox/oauth/authorize", "/sandbox/accounts/list", "/sandbox/accounts/create"}) {
+        const auto reply = backend.GetApi()->HandleHttp("POST", path, "account_id=1&name=x");
+        EXPECT_EQ(reply.status, 404) << path << " " << reply.body;
+    }
+    auto call = [&](const std::string& path, const Fields& fields) {
+        return nlohmann::json::parse(backend.GetApi()->Handle(server::Request{path, fields}).body);
+    };
+    const std::string device =
+        call("player/login_with_custom_id.php", {{"GameId", "parvel_trip"}, {"CustomId", "d"}})["Token"];
+    const auto refused = call("player/login_with_facebook.php",
+                              {{"GameId", "parvel_trip"}, {"Token", device}, {"ProfileId", "1"}, {"AccessToken", "t"}});
+    EXPECT_EQ(refused.value("ErrorType", ""), "server_error") << refused.dump();
 }
 
 }  // namespace

@@ -23,13 +23,16 @@ TEST(SqliteSocialStore, AnUpgradedDatabaseRanksAndFindsItsExistingPlayers) {
     TempDir dir;
     const auto file = dir.Path() / "qilaa.db";
     { ASSERT_TRUE(server::SqliteSocialStore::Open(file)); }
-    // Back to the schema before the social tables, with two players in it.
+    // Back to the schema before the social tables (and what came after them), with two
+    // players in it.
     ASSERT_TRUE(Exec(file, R"sql(
         DROP TABLE friendships; DROP TABLE friend_requests; DROP TABLE notifications; DROP TABLE challenges;
         DROP TABLE room_meetings; DROP TABLE scoreboard; DROP TABLE leaderboard; DROP TABLE search_names;
         DROP TRIGGER leaderboard_on_new_data; DROP TRIGGER leaderboard_on_data;
         DROP TRIGGER search_names_on_new; DROP TRIGGER search_names_on_name;
-        DELETE FROM schema_version WHERE version = 4;
+        DROP INDEX accounts_by_name_skeleton; ALTER TABLE accounts DROP COLUMN name_skeleton;
+        DROP TABLE question_reports;
+        DELETE FROM schema_version WHERE version >= 4;
         INSERT INTO accounts(id, base_id, display_name, created_at) VALUES(1, 1, 'أمينة', 1), (2, 2, 'Zaid', 1);
         INSERT INTO player_data(account_id, game, castle_node, persoal_score, updated_at)
             VALUES(1, 'parvel_trip', 'node_1_1', 12, 5), (2, 'parvel_trip', 'node_1_2', 30, 6);

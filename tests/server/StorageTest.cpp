@@ -1,6 +1,7 @@
 #include <sqlite3.h>
 
 #include "ServerTestSupport.h"
+#include "server/crypto/HmacSha256.h"
 #include "server/store/Migrations.h"
 
 namespace servertest {
@@ -91,6 +92,87 @@ TEST(SqliteStorage, RecentQuestionListsOutliveTheProcess) {
     ASSERT_TRUE((*s)->UpdateRecentQuestions(8, [&](std::vector<int> v) { eight = v; return identity(v); }));
     EXPECT_EQ(seven, (std::vector<int>{3, 1, 2}));
     EXPECT_EQ(eight, (std::vector<int>{9, 10}));
+}
+
+}  // namespace
+}  // namespace servertest
+
+namespace servertest {
+namespace {
+
+std::vector<std::string> CustomIds(const std::filesystem::path& file) {
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, "SELECT custom_id FROM accounts WHERE custom_id IS NOT NULL ORDER BY id", -1, &stmt, nullptr);
+    std::vector<std::string> ids;
+    while (sqlite3_step(stmt) == SQLITE_ROW) ids.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return ids;
+}
+
+// A device id is the device account's only credential: the database keeps a digest keyed
+// by the data folder's secret, and a database from before that is converted on opening.
+TEST(SqliteStorage, DeviceIdsAreKeptOnlyAsKeyedDigests) {
+    TempDir dir;
+    const auto file = dir.Path() / "qilaa.db";
+    auto login = [&](server::SqliteStorage& s, const std::string& device, int n) {
+        auto out = s.DeviceLogin({device, "", "2", "en", "android"}, {"h-" + device + std::to_string(n), 1}, 0);
+        EXPECT_TRUE(out) << out.Error();
+        return out ? std::make_pair(out->account.id, out->newlyCreated) : std::make_pair(std::int64_t{0}, false);
+    };
+    std::int64_t legacy = 0, other = 0;
+    {
+        auto s = server::SqliteStorage::Open(file);
+        ASSERT_TRUE(s) << s.Error();
+        legacy = login(**s, "legacy-device", 0).first;
+        other = login(**s, "other-device", 0).first;
+    }
+    const auto secret = dir.Path() / "server.secret";
+    ASSERT_TRUE(std::filesystem::exists(secret));
+    EXPECT_EQ(std::filesystem::file_size(secret), 32u);
+    EXPECT_EQ(std::filesystem::status(secret).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    for (const auto& id : CustomIds(file)) {
+        EXPECT_EQ(id.size(), 64u) << id;
+        EXPECT_EQ(id.find("device"), std::string::npos) << id;
+    }
+
+    // Turn the file back into one from before keyed device ids, with them as they were kept.
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    const std::string back = "UPDATE accounts SET custom_id = 'legacy-device' WHERE id = " + std::to_string(legacy) +
+                             "; UPDATE accounts SET custom_id = 'other-device' WHERE id = " + std::to_string(other) +
+                             "; DROP INDEX accounts_by_name_skeleton; ALTER TABLE accounts DROP COLUMN name_skeleton"
+                             "; DELETE FROM schema_version WHERE version > 4";
+    ASSERT_EQ(sqlite3_exec(db, back.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+
+    {
+        auto s = server::SqliteStorage::Open(file);
+        ASSERT_TRUE(s) << s.Error();
+        EXPECT_EQ(SchemaVersion(file), server::LatestSchemaVersion());
+        for (const auto& id : CustomIds(file)) EXPECT_EQ(id.find("device"), std::string::npos) << id;
+        EXPECT_EQ(login(**s, "legacy-device", 1), std::make_pair(legacy, false));
+        EXPECT_EQ(login(**s, "other-device", 1), std::make_pair(other, false));
+    }
+
+    // Another folder's secret does not find these accounts.
+    TempDir elsewhere;
+    std::filesystem::copy_file(file, elsewhere.Path() / "qilaa.db");
+    auto copied = server::SqliteStorage::Open(elsewhere.Path() / "qilaa.db");
+    ASSERT_TRUE(copied) << copied.Error();
+    EXPECT_TRUE(login(**copied, "legacy-device", 2).second);
+}
+
+TEST(HmacSha256, MatchesTheStandardsTestVectors) {
+    // RFC 4231, cases 2 and 6 (a key longer than the block).
+    EXPECT_EQ(server::ToHex(server::HmacSha256("Jefe", "what do ya want for nothing?")),
+              "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843");
+    EXPECT_EQ(server::ToHex(server::HmacSha256(std::string(131, '\xaa'),
+                                               "Test Using Larger Than Block-Size Key - Hash Key First")),
+              "60e431591ee0b67f0d8a26aacbf5b77f8e0bc6213728c5140546040f0ee37f54");
 }
 
 }  // namespace

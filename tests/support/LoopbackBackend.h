@@ -37,6 +37,7 @@ public:
         server::ServerOptions options;
         options.dataDir = dataDir_;
         options.threads = threads;
+        options.sandbox = true;
         if (!server_->Start(options)) {
             ADD_FAILURE() << "reference backend did not start: " << server_->Error();
             server_.reset();

@@ -206,6 +206,15 @@ TEST_F(HeadlessRenderer, BrokenPicturesAndUnwritablePathsReportErrors) {
     EXPECT_FALSE(bad.image);
     EXPECT_FALSE(bad.error.empty());
     EXPECT_FALSE(renderer->LoadImage(std::span<const std::byte>()).error.empty());
+    // A download is decoded only as PNG or JPEG, whatever other decoders SDL_image has.
+    const std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4"><rect width="4" height="4"/></svg>)";
+    const auto* svgBytes = reinterpret_cast<const std::byte*>(svg.data());
+    const auto notPicture = renderer->LoadImage(std::span<const std::byte>(svgBytes, svg.size()));
+    EXPECT_FALSE(notPicture.image);
+    EXPECT_NE(notPicture.error.find("not a PNG or JPEG"), std::string::npos) << notPicture.error;
+    const std::vector<std::byte> truncatedPng{std::byte{0x89}, std::byte{'P'}, std::byte{'N'}, std::byte{'G'},
+                                              std::byte{'\r'}, std::byte{'\n'}, std::byte{0x1A}, std::byte{'\n'}};
+    EXPECT_FALSE(renderer->LoadImage(std::span<const std::byte>(truncatedPng)).image);
     EXPECT_FALSE(renderer->LoadImage("/nonexistent/picture.png").error.empty());
     const auto saved = renderer->SaveScreenshot("/proc/qilaa/cannot/frame.png");
     EXPECT_FALSE(saved.ok());

@@ -7,6 +7,7 @@
 #include "game/challenges/PersonalFixture.h"
 #include "game/ui/AudioSourcesManager.h"
 #include "game/ui/DisplayText.h"
+#include "server/store/SqliteQuestionReportStore.h"
 
 namespace {
 
@@ -140,6 +141,39 @@ TEST_F(PersonalChallenge, FiveFreeMatchesThenEachCostsFiveGold) {
     EXPECT_TRUE(PermanentObjects::ShouldShowConfirmOnButtonsClick) << "the paid match is running";
     EXPECT_EQ(PersonalChallengeLimiter::StorageItem().Get(), starts) << "a paid match is not a free one";
     OpenQuestion();
+}
+
+// The finish panel offers to report the question the match ended on; the report
+// reaches the backend only after the player confirms, and a short word follows.
+TEST_F(PersonalChallenge, TheLastQuestionCanBeReportedFromTheFinishPanel) {
+    EnterChallenge();
+    PlayMatch(1);
+    const int32_t last = QuizManager::CurrentQuestion.Id;
+    ASSERT_GT(last, 0);
+    auto reports = [] {
+        std::vector<server::QuestionReport> out;
+        if (auto store = server::SqliteQuestionReportStore::Open(backend.DataDir() / "qilaa.db"))
+            if (auto listed = (*store)->ListReports()) out = *listed;
+        return out;
+    };
+    const std::size_t before = reports().size();
+
+    Press("ReportQuestion");
+    ASSERT_TRUE(Confirm().IsShown());
+    EXPECT_EQ(Body(Confirm()), DisplayText::SplitIntoLines("هل في السؤال الأخير خطأ؟ أرسل بلاغاً ليراجعه فريقنا.", 25));
+    EXPECT_EQ(Confirm().GreenButtonText, "أبلغ");
+    PressRed();
+    EXPECT_EQ(reports().size(), before) << "nothing is sent when the player declines";
+
+    Press("ReportQuestion");
+    PressGreen();
+    ASSERT_TRUE(Pump([this] { return Info().IsShown(); })) << "no word after the report";
+    EXPECT_EQ(Body(Info()), DisplayText::SplitIntoLines("شكراً لك، وصل بلاغك وسنراجع السؤال.", 25));
+    const auto after = reports();
+    ASSERT_EQ(after.size(), before + 1);
+    EXPECT_TRUE(std::any_of(after.begin(), after.end(), [&](const server::QuestionReport& r) {
+        return r.questionId == last && r.reason == "wrong_answer";
+    }));
 }
 
 TEST_F(PersonalChallenge, WithFourGoldAndNoFreeMatchTheStoreIsOffered) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineLoop.h"
+#include "server/store/SqliteQuestionReportStore.h"
 #include "support/LoopbackBackend.h"
 
 namespace Tovaro::BaaS::testing {
@@ -100,6 +101,31 @@ TEST_F(RealBackend, QuestionsArriveWithFourOptionsAndByIdInOrder) {
     EXPECT_EQ(byId->Questions[0].Question, second.Question);
     EXPECT_EQ(byId->Questions[1].Id, first.Id);
     EXPECT_EQ(byId->Questions[1].Options, first.Options);
+}
+
+TEST_F(RealBackend, AReportedQuestionReachesTheOperatorsList) {
+    ASSERT_TRUE(Login("baas-report"));
+    auto batch = Questions();
+    ASSERT_TRUE(batch && !batch->Questions.empty());
+    ReportQuestionRequest report;
+    report.QuestionId = batch->Questions[0].Id;
+    auto sent = Call<result>([&](auto cb) { API::ReportQuestion(report, cb); });
+    ASSERT_TRUE(sent);
+    EXPECT_FALSE(sent->isError) << sent->ErrorDescription;
+
+    auto store = server::SqliteQuestionReportStore::Open(backend.DataDir() / "qilaa.db");
+    ASSERT_TRUE(store) << store.Error();
+    auto listed = (*store)->ListReports();
+    ASSERT_TRUE(listed);
+    ASSERT_EQ(listed->size(), 1u);
+    EXPECT_EQ((*listed)[0].questionId, report.QuestionId);
+    EXPECT_EQ((*listed)[0].reason, "wrong_answer");
+
+    report.QuestionId = -1;
+    auto refused = Call<result>([&](auto cb) { API::ReportQuestion(report, cb); });
+    ASSERT_TRUE(refused);
+    EXPECT_TRUE(refused->isError);
+    EXPECT_EQ(refused->ErrorParameter, "QuestionId");
 }
 
 TEST_F(RealBackend, GlobalSettingsNeedNoTokenAndFillTheMap) {

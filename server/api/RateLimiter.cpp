@@ -1,0 +1,48 @@
+#include "server/api/RateLimiter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace server {
+
+RateLimiter::RateLimiter(RateLimit limit, std::function<std::int64_t()> clockMs)
+    : limit_(limit), clockMs_(std::move(clockMs)) {}
+
+std::int64_t RateLimiter::Take(std::string_view key) { return Spend(key, true); }
+std::int64_t RateLimiter::Wait(std::string_view key) { return Spend(key, false); }
+
+void RateLimiter::Refill(Bucket& bucket, std::int64_t nowMs) const {
+    const double earned = static_cast<double>(std::max<std::int64_t>(0, nowMs - bucket.atMs)) / 1000.0 * limit_.perSecond;
+    bucket.tokens = std::min(limit_.burst, bucket.tokens + earned);
+    bucket.atMs = nowMs;
+}
+
+void RateLimiter::Sweep(Stripe& stripe, std::int64_t nowMs) {
+    // At most every ten seconds, and only once the stripe holds a fair number of keys.
+    if (stripe.buckets.size() < 1024 || nowMs - stripe.sweptAtMs < 10'000) return;
+    stripe.sweptAtMs = nowMs;
+    for (auto it = stripe.buckets.begin(); it != stripe.buckets.end();) {
+        Refill(it->second, nowMs);
+        it = it->second.tokens >= limit_.burst ? stripe.buckets.erase(it) : std::next(it);
+    }
+}
+
+std::int64_t RateLimiter::Spend(std::string_view key, bool take) {
+    if (!limit_.Limited()) return 0;
+    const std::int64_t nowMs = clockMs_();
+    Stripe& stripe = stripes_[std::hash<std::string_view>{}(key) % stripes_.size()];
+    std::lock_guard lock(stripe.mutex);
+    Sweep(stripe, nowMs);
+    auto [it, fresh] = stripe.buckets.try_emplace(std::string(key));
+    Bucket& bucket = it->second;
+    if (fresh) bucket = Bucket{limit_.burst, nowMs};
+    Refill(bucket, nowMs);
+    if (bucket.tokens >= 1.0) {
+        if (take) bucket.tokens -= 1.0;
+        return 0;
+    }
+    if (limit_.perSecond <= 0) return 24 * 3600;  // never refills: a day is as good as never
+    return std::max<std::int64_t>(1, static_cast<std::int64_t>(std::ceil((1.0 - bucket.tokens) / limit_.perSecond)));
+}
+
+}  // namespace server

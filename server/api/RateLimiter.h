@@ -1,0 +1,51 @@
+#pragma once
+// Token buckets by key (a client address, a login token): each key may spend `burst`
+// calls at once and earns them back at `perSecond`. Keys that have refilled completely
+// are forgotten, so memory follows the callers of the last moments, not all callers ever.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace server {
+
+struct RateLimit {
+    double burst = 0;      // 0: no limit
+    double perSecond = 0;  // refill
+    bool Limited() const { return burst > 0; }
+};
+
+class RateLimiter {
+public:
+    // clockMs: a steady clock in milliseconds.
+    RateLimiter(RateLimit limit, std::function<std::int64_t()> clockMs);
+
+    // Spends one call of `key`: 0 when it may go ahead, otherwise the whole seconds to
+    // wait before the next one would be allowed (nothing is spent then).
+    std::int64_t Take(std::string_view key);
+    // The same answer without spending anything.
+    std::int64_t Wait(std::string_view key);
+
+private:
+    struct Bucket {
+        double tokens = 0;
+        std::int64_t atMs = 0;
+    };
+    struct Stripe {
+        std::mutex mutex;
+        std::unordered_map<std::string, Bucket> buckets;
+        std::int64_t sweptAtMs = 0;
+    };
+    std::int64_t Spend(std::string_view key, bool take);
+    void Refill(Bucket& bucket, std::int64_t nowMs) const;
+    void Sweep(Stripe& stripe, std::int64_t nowMs);
+
+    RateLimit limit_;
+    std::function<std::int64_t()> clockMs_;
+    std::array<Stripe, 16> stripes_;
+};
+
+}  // namespace server
