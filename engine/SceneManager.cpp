@@ -82,6 +82,7 @@ void SceneManager::SetActive(Scene& scene) {
     if (&scene == active_) return;
     const std::string previous = active_->Name();
     active_ = &scene;
+    activeStarted_ = false;
     const std::string current = scene.Name();
     OnActiveSceneChanged(previous, current);
 }
@@ -444,6 +445,8 @@ void SceneManager::CompactLive() {
 // ---------------------------------------------------------------- per frame
 
 void SceneManager::StartPending() {
+    // Whatever the active scene was built with is started by the end of this pass.
+    activeStarted_ = true;
     if (unstarted_ == 0) return;
     // The list does not change during the frame (creations wait for the commit).
     const std::size_t n = live_.size();
