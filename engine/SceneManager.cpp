@@ -411,6 +411,7 @@ void SceneManager::ReplaceScenes(const std::string& name) {
     }
     held->roots_.clear();
     active_ = fresh;
+    activeStarted_ = false;
     scenes_.erase(scenes_.begin());
     OnActiveSceneChanged(previous, fresh->Name());
 }
@@ -426,6 +427,7 @@ void SceneManager::UnloadNow(const std::string& name) {
         const std::string previous = name;
         if (scenes_.empty()) scenes_.push_back(std::make_unique<Scene>(Scene::Key{}, *this, std::string(), false));
         active_ = scenes_.back().get();
+        activeStarted_ = false;
         OnActiveSceneChanged(previous, active_->Name());
     }
 }
