@@ -158,9 +158,13 @@ TEST_F(MainScreen, TheSocialLoginShowsItsOutcomeAndStartsTheChallengesPoller) {
     EnterMain();
     auto& loading = *PermanentObjects::Instance->Loading;
 
-    // Cancelled: only the loading veil goes.
-    Press("ConnectWithFacebook");
+    // Cancelled: only the loading veil goes. The veil is looked at as the press lands,
+    // before a frame runs: the frame may already deliver the network's answer (it comes
+    // from another thread), and the test must not depend on how fast that is.
+    ASSERT_TRUE(ButtonNamed("ConnectWithFacebook"));
+    ButtonNamed("ConnectWithFacebook")->Click();
     EXPECT_TRUE(loading.ActiveSelf());
+    Engine().Step(0);
     ASSERT_TRUE(Pump([&] { return !loading.ActiveSelf(); }));
     EXPECT_TRUE(Find("ConnectWithFacebook"));
     EXPECT_FALSE(Info().IsShown());
