@@ -18,15 +18,16 @@
 
 namespace loadbench {
 
-// A quarter of the cores drive the load, the rest serve it.
+// The server runs as many event loops as it would by default; the cores left over drive
+// the load, so that neither waits for a core the other holds.
 struct ThreadSplit {
     unsigned client;
     unsigned server;
 };
 inline ThreadSplit DefaultThreads() {
     const unsigned hw = std::max(2u, std::thread::hardware_concurrency());
-    const unsigned client = std::max(1u, hw / 4);
-    return {client, std::max(1u, hw - client)};
+    const unsigned server = std::min(hw - 1, server::DefaultWorkerThreads());
+    return {std::max(1u, hw - server), server};
 }
 
 inline std::filesystem::path FindBank() {

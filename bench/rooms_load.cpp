@@ -20,7 +20,6 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/redirect_error.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -179,6 +178,9 @@ int main(int argc, char** argv) {
     std::size_t players = 2000;
     double seconds = 20;
     auto [clientThreads, serverThreads] = loadbench::DefaultThreads();
+    // A check a second per player is light work: two event loops drive thousands of
+    // players with room to spare, and leave the rest of the machine to the server.
+    clientThreads = std::min(clientThreads, 2u);
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string a = argv[i];
         const double v = std::atof(argv[i + 1]);
@@ -213,19 +215,22 @@ int main(int argc, char** argv) {
     std::printf("server %s (%u threads), %zu players in %zu rooms on %u client threads, %.0f s\n", srv.BaseUrl().c_str(),
                 serverThreads, players, players / 2, clientThreads, seconds);
 
-    asio::io_context ioc;
+    // One event loop per client thread, each driving its share of the players: no
+    // player's coroutine ever waits for another thread.
+    std::vector<std::unique_ptr<asio::io_context>> loops;
+    for (unsigned t = 0; t < clientThreads; ++t) loops.push_back(std::make_unique<asio::io_context>(1));
     const tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), srv.Port());
     const auto start = Clock::now();
     const auto until = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     const double cpuBefore = CpuSeconds(RUSAGE_SELF);
     for (std::size_t i = 0; i < players; ++i)
-        asio::co_spawn(asio::make_strand(ioc), Play(endpoint, sim[i], until, static_cast<unsigned>(i * 2654435761u)),
+        asio::co_spawn(*loops[i % loops.size()], Play(endpoint, sim[i], until, static_cast<unsigned>(i * 2654435761u)),
                        asio::detached);
     std::atomic<double> clientCpu{0};
     std::vector<std::thread> threads;
     for (unsigned t = 0; t < clientThreads; ++t) {
-        threads.emplace_back([&] {
-            ioc.run();
+        threads.emplace_back([&, t] {
+            loops[t]->run();
             double mine = CpuSeconds(RUSAGE_THREAD);
             double seen = clientCpu.load();
             while (!clientCpu.compare_exchange_weak(seen, seen + mine)) {

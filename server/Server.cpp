@@ -1,5 +1,6 @@
 #include "server/Server.h"
 
+#include <algorithm>
 #include <thread>
 
 #include <boost/asio/ip/address.hpp>
@@ -33,6 +34,13 @@ bool IsLoopback(const std::string& host) {
 }  // namespace
 
 std::filesystem::path DefaultQuestionBank() { return QILAA_QUESTION_BANK_DIR; }
+
+unsigned DefaultWorkerThreads() {
+    // Measured with bench/http_compare.sh (docs/performance.md): past this many event
+    // loops the extra threads only add wake-ups; the clients and SQLite need cores too.
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    return std::clamp(cores / 2, 1u, 8u);
+}
 
 struct Server::Impl {
     std::string host;
@@ -85,20 +93,27 @@ bool Server::Start(const ServerOptions& options) {
         error_ = "cannot create the data folder " + options.dataDir.string() + ": " + ec.message();
         return false;
     }
+    const unsigned threads = options.threads == 0 ? DefaultWorkerThreads() : options.threads;
     auto impl = std::make_unique<Impl>();
     impl->host = options.host;
     impl->bank = std::move(std::get<QuestionBank>(loaded));
-    auto storage = SqliteStorage::Open(options.dataDir / "qilaa.db");
+    // One database for every store: one writer whose commits carry many writes, and a
+    // read connection per worker.
+    DatabaseOptions databaseOptions;
+    databaseOptions.readers = std::clamp(threads, 2u, 32u);
+    auto database = SqliteDatabase::Open(options.dataDir / "qilaa.db", databaseOptions);
+    if (!database) {
+        error_ = "cannot open the database: " + database.Error();
+        return false;
+    }
+    auto storage = SqliteStorage::Open(*database);
     if (!storage) {
         error_ = "cannot open the database: " + storage.Error();
         return false;
     }
     impl->storage = std::move(*storage);
-    auto playerState = SqlitePlayerStateStore::Open(options.dataDir / "qilaa.db");
-    if (!playerState) {
-        error_ = "cannot open the database: " + playerState.Error();
-        return false;
-    }
+    // The friends' and challenges' store keeps a connection of its own beside the
+    // shared database's (WAL lets them write side by side).
     auto socialStore = SqliteSocialStore::Open(options.dataDir / "qilaa.db");
     if (!socialStore) {
         error_ = "cannot open the database: " + socialStore.Error();
@@ -112,14 +127,18 @@ bool Server::Start(const ServerOptions& options) {
     ApiConfig api = options.api;
     api.questionReports = std::move(*reports);
     if (api.catalogueFile.empty()) api.catalogueFile = options.dataDir / "catalogue.json";
-    api.playerState = std::move(*playerState);
+    api.playerState = SqlitePlayerStateStore::Open(*database);
     api.social = std::move(*socialStore);
     impl->api = std::make_unique<Api>(*impl->storage, impl->bank, api);
     if (options.sandbox && !StartSandbox(*impl, options.dataDir)) return false;
-    unsigned threads = options.threads;
-    if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
-    if (!impl->listener.Start(options.host, options.port, threads, *impl->api, options.connectionTimeout,
-                              error_)) {
+    ListenerOptions listen;
+    listen.host = options.host;
+    listen.port = options.port;
+    listen.threads = threads;
+    listen.timeout = options.connectionTimeout;
+    listen.maxConnections = options.maxConnections;
+    listen.maxConnectionsPerAddress = options.maxConnectionsPerClient;
+    if (!impl->listener.Start(listen, *impl->api, error_)) {
         return false;
     }
     if (impl->sandbox) {

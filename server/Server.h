@@ -19,19 +19,26 @@ class SandboxNetwork;
 
 // The question bank that ships with the sources.
 std::filesystem::path DefaultQuestionBank();
+// The worker threads (event loops) a server runs when not told otherwise.
+unsigned DefaultWorkerThreads();
 
 struct ServerOptions {
     std::string host = "127.0.0.1";
     std::uint16_t port = 0;              // 0: any free port
     std::filesystem::path dataDir;       // holds qilaa.db; created when missing
     std::filesystem::path questionBank = DefaultQuestionBank();
-    unsigned threads = 0;                // 0: one per core
+    unsigned threads = 0;                // 0: DefaultWorkerThreads()
     std::chrono::seconds connectionTimeout{30};
     // Serves the sandbox social network under /sandbox/ and lets social logins check
     // their access tokens with it. Its tokens are handed out without a credential, so
     // anyone who reaches the server can sign in as any sandbox account: only for the
     // game's built-in backend, tests and local trials.
     bool sandbox = false;
+    // Connections open at once in total (0: the open-file limit less a reserve) and from
+    // one client address (0: no limit of its own). Many players can share one address
+    // behind a carrier's NAT, so the per-address limit is generous.
+    std::size_t maxConnections = 0;
+    std::size_t maxConnectionsPerClient = 4096;
     ApiConfig api;
 };
 

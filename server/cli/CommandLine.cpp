@@ -25,6 +25,7 @@ struct ServeArgs {
     std::string listen, data, bank, gameId;
     unsigned threads = 0;
     long long tokenDays = 0;
+    std::size_t maxConnections = 0, maxConnectionsPerClient = 0;
     bool quiet = false;
     bool sandbox = false;
     std::string loginLimit, signupLimit, requestLimit;
@@ -87,6 +88,8 @@ int Serve(const ServeArgs& a, std::ostream& out, std::ostream& err, const std::f
     options.dataDir = a.data;
     if (!a.bank.empty()) options.questionBank = a.bank;
     options.threads = a.threads;
+    if (a.maxConnections > 0) options.maxConnections = a.maxConnections;
+    if (a.maxConnectionsPerClient > 0) options.maxConnectionsPerClient = a.maxConnectionsPerClient;
     if (a.tokenDays > 0) options.api.tokenLifetimeSeconds = a.tokenDays * 24 * 3600;
     if (!a.gameId.empty()) options.api.gameId = a.gameId;
     options.sandbox = a.sandbox;
@@ -214,8 +217,16 @@ void AddServeOptions(CLI::App& app, ServeArgs& a) {
                    "folder of the question files (*.json); default: the bank of the source tree this server "
                    "was built from (shown below)")
         ->type_name("PATH");
-    app.add_option("--threads", a.threads, "worker threads (default: one per core)")
+    app.add_option("--threads", a.threads, "worker threads, each an event loop (default: half the cores, at most 8)")
         ->check(CLI::Range(1u, 1024u))
+        ->type_name("N");
+    app.add_option("--max-connections", a.maxConnections,
+                   "connections open at once (default: the open-file limit less a reserve)")
+        ->check(CLI::Range(std::size_t{1}, std::size_t{10'000'000}))
+        ->type_name("N");
+    app.add_option("--max-connections-per-client", a.maxConnectionsPerClient,
+                   "connections open at once from one address (default: 4096)")
+        ->check(CLI::Range(std::size_t{1}, std::size_t{10'000'000}))
         ->type_name("N");
     app.add_option("--game-id", a.gameId, "the game identifier clients send as GameId (default: parvel_trip)")
         ->type_name("ID");

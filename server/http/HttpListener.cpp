@@ -2,23 +2,31 @@
 
 #include <utility>  // asio 1.74 awaitable.hpp uses std::exchange without including it
 
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <atomic>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/redirect_error.hpp>
-#include <boost/asio/strand.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <exception>
+#include <list>
+#include <mutex>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "server/Log.h"
 #include "server/api/Api.h"
 #include "server/api/Replies.h"
 #include "server/http/RequestHead.h"
+#include "server/http/ThrottledWarning.h"
 
 namespace server {
 
@@ -26,10 +34,15 @@ namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
 using tcp = asio::ip::tcp;
+using Clock = std::chrono::steady_clock;
 
 namespace {
 
 constexpr auto kUseAwaitable = asio::use_awaitable;
+// After a failed accept (out of file descriptors, say) the loop pauses, longer each time.
+constexpr std::chrono::milliseconds kFirstAcceptPause{10};
+constexpr std::chrono::milliseconds kLongestAcceptPause{1000};
+constexpr std::chrono::seconds kWarningInterval{10};
 
 http::response<http::string_body> MakeResponse(Reply reply, unsigned version, bool keepAlive) {
     http::response<http::string_body> res{static_cast<http::status>(reply.status), version};
@@ -43,100 +56,199 @@ http::response<http::string_body> MakeResponse(Reply reply, unsigned version, bo
     return res;
 }
 
-std::string ClientAddress(beast::tcp_stream& stream) {
+std::string ClientAddress(const tcp::socket& socket) {
     beast::error_code ec;
-    const auto peer = stream.socket().remote_endpoint(ec);
+    const auto peer = socket.remote_endpoint(ec);
     return ec ? std::string() : peer.address().to_string();
 }
+
+// One open connection. Only its event loop's thread touches it.
+struct Connection {
+    explicit Connection(tcp::socket s) : socket(std::move(s)) {}
+    tcp::socket socket;
+    // The sweep closes the socket once this has passed.
+    Clock::time_point deadline = Clock::time_point::max();
+    void AllowFor(std::chrono::milliseconds time) { deadline = Clock::now() + time; }
+};
 
 // Answers a request that cannot be read to the end, then reads and drops what the peer
 // still sends for a moment, so that closing does not reset the connection before the
 // peer has read the answer.
-asio::awaitable<void> RefuseAndClose(beast::tcp_stream& stream, Reply reply) {
+asio::awaitable<void> RefuseAndClose(Connection& c, Reply reply) {
     beast::error_code ec;
     auto res = MakeResponse(std::move(reply), 11, false);
-    stream.expires_after(std::chrono::seconds(5));
-    co_await http::async_write(stream, res, asio::redirect_error(kUseAwaitable, ec));
+    c.AllowFor(std::chrono::seconds(5));
+    co_await http::async_write(c.socket, res, asio::redirect_error(kUseAwaitable, ec));
     if (ec) co_return;
-    stream.socket().shutdown(tcp::socket::shutdown_send, ec);
+    c.socket.shutdown(tcp::socket::shutdown_send, ec);
     char sink[16 * 1024];
     std::size_t drained = 0;
-    stream.expires_after(std::chrono::seconds(2));
+    c.AllowFor(std::chrono::seconds(2));
     while (!ec && drained < 4 * 1024 * 1024) {
-        drained += co_await stream.async_read_some(asio::buffer(sink), asio::redirect_error(kUseAwaitable, ec));
+        drained += co_await c.socket.async_read_some(asio::buffer(sink), asio::redirect_error(kUseAwaitable, ec));
     }
 }
 
-asio::awaitable<void> RunSession(tcp::socket socket, Api& api, std::chrono::seconds timeout) {
-    beast::tcp_stream stream(std::move(socket));
+asio::awaitable<void> RunSession(Connection& c, Api& api, std::chrono::milliseconds timeout) {
     beast::flat_buffer buffer;
     beast::error_code ec;
-    try {
-        for (;;) {
-            http::request_parser<http::string_body> parser;
-            parser.body_limit(api.LargestBodyLimit());
-            stream.expires_after(timeout);
-            // The header first: the target decides how large a body may be.
-            co_await http::async_read_header(stream, buffer, parser, asio::redirect_error(kUseAwaitable, ec));
-            std::size_t limit = kMaxBodyBytes;
-            if (!ec) {
-                if (auto refusal = CheckRequestHead(parser, api, limit)) {
-                    co_await RefuseAndClose(stream, std::move(*refusal));
-                    co_return;
-                }
-                co_await http::async_read(stream, buffer, parser, asio::redirect_error(kUseAwaitable, ec));
-            }
-            if (ec == http::error::body_limit) {
-                co_await RefuseAndClose(stream, BodyTooLarge(limit));
+    for (;;) {
+        http::request_parser<http::string_body> parser;
+        parser.body_limit(api.LargestBodyLimit());
+        c.AllowFor(timeout);
+        // The header first: the target decides how large a body may be.
+        co_await http::async_read_header(c.socket, buffer, parser, asio::redirect_error(kUseAwaitable, ec));
+        std::size_t limit = kMaxBodyBytes;
+        if (!ec) {
+            if (auto refusal = CheckRequestHead(parser, api, limit)) {
+                co_await RefuseAndClose(c, std::move(*refusal));
                 co_return;
             }
-            if (ec == http::error::end_of_stream || ec == beast::error::timeout ||
-                ec == asio::error::operation_aborted || ec == asio::error::connection_reset ||
-                ec == asio::error::eof) {
-                break;
-            }
-            if (ec) {
-                co_await RefuseAndClose(stream, Failure(errors::kWrong, "", "malformed HTTP request", 400));
-                co_return;
-            }
-            auto& req = parser.get();
-            Reply reply = api.HandleHttp(std::string_view(req.method_string().data(), req.method_string().size()),
-                                         std::string_view(req.target().data(), req.target().size()), req.body(),
-                                         ClientAddress(stream));
-            auto res = MakeResponse(std::move(reply), req.version(), req.keep_alive());
-            stream.expires_after(timeout);
-            co_await http::async_write(stream, res, asio::redirect_error(kUseAwaitable, ec));
-            if (ec || !res.keep_alive()) break;
+            co_await http::async_read(c.socket, buffer, parser, asio::redirect_error(kUseAwaitable, ec));
         }
-        stream.socket().shutdown(tcp::socket::shutdown_send, ec);
-    } catch (const std::exception& e) {
-        Log::Error("connection ended by an error: {}", e.what());
+        if (!c.socket.is_open()) co_return;  // swept: too slow
+        if (ec == http::error::body_limit) {
+            co_await RefuseAndClose(c, BodyTooLarge(limit));
+            co_return;
+        }
+        if (ec == http::error::end_of_stream || ec == asio::error::operation_aborted ||
+            ec == asio::error::connection_reset || ec == asio::error::eof) {
+            break;
+        }
+        if (ec) {
+            co_await RefuseAndClose(c, Failure(errors::kWrong, "", "malformed HTTP request", 400));
+            co_return;
+        }
+        auto& req = parser.get();
+        Reply reply = api.HandleHttp(std::string_view(req.method_string().data(), req.method_string().size()),
+                                     std::string_view(req.target().data(), req.target().size()), req.body(),
+                                     ClientAddress(c.socket));
+        auto res = MakeResponse(std::move(reply), req.version(), req.keep_alive());
+        c.AllowFor(timeout);
+        co_await http::async_write(c.socket, res, asio::redirect_error(kUseAwaitable, ec));
+        if (ec || !res.keep_alive()) break;
     }
+    if (c.socket.is_open()) c.socket.shutdown(tcp::socket::shutdown_send, ec);
+}
+
+std::size_t DefaultConnectionLimit() {
+    // What the database, the logs and the listener itself hold besides connections.
+    constexpr rlim_t kReserve = 128;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 1'000'000;
+    return static_cast<std::size_t>(std::max<rlim_t>(16, limit.rlim_cur > kReserve ? limit.rlim_cur - kReserve : 16));
 }
 
 }  // namespace
 
+// One event loop and the connections it serves.
+struct Worker {
+    std::list<Connection> connections;  // outlives the io_context, whose frames leave it
+    asio::io_context ioc{1};
+    std::thread thread;
+};
+
 struct HttpListener::Impl {
-    asio::io_context ioc;
-    tcp::acceptor acceptor{ioc};
-    std::vector<std::thread> workers;
+    ListenerOptions options;
+    Api* api = nullptr;
     std::uint16_t port = 0;
 
-    asio::awaitable<void> AcceptLoop(Api& api, std::chrono::seconds timeout) {
+    std::atomic<std::size_t> open{0};
+    std::mutex addressMutex;
+    std::unordered_map<std::string, std::size_t> openByAddress;
+
+    std::vector<std::unique_ptr<Worker>> workers;
+    std::unique_ptr<tcp::acceptor> acceptor;  // on the first worker's loop
+
+    // Counts the connection in; false when a limit says no.
+    bool Admit(const std::string& address) {
+        if (open.load() >= options.maxConnections) return false;
+        if (options.maxConnectionsPerAddress > 0) {
+            std::lock_guard lock(addressMutex);
+            auto& count = openByAddress[address];
+            if (count >= options.maxConnectionsPerAddress) return false;
+            ++count;
+        }
+        ++open;
+        return true;
+    }
+
+    void Release(const std::string& address) {
+        --open;
+        if (options.maxConnectionsPerAddress == 0) return;
+        std::lock_guard lock(addressMutex);
+        auto it = openByAddress.find(address);
+        if (it != openByAddress.end() && --it->second == 0) openByAddress.erase(it);
+    }
+
+    asio::awaitable<void> Serve(Worker& worker, tcp::socket socket, std::string address) {
+        worker.connections.emplace_front(std::move(socket));
+        // Runs also when the loop is destroyed with this coroutine still waiting.
+        struct Leave {
+            Impl& impl;
+            Worker& worker;
+            std::list<Connection>::iterator it;
+            std::string address;
+            ~Leave() {
+                worker.connections.erase(it);
+                impl.Release(address);
+            }
+        } leave{*this, worker, worker.connections.begin(), std::move(address)};
+        try {
+            co_await RunSession(*leave.it, *api, options.timeout);
+        } catch (const std::exception& e) {
+            Log::Error("connection ended by an error: {}", e.what());
+        }
+    }
+
+    asio::awaitable<void> Sweep(Worker& worker) {
+        const auto every = std::clamp<std::chrono::milliseconds>(options.timeout / 4, std::chrono::milliseconds(10),
+                                                                 std::chrono::milliseconds(1000));
+        asio::steady_timer timer(worker.ioc);
         for (;;) {
-            // Each connection gets its own strand: its read, write and timer handlers
-            // never run at once on two workers.
-            tcp::socket socket(asio::make_strand(ioc));
+            timer.expires_after(every);
             beast::error_code ec;
-            co_await acceptor.async_accept(socket, asio::redirect_error(kUseAwaitable, ec));
-            if (ec == asio::error::operation_aborted || !acceptor.is_open()) co_return;
+            co_await timer.async_wait(asio::redirect_error(kUseAwaitable, ec));
+            if (ec) co_return;
+            const auto now = Clock::now();
+            for (auto& c : worker.connections) {
+                if (c.deadline <= now && c.socket.is_open()) c.socket.close(ec);
+            }
+        }
+    }
+
+    asio::awaitable<void> AcceptLoop() {
+        ThrottledWarning acceptFailures(kWarningInterval), refusals(kWarningInterval);
+        asio::steady_timer pause(acceptor->get_executor());
+        auto pauseFor = kFirstAcceptPause;
+        std::size_t next = 0;
+        for (;;) {
+            Worker& worker = *workers[next];
+            beast::error_code ec;
+            tcp::socket socket = co_await acceptor->async_accept(worker.ioc, asio::redirect_error(kUseAwaitable, ec));
+            if (ec == asio::error::operation_aborted || !acceptor->is_open()) co_return;
             if (ec) {
-                Log::Warning("accept failed: {}", ec.message());
+                // Retrying at once would spin while the cause (no file descriptors left)
+                // lasts; the connections already open keep being served meanwhile.
+                acceptFailures.Report("accept failed: " + ec.message() + "; pausing new connections");
+                pause.expires_after(pauseFor);
+                co_await pause.async_wait(asio::redirect_error(kUseAwaitable, ec));
+                pauseFor = std::min(pauseFor * 2, kLongestAcceptPause);
+                continue;
+            }
+            pauseFor = kFirstAcceptPause;
+            const auto peer = socket.remote_endpoint(ec);
+            std::string address = ec ? std::string() : peer.address().to_string();
+            if (!Admit(address)) {
+                refusals.Report("connection from " + address + " refused: " + std::to_string(open.load()) +
+                                " connections open (limits " + std::to_string(options.maxConnections) + " in all, " +
+                                std::to_string(options.maxConnectionsPerAddress) + " per address)");
+                socket.close(ec);
                 continue;
             }
             socket.set_option(tcp::no_delay(true), ec);
-            auto executor = socket.get_executor();
-            asio::co_spawn(executor, RunSession(std::move(socket), api, timeout), asio::detached);
+            next = (next + 1) % workers.size();
+            asio::co_spawn(worker.ioc, Serve(worker, std::move(socket), std::move(address)), asio::detached);
         }
     }
 };
@@ -144,33 +256,37 @@ struct HttpListener::Impl {
 HttpListener::HttpListener() = default;
 HttpListener::~HttpListener() { Stop(); }
 
-bool HttpListener::Start(const std::string& host, std::uint16_t port, unsigned threads, Api& api,
-                         std::chrono::seconds timeout, std::string& error) {
+bool HttpListener::Start(const ListenerOptions& options, Api& api, std::string& error) {
     Stop();
-    impl_ = std::make_unique<Impl>();
+    auto impl = std::make_unique<Impl>();
+    impl->options = options;
+    impl->options.threads = std::max(1u, options.threads);
+    if (impl->options.maxConnections == 0) impl->options.maxConnections = DefaultConnectionLimit();
+    impl->api = &api;
+    for (unsigned i = 0; i < impl->options.threads; ++i) impl->workers.push_back(std::make_unique<Worker>());
+
     beast::error_code ec;
-    const auto address = asio::ip::make_address(host, ec);
+    const auto address = asio::ip::make_address(options.host, ec);
     if (ec) {
-        error = "not an IP address: " + host;
-        impl_.reset();
+        error = "not an IP address: " + options.host;
         return false;
     }
-    const tcp::endpoint endpoint(address, port);
-    auto& acc = impl_->acceptor;
+    const tcp::endpoint endpoint(address, options.port);
+    impl->acceptor = std::make_unique<tcp::acceptor>(impl->workers.front()->ioc);
+    auto& acc = *impl->acceptor;
     acc.open(endpoint.protocol(), ec);
     if (!ec) acc.set_option(asio::socket_base::reuse_address(true), ec);
     if (!ec) acc.bind(endpoint, ec);
     if (!ec) acc.listen(asio::socket_base::max_listen_connections, ec);
     if (ec) {
-        error = "cannot listen on " + host + ":" + std::to_string(port) + ": " + ec.message();
-        impl_.reset();
+        error = "cannot listen on " + options.host + ":" + std::to_string(options.port) + ": " + ec.message();
         return false;
     }
-    impl_->port = acc.local_endpoint().port();
-    asio::co_spawn(impl_->ioc, impl_->AcceptLoop(api, timeout), asio::detached);
-    if (threads == 0) threads = 1;
-    for (unsigned i = 0; i < threads; ++i) {
-        impl_->workers.emplace_back([ioc = &impl_->ioc] {
+    impl->port = acc.local_endpoint().port();
+    asio::co_spawn(impl->workers.front()->ioc, impl->AcceptLoop(), asio::detached);
+    for (auto& worker : impl->workers) {
+        asio::co_spawn(worker->ioc, impl->Sweep(*worker), asio::detached);
+        worker->thread = std::thread([ioc = &worker->ioc] {
             for (;;) {
                 try {
                     ioc->run();
@@ -181,18 +297,24 @@ bool HttpListener::Start(const std::string& host, std::uint16_t port, unsigned t
             }
         });
     }
+    impl_ = std::move(impl);
     return true;
 }
 
 std::uint16_t HttpListener::Port() const { return impl_ ? impl_->port : 0; }
+std::size_t HttpListener::OpenConnections() const { return impl_ ? impl_->open.load() : 0; }
 
 void HttpListener::Stop() {
     if (!impl_) return;
-    // Pending connections die with the io_context; the acceptor closes with it.
-    impl_->ioc.stop();
-    for (auto& t : impl_->workers) {
-        if (t.joinable()) t.join();
+    for (auto& worker : impl_->workers) worker->ioc.stop();
+    for (auto& worker : impl_->workers) {
+        if (worker->thread.joinable()) worker->thread.join();
     }
+    beast::error_code ec;
+    impl_->acceptor->close(ec);
+    impl_->acceptor.reset();
+    // Each loop ends its connections as it goes (their coroutines leave the lists).
+    while (!impl_->workers.empty()) impl_->workers.pop_back();
     impl_.reset();
 }
 

@@ -1,8 +1,10 @@
 #pragma once
-// The HTTP/1.1 front of the backend: accepts connections on one address and runs each
-// connection as one coroutine (keep-alive, a time-out per read and write) on a pool of
-// worker threads, handing every request to the Api.
+// The HTTP/1.1 front of the backend: accepts connections on one address and hands them
+// in turn to a few event loops, each run by one thread, where every connection is one
+// coroutine (keep-alive) that hands each request to the Api. A connection whose read or
+// write takes longer than the time-out is closed by its loop's periodic sweep.
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -11,6 +13,20 @@ namespace server {
 
 class Api;
 
+struct ListenerOptions {
+    std::string host = "127.0.0.1";
+    std::uint16_t port = 0;  // 0: any free port
+    unsigned threads = 1;    // event loops
+    // Longest a request may take to arrive (or an idle connection may wait for the next
+    // one), and a reply to be taken by the client.
+    std::chrono::milliseconds timeout{30'000};
+    // Connections open at once in total (0: the open-file limit less what the database
+    // and logs need) and from one client address (0: no limit of its own). Connections
+    // over a limit are closed at once; the ones already open go on being answered.
+    std::size_t maxConnections = 0;
+    std::size_t maxConnectionsPerAddress = 0;
+};
+
 class HttpListener {
 public:
     HttpListener();
@@ -18,11 +34,11 @@ public:
     HttpListener(const HttpListener&) = delete;
     HttpListener& operator=(const HttpListener&) = delete;
 
-    // Binds and starts accepting; port 0 picks a free port. False with `error` set when
-    // the address cannot be used.
-    bool Start(const std::string& host, std::uint16_t port, unsigned threads, Api& api,
-               std::chrono::seconds timeout, std::string& error);
+    // Binds and starts accepting. False with `error` set when the address cannot be used.
+    bool Start(const ListenerOptions& options, Api& api, std::string& error);
     std::uint16_t Port() const;
+    // Connections open now.
+    std::size_t OpenConnections() const;
     // Stops accepting, ends every connection and joins the workers. Safe to call twice.
     void Stop();
 

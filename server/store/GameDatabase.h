@@ -1,7 +1,7 @@
 #pragma once
-// Opening a connection of one of the stores on the server's SQLite file: WAL, so that the
-// stores' connections (and the operator's commands) work side by side, durable commits,
-// foreign keys, a wait for the others' writes, and the schema brought up to date.
+// Opening a connection of one of the stores on the server's SQLite file that writes on a
+// connection of its own: the one opener (OpenDatabase in Sqlite.h) as a writer, so the
+// schema is brought up to date too.
 #include <filesystem>
 #include <string>
 

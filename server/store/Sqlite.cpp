@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "server/store/Migrations.h"
+
 namespace server {
 
 Statement::Statement(sqlite3* db, std::string_view sql) {
@@ -64,7 +66,39 @@ void Statement::Reset() {
     sqlite3_clear_bindings(stmt_);
 }
 
-SqliteDb::~SqliteDb() { sqlite3_close_v2(db_); }
+SqliteDb::~SqliteDb() {
+    prepared_.clear();
+    sqlite3_close_v2(db_);
+}
+
+Statement& SqliteDb::Prepared(std::string_view sql) {
+    auto it = prepared_.find(sql);
+    if (it == prepared_.end()) it = prepared_.emplace(std::string(sql), Statement(db_, sql)).first;
+    return it->second;
+}
+
+bool SqliteDb::Run(std::string_view sql) {
+    StatementUse use(Prepared(sql));
+    return use->Step() == SQLITE_DONE;
+}
+
+bool OpenDatabase(SqliteDb& db, const std::filesystem::path& file, ConnectionRole role, std::string& error) {
+    const auto fail = [&] {
+        error = file.string() + ": " + error;
+        return false;
+    };
+    if (!db.Open(file.string(), error)) return fail();
+    // Connections of one process (and the operator's commands) share the file: a write
+    // waits for the other writer's commit rather than failing at once.
+    sqlite3_busy_timeout(db.Handle(), 5000);
+    const std::string sizeLimit = "PRAGMA journal_size_limit=" + std::to_string(kWalSizeLimitBytes);
+    const bool pragmas = db.Exec("PRAGMA journal_mode=WAL", &error) &&
+                         db.Exec("PRAGMA synchronous=NORMAL", &error) &&
+                         db.Exec("PRAGMA foreign_keys=ON", &error) && db.Exec(sizeLimit.c_str(), &error);
+    if (!pragmas) return fail();
+    if (role == ConnectionRole::Writer && !Migrate(db, error)) return fail();
+    return true;
+}
 
 bool SqliteDb::Open(const std::string& path, std::string& error) {
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;

@@ -4,9 +4,13 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace server {
 
@@ -64,10 +68,33 @@ public:
     // Runs fixed statement text (schema, pragmas, transaction control) only.
     bool Exec(const char* sql, std::string* error = nullptr);
     std::string LastError() const;
+    // The statement of the fixed text `sql`, prepared on first use and kept with the
+    // connection. Use it through a StatementUse so that it is reset after each use.
+    Statement& Prepared(std::string_view sql);
+    // Runs a fixed statement that returns no rows (transaction control) through the
+    // prepared cache.
+    bool Run(std::string_view sql);
 
 private:
+    struct SqlHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
     sqlite3* db_ = nullptr;
+    std::unordered_map<std::string, Statement, SqlHash, std::equal_to<>> prepared_;
 };
+
+// What a connection of the server's database file is for: the writer also brings the
+// schema up to date; readers and the checkpointer only read.
+enum class ConnectionRole { Writer, Reader };
+
+// The bound the WAL file is truncated to once it has been checkpointed.
+inline constexpr std::int64_t kWalSizeLimitBytes = 16 * 1024 * 1024;
+
+// Opens a connection of the server's database file the one way every store does: WAL,
+// NORMAL synchronisation (a commit survives the process being killed), foreign keys, a
+// busy time-out and journal_size_limit; a writer also applies the migrations.
+bool OpenDatabase(SqliteDb& db, const std::filesystem::path& file, ConnectionRole role, std::string& error);
 
 // BEGIN IMMEDIATE ... COMMIT, rolled back unless Commit() succeeded.
 class Transaction {

@@ -1,13 +1,12 @@
 #pragma once
-// The player state in the server's SQLite file, on a connection of its own (WAL lets it
-// write beside the account storage's connection; the tables are made by the shared
-// migrations).
+// The player state in the server's SQLite file, on the SqliteDatabase the process shares
+// (reads on its read connections, writes committed in groups; the tables are made by the
+// shared migrations).
 #include <filesystem>
 #include <memory>
-#include <mutex>
 
 #include "server/store/PlayerStateStore.h"
-#include "server/store/Sqlite.h"
+#include "server/store/SqliteDatabase.h"
 
 namespace server {
 
@@ -15,6 +14,8 @@ class SqlitePlayerStateStore final : public PlayerStateStore {
 public:
     // Opens the database file (creating it and its schema when needed).
     static Expected<std::unique_ptr<SqlitePlayerStateStore>> Open(const std::filesystem::path& file);
+    // Works on a database the process shares between its stores.
+    static std::unique_ptr<SqlitePlayerStateStore> Open(std::shared_ptr<SqliteDatabase> database);
 
     Expected<std::optional<CloudSave>> LoadCloudSave(std::int64_t accountId) override;
     Expected<CloudSaveOutcome> StoreCloudSave(std::int64_t accountId, std::optional<std::int64_t> expected,
@@ -39,13 +40,18 @@ public:
     Expected<bool> RetentionCheckIn(std::int64_t accountId, std::int64_t day) override;
 
 private:
-    SqlitePlayerStateStore() = default;
-    StoreError Fail(std::string_view what);
-    // Runs one statement that changes rows; true when it changed any.
-    Expected<bool> Change(std::string_view what, Statement& statement);
+    explicit SqlitePlayerStateStore(std::shared_ptr<SqliteDatabase> database) : database_(std::move(database)) {}
+    static StoreError Fail(std::string_view what, const std::string& reason);
+    // Runs one statement that changes rows, with its values bound by `bind`; true when it
+    // changed any, false when it changed none or hit a uniqueness constraint.
+    Expected<bool> Change(std::string_view what, std::string_view sql, const std::function<void(Statement&)>& bind);
+    // Runs a query expected to give at most one row; `row` reads it.
+    template <class T>
+    Expected<std::optional<T>> ReadRow(std::string_view what, std::string_view sql,
+                                       const std::function<void(Statement&)>& bind,
+                                       const std::function<T(const Statement&)>& row);
 
-    std::mutex mutex_;
-    SqliteDb db_;
+    std::shared_ptr<SqliteDatabase> database_;
 };
 
 }  // namespace server

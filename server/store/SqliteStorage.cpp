@@ -11,6 +11,40 @@ namespace {
 
 constexpr const char* kAccountColumns =
     "SELECT id, base_id, display_name, avatar, rank, last_login_at FROM accounts ";
+const std::string kAccountById = std::string(kAccountColumns) + "WHERE id = ?1";
+const std::string kAccountByCustomId = std::string(kAccountColumns) + "WHERE custom_id = ?1";
+const std::string kAccountByProfileId = std::string(kAccountColumns) + "WHERE profile_id = ?1";
+constexpr std::string_view kTouchDevice =
+    "UPDATE accounts SET last_login_at = ?2, gpgs_id = COALESCE(?3, gpgs_id), client_group = ?4, "
+    "language = ?5, os = ?6 WHERE id = ?1";
+constexpr std::string_view kInsertDevice =
+    "INSERT INTO accounts(custom_id, gpgs_id, client_group, language, os, created_at, last_login_at) "
+    "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?6)";
+constexpr std::string_view kTouchSocial =
+    "UPDATE accounts SET last_login_at = ?2, avatar = COALESCE(?3, avatar) WHERE id = ?1";
+constexpr std::string_view kInsertSocial =
+    "INSERT INTO accounts(profile_id, base_id, avatar, created_at, last_login_at) VALUES(?1, ?2, ?3, ?4, ?4)";
+constexpr std::string_view kSetName = "UPDATE accounts SET display_name = ?2, name_skeleton = ?3 WHERE id = ?1";
+constexpr std::string_view kSetBase = "UPDATE accounts SET base_id = id WHERE id = ?1";
+constexpr std::string_view kPurgeTokens = "DELETE FROM tokens WHERE device_account_id = ?1 AND expires_at <= ?2";
+constexpr std::string_view kInsertToken =
+    "INSERT INTO tokens(hash, account_id, device_account_id, expires_at) VALUES(?1, ?2, ?3, ?4)";
+constexpr std::string_view kFindSession =
+    "SELECT account_id, device_account_id, expires_at FROM tokens WHERE hash = ?1 AND expires_at > ?2";
+constexpr std::string_view kSessionDevice = "SELECT device_account_id FROM tokens WHERE hash = ?1";
+constexpr std::string_view kRebindSession = "UPDATE tokens SET account_id = device_account_id WHERE hash = ?1";
+constexpr std::string_view kSetDeepInfo =
+    "UPDATE accounts SET apple_user_id = COALESCE(?2, apple_user_id), email = COALESCE(?3, email) WHERE id = ?1";
+constexpr std::string_view kSetPushToken = "UPDATE accounts SET push_token = ?2 WHERE id = ?1";
+constexpr std::string_view kListSettings = "SELECT name, value FROM settings ORDER BY name";
+constexpr std::string_view kPutSetting =
+    "INSERT INTO settings(name, value) VALUES(?1, ?2) ON CONFLICT(name) DO UPDATE SET value = excluded.value";
+constexpr std::string_view kRemoveSetting = "DELETE FROM settings WHERE name = ?1";
+constexpr std::string_view kReadRecent = "SELECT ids FROM recent_questions WHERE account_id = ?1";
+constexpr std::string_view kWriteRecent =
+    "INSERT INTO recent_questions(account_id, ids) VALUES(?1, ?2) "
+    "ON CONFLICT(account_id) DO UPDATE SET ids = excluded.ids";
+constexpr std::string_view kDataVersion = "PRAGMA data_version";
 
 Account AccountFromRow(const Statement& s) {
     Account a;
@@ -49,25 +83,84 @@ std::string JoinIds(const std::vector<int>& ids) {
     return out;
 }
 
+std::optional<Account> ReadAccount(SqliteDb& db, std::int64_t id, bool& ok) {
+    StatementUse q(db.Prepared(kAccountById));
+    q->Bind(1, id);
+    const int rc = q->Step();
+    ok = rc == SQLITE_ROW || rc == SQLITE_DONE;
+    if (rc != SQLITE_ROW) return std::nullopt;
+    return AccountFromRow(*q);
+}
+
+bool InsertToken(SqliteDb& db, const TokenRecord& token, std::int64_t accountId, std::int64_t deviceId,
+                 std::int64_t now) {
+    {
+        // Each login is a chance to drop the device's sessions that have run out.
+        StatementUse purge(db.Prepared(kPurgeTokens));
+        if (purge->Bind(1, deviceId).Bind(2, now).Step() != SQLITE_DONE) return false;
+    }
+    StatementUse ins(db.Prepared(kInsertToken));
+    return ins->Bind(1, std::string_view(token.hash))
+               .Bind(2, accountId)
+               .Bind(3, deviceId)
+               .Bind(4, token.expiresAt)
+               .Step() == SQLITE_DONE;
+}
+
+// Gives a new account the first free name among `preferred` and the defaults.
+bool NameNewAccount(SqliteDb& db, std::int64_t id, const std::string* preferred) {
+    auto tryName = [&](std::string_view name) {
+        const std::string key = DisplayNameKey(name);
+        StatementUse u(db.Prepared(kSetName));
+        return u->Bind(1, id).Bind(2, name).Bind(3, NonEmpty(key)).Step();
+    };
+    if (preferred) {
+        const int rc = tryName(*preferred);
+        if (rc == SQLITE_DONE) return true;
+        if ((rc & 0xFF) != SQLITE_CONSTRAINT) return false;
+    }
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const int rc = tryName(DefaultDisplayName(id, attempt));
+        if (rc == SQLITE_DONE) return true;
+        if ((rc & 0xFF) != SQLITE_CONSTRAINT) return false;
+    }
+    return false;
+}
+
+// Finds the account a login names; `created` when there is none yet.
+bool FindLoginAccount(SqliteDb& db, std::string_view query, std::string_view key, LoginOutcome& out) {
+    StatementUse find(db.Prepared(query));
+    const int rc = find->Bind(1, key).Step();
+    if (rc == SQLITE_ROW) out.account = AccountFromRow(*find);
+    out.newlyCreated = rc == SQLITE_DONE;
+    return rc == SQLITE_ROW || rc == SQLITE_DONE;
+}
+
+// Reads back an account just made; a new account has never logged in before.
+bool ReadCreated(SqliteDb& db, std::int64_t id, LoginOutcome& out) {
+    bool ok = false;
+    auto created = ReadAccount(db, id, ok);
+    if (!created) return false;
+    out.account = std::move(*created);
+    out.account.lastLoginAt = 0;
+    return true;
+}
+
 }  // namespace
 
 Expected<std::unique_ptr<SqliteStorage>> SqliteStorage::Open(const std::filesystem::path& file) {
-    auto secret = ServerSecret::LoadOrCreate(file.parent_path());
+    auto database = SqliteDatabase::Open(file);
+    if (!database) return StoreError{database.Error()};
+    return Open(std::move(*database));
+}
+
+Expected<std::unique_ptr<SqliteStorage>> SqliteStorage::Open(std::shared_ptr<SqliteDatabase> database) {
+    // Device ids are kept only as digests keyed by the secret beside the database.
+    auto secret = ServerSecret::LoadOrCreate(std::filesystem::path(database->File()).parent_path());
     if (!secret) return StoreError{secret.Error()};
-    std::unique_ptr<SqliteStorage> s(new SqliteStorage(std::move(*secret)));
+    std::unique_ptr<SqliteStorage> s(new SqliteStorage(std::move(database), std::move(*secret)));
     std::string error;
-    if (!s->db_.Open(file.string(), error)) return StoreError{file.string() + ": " + error};
-    // WAL lets the operator's settings command write while the server reads; NORMAL
-    // synchronisation keeps commits durable against a crash of the process.
-    const bool pragmas = s->db_.Exec("PRAGMA journal_mode=WAL", &error) &&
-                         s->db_.Exec("PRAGMA synchronous=NORMAL", &error) &&
-                         s->db_.Exec("PRAGMA foreign_keys=ON", &error);
-    sqlite3_busy_timeout(s->db_.Handle(), 5000);
-    if (!pragmas || !Migrate(s->db_, error) || !s->Prepare(error))
-        return StoreError{file.string() + ": " + error};
-    if (!s->db_.Exec("PRAGMA wal_autocheckpoint=0", &error) || !s->checkpointDb_.Open(file.string(), error))
-        return StoreError{file.string() + ": " + error};
-    sqlite3_busy_timeout(s->checkpointDb_.Handle(), 5000);
+    if (!OpenDatabase(s->watch_, s->database_->File(), ConnectionRole::Reader, error)) return StoreError{error};
     s->flusher_ = std::thread([raw = s.get()] { raw->FlushLoop(); });
     return s;
 }
@@ -92,9 +185,30 @@ void SqliteStorage::FlushLoop() {
         lock.unlock();
         ++tick_;
         FlushRecentQuestions();
-        sqlite3_wal_checkpoint_v2(checkpointDb_.Handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
         lock.lock();
     }
+}
+
+StoreError SqliteStorage::Fail(std::string_view what, const std::string& reason) {
+    std::string message = std::string(what) + ": " + reason;
+    Log::Error("storage: " + message);
+    return StoreError{std::move(message)};
+}
+
+StoreError SqliteStorage::Fail(std::string_view what, SqliteDb& db) { return Fail(what, db.LastError()); }
+
+std::optional<StoreError> SqliteStorage::Write(std::string_view what,
+                                               const std::function<bool(SqliteDb&, std::string&)>& job) {
+    std::string reason;
+    bool ran = false;
+    const bool committed = database_->Write([&](SqliteDb& db) {
+        ran = job(db, reason);
+        if (!ran && reason.empty()) reason = db.LastError();
+        return ran;
+    });
+    if (!ran) return Fail(what, reason);
+    if (!committed) return Fail(what, "the change could not be committed");
+    return std::nullopt;
 }
 
 Expected<Done> SqliteStorage::FlushRecentQuestions() {
@@ -117,26 +231,20 @@ Expected<Done> SqliteStorage::FlushRecentQuestions() {
         }
     }
     if (rows.empty()) return Done{};
-    bool ok = false;
-    {
-        std::lock_guard lock(mutex_);
-        Transaction tx(db_);
-        ok = tx.Started();
+    const auto failed = Write("recent questions", [&](SqliteDb& db, std::string&) {
         for (const auto& [id, ids] : rows) {
-            if (!ok) break;
-            StatementUse w(writeRecent_);
+            StatementUse w(db.Prepared(kWriteRecent));
             const int rc = w->Bind(1, id).Bind(2, std::string_view(ids)).Step();
             // A list whose account is gone is dropped; it must not block everyone else's.
             if ((rc & 0xFF) == SQLITE_CONSTRAINT) {
-                Log::Warning("storage: recent questions of unknown account {} dropped", id);
+                Log::Warning("storage: recent questions of unknown account " + std::to_string(id) + " dropped");
                 continue;
             }
-            ok = rc == SQLITE_DONE;
+            if (rc != SQLITE_DONE) return false;
         }
-        ok = ok && tx.Commit();
-        if (!ok) Log::Error("storage: recent questions not written: {}", db_.LastError());
-    }
-    if (ok) return Done{};
+        return true;
+    });
+    if (!failed) return Done{};
     // Keep them for the next attempt.
     for (const auto& [id, ids] : rows) {
         auto& stripe = recent_[static_cast<std::size_t>(id) % recent_.size()];
@@ -144,7 +252,7 @@ Expected<Done> SqliteStorage::FlushRecentQuestions() {
         auto it = stripe.lists.find(id);
         if (it != stripe.lists.end()) it->second.dirty = true;
     }
-    return StoreError{"recent questions not written"};
+    return *failed;
 }
 
 void SqliteStorage::RememberSession(const std::string& hash, Session session, std::int64_t expiresAt) {
@@ -153,157 +261,42 @@ void SqliteStorage::RememberSession(const std::string& hash, Session session, st
     sessions_[hash] = CachedSession{session, expiresAt};
 }
 
-bool SqliteStorage::Prepare(std::string& error) {
-    sqlite3* h = db_.Handle();
-    const std::string cols = kAccountColumns;
-    accountById_ = Statement(h, cols + "WHERE id = ?1");
-    accountByCustomId_ = Statement(h, cols + "WHERE custom_id = ?1");
-    accountByProfileId_ = Statement(h, cols + "WHERE profile_id = ?1");
-    touchDevice_ = Statement(h,
-        "UPDATE accounts SET last_login_at = ?2, gpgs_id = COALESCE(?3, gpgs_id), client_group = ?4, "
-        "language = ?5, os = ?6 WHERE id = ?1");
-    insertDevice_ = Statement(h,
-        "INSERT INTO accounts(custom_id, gpgs_id, client_group, language, os, created_at, last_login_at) "
-        "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?6)");
-    touchSocial_ = Statement(h,
-        "UPDATE accounts SET last_login_at = ?2, avatar = COALESCE(?3, avatar) WHERE id = ?1");
-    insertSocial_ = Statement(h,
-        "INSERT INTO accounts(profile_id, base_id, avatar, created_at, last_login_at) "
-        "VALUES(?1, ?2, ?3, ?4, ?4)");
-    setName_ = Statement(h, "UPDATE accounts SET display_name = ?2, name_skeleton = ?3 WHERE id = ?1");
-    setBase_ = Statement(h, "UPDATE accounts SET base_id = id WHERE id = ?1");
-    purgeTokens_ = Statement(h, "DELETE FROM tokens WHERE device_account_id = ?1 AND expires_at <= ?2");
-    insertToken_ = Statement(h,
-        "INSERT INTO tokens(hash, account_id, device_account_id, expires_at) VALUES(?1, ?2, ?3, ?4)");
-    findSession_ = Statement(h,
-        "SELECT account_id, device_account_id, expires_at FROM tokens WHERE hash = ?1 AND expires_at > ?2");
-    sessionDevice_ = Statement(h, "SELECT device_account_id FROM tokens WHERE hash = ?1");
-    rebindSession_ = Statement(h, "UPDATE tokens SET account_id = device_account_id WHERE hash = ?1");
-    setDeepInfo_ = Statement(h,
-        "UPDATE accounts SET apple_user_id = COALESCE(?2, apple_user_id), email = COALESCE(?3, email) "
-        "WHERE id = ?1");
-    setPushToken_ = Statement(h, "UPDATE accounts SET push_token = ?2 WHERE id = ?1");
-    listSettings_ = Statement(h, "SELECT name, value FROM settings ORDER BY name");
-    putSetting_ = Statement(h,
-        "INSERT INTO settings(name, value) VALUES(?1, ?2) "
-        "ON CONFLICT(name) DO UPDATE SET value = excluded.value");
-    removeSetting_ = Statement(h, "DELETE FROM settings WHERE name = ?1");
-    readRecent_ = Statement(h, "SELECT ids FROM recent_questions WHERE account_id = ?1");
-    writeRecent_ = Statement(h,
-        "INSERT INTO recent_questions(account_id, ids) VALUES(?1, ?2) "
-        "ON CONFLICT(account_id) DO UPDATE SET ids = excluded.ids");
-    for (const Statement* s :
-         {&accountById_, &accountByCustomId_, &accountByProfileId_, &touchDevice_, &insertDevice_,
-          &touchSocial_, &insertSocial_, &setName_, &setBase_, &purgeTokens_, &insertToken_,
-          &findSession_, &sessionDevice_, &rebindSession_, &setDeepInfo_, &setPushToken_,
-          &listSettings_, &putSetting_, &removeSetting_, &readRecent_, &writeRecent_}) {
-        if (!s->Valid()) {
-            error = db_.LastError();
-            return false;
-        }
-    }
-    return true;
-}
-
-StoreError SqliteStorage::Fail(std::string_view what) {
-    std::string message = std::string(what) + ": " + db_.LastError();
-    Log::Error("storage: {}", message);
-    return StoreError{std::move(message)};
-}
-
-std::optional<Account> SqliteStorage::ReadAccount(std::int64_t id, bool& ok) {
-    StatementUse q(accountById_);
-    q->Bind(1, id);
-    const int rc = q->Step();
-    ok = rc == SQLITE_ROW || rc == SQLITE_DONE;
-    if (rc != SQLITE_ROW) return std::nullopt;
-    return AccountFromRow(*q);
-}
-
-bool SqliteStorage::InsertToken(const TokenRecord& token, std::int64_t accountId,
-                                std::int64_t deviceId, std::int64_t now) {
-    {
-        // Each login is a chance to drop the device's sessions that have run out.
-        StatementUse purge(purgeTokens_);
-        if (purge->Bind(1, deviceId).Bind(2, now).Step() != SQLITE_DONE) return false;
-    }
-    StatementUse ins(insertToken_);
-    return ins->Bind(1, std::string_view(token.hash))
-               .Bind(2, accountId)
-               .Bind(3, deviceId)
-               .Bind(4, token.expiresAt)
-               .Step() == SQLITE_DONE;
-}
-
-bool SqliteStorage::NameNewAccount(std::int64_t id, const std::string* preferred) {
-    auto tryName = [&](std::string_view name) {
-        const std::string key = DisplayNameKey(name);
-        StatementUse u(setName_);
-        return u->Bind(1, id).Bind(2, name).Bind(3, NonEmpty(key)).Step();
-    };
-    if (preferred) {
-        const int rc = tryName(*preferred);
-        if (rc == SQLITE_DONE) return true;
-        if ((rc & 0xFF) != SQLITE_CONSTRAINT) return false;
-    }
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        const int rc = tryName(DefaultDisplayName(id, attempt));
-        if (rc == SQLITE_DONE) return true;
-        if ((rc & 0xFF) != SQLITE_CONSTRAINT) return false;
-    }
-    return false;
-}
-
 Expected<LoginOutcome> SqliteStorage::DeviceLogin(const DeviceLoginInfo& info,
                                                   const TokenRecord& token, std::int64_t now) {
-    std::lock_guard lock(mutex_);
-    Transaction tx(db_);
-    if (!tx.Started()) return Fail("device login");
     LoginOutcome out;
     const std::string customId = secret_.CustomIdDigest(info.customId);
-    {
-        StatementUse find(accountByCustomId_);
-        const int rc = find->Bind(1, std::string_view(customId)).Step();
-        if (rc == SQLITE_ROW) {
-            out.account = AccountFromRow(*find);
-        } else if (rc != SQLITE_DONE) {
-            return Fail("device login");
+    const auto failed = Write("device login", [&](SqliteDb& db, std::string&) {
+        out = LoginOutcome{};
+        if (!FindLoginAccount(db, kAccountByCustomId, customId, out)) return false;
+        if (out.newlyCreated) {
+            StatementUse ins(db.Prepared(kInsertDevice));
+            if (ins->Bind(1, std::string_view(customId))
+                    .Bind(2, NonEmpty(info.gpgsId))
+                    .Bind(3, std::string_view(info.group))
+                    .Bind(4, std::string_view(info.language))
+                    .Bind(5, std::string_view(info.os))
+                    .Bind(6, now)
+                    .Step() != SQLITE_DONE)
+                return false;
+            const std::int64_t id = sqlite3_last_insert_rowid(db.Handle());
+            StatementUse base(db.Prepared(kSetBase));
+            if (base->Bind(1, id).Step() != SQLITE_DONE || !NameNewAccount(db, id, nullptr) ||
+                !ReadCreated(db, id, out))
+                return false;
         } else {
-            out.newlyCreated = true;
+            StatementUse touch(db.Prepared(kTouchDevice));
+            if (touch->Bind(1, out.account.id)
+                    .Bind(2, now)
+                    .Bind(3, NonEmpty(info.gpgsId))
+                    .Bind(4, std::string_view(info.group))
+                    .Bind(5, std::string_view(info.language))
+                    .Bind(6, std::string_view(info.os))
+                    .Step() != SQLITE_DONE)
+                return false;
         }
-    }
-    if (out.newlyCreated) {
-        StatementUse ins(insertDevice_);
-        if (ins->Bind(1, std::string_view(customId))
-                .Bind(2, NonEmpty(info.gpgsId))
-                .Bind(3, std::string_view(info.group))
-                .Bind(4, std::string_view(info.language))
-                .Bind(5, std::string_view(info.os))
-                .Bind(6, now)
-                .Step() != SQLITE_DONE)
-            return Fail("device login");
-        const std::int64_t id = sqlite3_last_insert_rowid(db_.Handle());
-        StatementUse base(setBase_);
-        if (base->Bind(1, id).Step() != SQLITE_DONE || !NameNewAccount(id, nullptr))
-            return Fail("device login");
-        bool ok = false;
-        auto created = ReadAccount(id, ok);
-        if (!created) return Fail("device login");
-        out.account = std::move(*created);
-        out.account.lastLoginAt = 0;
-    } else {
-        StatementUse touch(touchDevice_);
-        if (touch->Bind(1, out.account.id)
-                .Bind(2, now)
-                .Bind(3, NonEmpty(info.gpgsId))
-                .Bind(4, std::string_view(info.group))
-                .Bind(5, std::string_view(info.language))
-                .Bind(6, std::string_view(info.os))
-                .Step() != SQLITE_DONE)
-            return Fail("device login");
-    }
-    if (!InsertToken(token, out.account.id, out.account.id, now) || !tx.Commit())
-        return Fail("device login");
+        return InsertToken(db, token, out.account.id, out.account.id, now);
+    });
+    if (failed) return *failed;
     RememberSession(token.hash, Session{out.account.id, out.account.id}, token.expiresAt);
     return out;
 }
@@ -322,15 +315,20 @@ Expected<std::optional<Session>> SqliteStorage::FindSession(std::string_view tok
     }
     Session session;
     std::int64_t expiresAt = 0;
-    {
-        std::lock_guard lock(mutex_);
-        StatementUse q(findSession_);
-        const int rc = q->Bind(1, tokenHash).Bind(2, now).Step();
-        if (rc == SQLITE_DONE) return std::optional<Session>{};
-        if (rc != SQLITE_ROW) return Fail("session lookup");
-        session = Session{q->Int(0), q->Int(1)};
-        expiresAt = q->Int(2);
-    }
+    int rc = SQLITE_OK;
+    std::string reason;
+    database_->Read([&](SqliteDb& db) {
+        StatementUse q(db.Prepared(kFindSession));
+        rc = q->Bind(1, tokenHash).Bind(2, now).Step();
+        if (rc == SQLITE_ROW) {
+            session = Session{q->Int(0), q->Int(1)};
+            expiresAt = q->Int(2);
+        } else if (rc != SQLITE_DONE) {
+            reason = db.LastError();
+        }
+    });
+    if (rc == SQLITE_DONE) return std::optional<Session>{};
+    if (rc != SQLITE_ROW) return Fail("session lookup", reason);
     RememberSession(hash, session, expiresAt);
     return std::optional<Session>(session);
 }
@@ -338,70 +336,57 @@ Expected<std::optional<Session>> SqliteStorage::FindSession(std::string_view tok
 Expected<LoginOutcome> SqliteStorage::SocialLogin(const SocialProfile& profile,
                                                   std::int64_t deviceAccountId,
                                                   const TokenRecord& token, std::int64_t now) {
-    std::lock_guard lock(mutex_);
-    Transaction tx(db_);
-    if (!tx.Started()) return Fail("social login");
     LoginOutcome out;
-    {
-        StatementUse find(accountByProfileId_);
-        const int rc = find->Bind(1, std::string_view(profile.profileId)).Step();
-        if (rc == SQLITE_ROW) {
-            out.account = AccountFromRow(*find);
-        } else if (rc != SQLITE_DONE) {
-            return Fail("social login");
+    const auto failed = Write("social login", [&](SqliteDb& db, std::string&) {
+        out = LoginOutcome{};
+        if (!FindLoginAccount(db, kAccountByProfileId, profile.profileId, out)) return false;
+        if (out.newlyCreated) {
+            StatementUse ins(db.Prepared(kInsertSocial));
+            if (ins->Bind(1, std::string_view(profile.profileId))
+                    .Bind(2, deviceAccountId)
+                    .Bind(3, std::string_view(profile.avatar))
+                    .Bind(4, now)
+                    .Step() != SQLITE_DONE)
+                return false;
+            const std::int64_t id = sqlite3_last_insert_rowid(db.Handle());
+            const auto checked = CheckDisplayName(profile.fullname);
+            const std::string* preferred = std::get_if<std::string>(&checked);
+            if (!NameNewAccount(db, id, preferred) || !ReadCreated(db, id, out)) return false;
         } else {
-            out.newlyCreated = true;
+            StatementUse touch(db.Prepared(kTouchSocial));
+            if (touch->Bind(1, out.account.id).Bind(2, now).Bind(3, NonEmpty(profile.avatar)).Step() !=
+                SQLITE_DONE)
+                return false;
+            if (!profile.avatar.empty()) out.account.avatar = profile.avatar;
         }
-    }
-    if (out.newlyCreated) {
-        StatementUse ins(insertSocial_);
-        if (ins->Bind(1, std::string_view(profile.profileId))
-                .Bind(2, deviceAccountId)
-                .Bind(3, std::string_view(profile.avatar))
-                .Bind(4, now)
-                .Step() != SQLITE_DONE)
-            return Fail("social login");
-        const std::int64_t id = sqlite3_last_insert_rowid(db_.Handle());
-        const auto checked = CheckDisplayName(profile.fullname);
-        const std::string* preferred = std::get_if<std::string>(&checked);
-        if (!NameNewAccount(id, preferred)) return Fail("social login");
-        bool ok = false;
-        auto created = ReadAccount(id, ok);
-        if (!created) return Fail("social login");
-        out.account = std::move(*created);
-        out.account.lastLoginAt = 0;
-    } else {
-        StatementUse touch(touchSocial_);
-        if (touch->Bind(1, out.account.id).Bind(2, now).Bind(3, NonEmpty(profile.avatar)).Step() !=
-            SQLITE_DONE)
-            return Fail("social login");
-        if (!profile.avatar.empty()) out.account.avatar = profile.avatar;
-    }
-    if (!InsertToken(token, out.account.id, deviceAccountId, now) || !tx.Commit())
-        return Fail("social login");
+        return InsertToken(db, token, out.account.id, deviceAccountId, now);
+    });
+    if (failed) return *failed;
     RememberSession(token.hash, Session{out.account.id, deviceAccountId}, token.expiresAt);
     return out;
 }
 
 Expected<std::optional<Account>> SqliteStorage::EndSocialSession(std::string_view tokenHash) {
-    std::lock_guard lock(mutex_);
-    Transaction tx(db_);
-    if (!tx.Started()) return Fail("logout");
+    std::optional<Account> account;
+    bool found = false;
     std::int64_t deviceId = 0;
-    {
-        StatementUse q(sessionDevice_);
-        const int rc = q->Bind(1, tokenHash).Step();
-        if (rc == SQLITE_DONE) return std::optional<Account>{};
-        if (rc != SQLITE_ROW) return Fail("logout");
-        deviceId = q->Int(0);
-    }
-    {
-        StatementUse u(rebindSession_);
-        if (u->Bind(1, tokenHash).Step() != SQLITE_DONE) return Fail("logout");
-    }
-    bool ok = false;
-    auto account = ReadAccount(deviceId, ok);
-    if (!ok || !tx.Commit()) return Fail("logout");
+    const auto failed = Write("logout", [&](SqliteDb& db, std::string&) {
+        {
+            StatementUse q(db.Prepared(kSessionDevice));
+            const int rc = q->Bind(1, tokenHash).Step();
+            if (rc == SQLITE_DONE) return true;
+            if (rc != SQLITE_ROW) return false;
+            deviceId = q->Int(0);
+        }
+        StatementUse u(db.Prepared(kRebindSession));
+        if (u->Bind(1, tokenHash).Step() != SQLITE_DONE) return false;
+        bool ok = false;
+        account = ReadAccount(db, deviceId, ok);
+        found = true;
+        return ok;
+    });
+    if (failed) return *failed;
+    if (!found) return std::optional<Account>{};
     std::lock_guard cacheLock(sessionMutex_);
     if (auto it = sessions_.find(std::string(tokenHash)); it != sessions_.end())
         it->second.session.accountId = deviceId;
@@ -409,63 +394,110 @@ Expected<std::optional<Account>> SqliteStorage::EndSocialSession(std::string_vie
 }
 
 Expected<std::optional<Account>> SqliteStorage::FindAccount(std::int64_t id) {
-    std::lock_guard lock(mutex_);
     bool ok = false;
-    auto account = ReadAccount(id, ok);
-    if (!ok) return Fail("account lookup");
+    std::string reason;
+    auto account = database_->Read([&](SqliteDb& db) {
+        auto read = ReadAccount(db, id, ok);
+        if (!ok) reason = db.LastError();
+        return read;
+    });
+    if (!ok) return Fail("account lookup", reason);
     return account;
 }
 
 Expected<bool> SqliteStorage::SetDisplayName(std::int64_t id, std::string_view name) {
     const std::string key = DisplayNameKey(name);
-    std::lock_guard lock(mutex_);
-    StatementUse u(setName_);
-    const int rc = u->Bind(1, id).Bind(2, name).Bind(3, NonEmpty(key)).Step();
-    if (rc == SQLITE_DONE) return true;
-    if ((rc & 0xFF) == SQLITE_CONSTRAINT) return false;
-    return Fail("display name update");
+    bool taken = false;
+    const auto failed = Write("display name update", [&](SqliteDb& db, std::string&) {
+        StatementUse u(db.Prepared(kSetName));
+        const int rc = u->Bind(1, id).Bind(2, name).Bind(3, NonEmpty(key)).Step();
+        taken = (rc & 0xFF) == SQLITE_CONSTRAINT;
+        return rc == SQLITE_DONE || taken;
+    });
+    if (failed) return *failed;
+    return !taken;
 }
 
 Expected<Done> SqliteStorage::SetDeepInfo(std::int64_t id, std::optional<std::string_view> appleUserId,
                                           std::optional<std::string_view> email) {
-    std::lock_guard lock(mutex_);
-    StatementUse u(setDeepInfo_);
-    if (u->Bind(1, id).Bind(2, appleUserId).Bind(3, email).Step() != SQLITE_DONE)
-        return Fail("deep info update");
+    const auto failed = Write("deep info update", [&](SqliteDb& db, std::string&) {
+        StatementUse u(db.Prepared(kSetDeepInfo));
+        return u->Bind(1, id).Bind(2, appleUserId).Bind(3, email).Step() == SQLITE_DONE;
+    });
+    if (failed) return *failed;
     return Done{};
 }
 
 Expected<Done> SqliteStorage::SetPushToken(std::int64_t id, std::string_view token) {
-    std::lock_guard lock(mutex_);
-    StatementUse u(setPushToken_);
-    if (u->Bind(1, id).Bind(2, token).Step() != SQLITE_DONE) return Fail("push token update");
+    const auto failed = Write("push token update", [&](SqliteDb& db, std::string&) {
+        StatementUse u(db.Prepared(kSetPushToken));
+        return u->Bind(1, id).Bind(2, token).Step() == SQLITE_DONE;
+    });
+    if (failed) return *failed;
     return Done{};
 }
 
-Expected<SettingList> SqliteStorage::ListSettings() {
-    std::lock_guard lock(mutex_);
-    StatementUse q(listSettings_);
-    SettingList out;
-    for (;;) {
-        const int rc = q->Step();
-        if (rc == SQLITE_DONE) return out;
-        if (rc != SQLITE_ROW) return Fail("settings list");
-        out.emplace_back(q->Text(0), q->Text(1));
+Expected<std::shared_ptr<const SettingList>> SqliteStorage::CurrentSettings() {
+    // Looking for a change costs a statement; within a millisecond of the last look the
+    // settings held are as fresh as any answer could be.
+    constexpr std::int64_t kLookEveryNs = 1'000'000;
+    const std::int64_t nowNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                   std::chrono::steady_clock::now().time_since_epoch())
+                                   .count();
+    if (auto held = settings_.load(); held && nowNs - lastWatchNs_.load(std::memory_order_relaxed) < kLookEveryNs)
+        return held;
+    std::lock_guard lock(watchMutex_);
+    std::int64_t version = -1;
+    {
+        StatementUse q(watch_.Prepared(kDataVersion));
+        if (q->Step() != SQLITE_ROW) return Fail("settings list", watch_);
+        version = q->Int(0);
     }
+    auto held = settings_.load();
+    if (!held || version != watchedVersion_) {
+        auto fresh = std::make_shared<SettingList>();
+        StatementUse q(watch_.Prepared(kListSettings));
+        for (;;) {
+            const int rc = q->Step();
+            if (rc == SQLITE_DONE) break;
+            if (rc != SQLITE_ROW) return Fail("settings list", watch_);
+            fresh->emplace_back(q->Text(0), q->Text(1));
+        }
+        held = std::move(fresh);
+        settings_.store(held);
+        watchedVersion_ = version;
+    }
+    lastWatchNs_.store(nowNs, std::memory_order_relaxed);
+    return held;
+}
+
+Expected<SettingList> SqliteStorage::ListSettings() {
+    auto settings = CurrentSettings();
+    if (!settings) return StoreError{settings.Error()};
+    return SettingList(**settings);
 }
 
 Expected<Done> SqliteStorage::PutSetting(std::string_view name, std::string_view value) {
-    std::lock_guard lock(mutex_);
-    StatementUse u(putSetting_);
-    if (u->Bind(1, name).Bind(2, value).Step() != SQLITE_DONE) return Fail("setting update");
+    const auto failed = Write("setting update", [&](SqliteDb& db, std::string&) {
+        StatementUse u(db.Prepared(kPutSetting));
+        return u->Bind(1, name).Bind(2, value).Step() == SQLITE_DONE;
+    });
+    if (failed) return *failed;
+    lastWatchNs_.store(0, std::memory_order_relaxed);  // the next answer looks again
     return Done{};
 }
 
 Expected<bool> SqliteStorage::RemoveSetting(std::string_view name) {
-    std::lock_guard lock(mutex_);
-    StatementUse u(removeSetting_);
-    if (u->Bind(1, name).Step() != SQLITE_DONE) return Fail("setting removal");
-    return sqlite3_changes(db_.Handle()) > 0;
+    bool removed = false;
+    const auto failed = Write("setting removal", [&](SqliteDb& db, std::string&) {
+        StatementUse u(db.Prepared(kRemoveSetting));
+        if (u->Bind(1, name).Step() != SQLITE_DONE) return false;
+        removed = sqlite3_changes(db.Handle()) > 0;
+        return true;
+    });
+    if (failed) return *failed;
+    lastWatchNs_.store(0, std::memory_order_relaxed);
+    return removed;
 }
 
 Expected<Done> SqliteStorage::UpdateRecentQuestions(std::int64_t accountId,
@@ -477,16 +509,15 @@ Expected<Done> SqliteStorage::UpdateRecentQuestions(std::int64_t accountId,
     auto it = stripe.lists.find(accountId);
     if (it == stripe.lists.end()) {
         RecentList list;
-        {
-            std::lock_guard lock(mutex_);
-            StatementUse q(readRecent_);
-            const int rc = q->Bind(1, accountId).Step();
-            if (rc == SQLITE_ROW) {
-                list.ids = ParseIds(q->Text(0));
-            } else if (rc != SQLITE_DONE) {
-                return Fail("recent questions");
-            }
-        }
+        int rc = SQLITE_OK;
+        std::string reason;
+        database_->Read([&](SqliteDb& db) {
+            StatementUse q(db.Prepared(kReadRecent));
+            rc = q->Bind(1, accountId).Step();
+            if (rc == SQLITE_ROW) list.ids = ParseIds(q->Text(0));
+            else if (rc != SQLITE_DONE) reason = db.LastError();
+        });
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) return Fail("recent questions", reason);
         it = stripe.lists.emplace(accountId, std::move(list)).first;
     }
     it->second.ids = update(std::move(it->second.ids));

@@ -1,8 +1,9 @@
 #pragma once
-// Storage in one SQLite file (WAL mode) in the server's data folder, beside the server's
-// secret (device ids are kept only as digests keyed by it). Workers share one
-// connection behind a mutex: each call is a few indexed statements, so the lock is held
-// for microseconds, and SQLite's busy waits (which sleep) never hit the request path.
+// Storage in one SQLite file (WAL mode) in the server's data folder, on the shared
+// SqliteDatabase: reads on its read connections, writes through its grouped commits. Device
+// ids are kept only as digests keyed by the server's secret beside the database.
+// The global settings are served from memory and read again as soon as another
+// connection (an operator's command, say) has changed the file.
 // The question fetch, which every match repeats, is served from memory: live sessions
 // are cached, and the recently served lists are written back in batches twice a second
 // (a crash loses at most that much of the history, never an account or a session).
@@ -16,7 +17,7 @@
 #include <unordered_map>
 
 #include "server/store/ServerSecret.h"
-#include "server/store/Sqlite.h"
+#include "server/store/SqliteDatabase.h"
 #include "server/store/Storage.h"
 
 namespace server {
@@ -25,6 +26,8 @@ class SqliteStorage final : public Storage {
 public:
     // Opens (creating if needed) the database file and brings its schema up to date.
     static Expected<std::unique_ptr<SqliteStorage>> Open(const std::filesystem::path& file);
+    // Works on a database the process shares between its stores.
+    static Expected<std::unique_ptr<SqliteStorage>> Open(std::shared_ptr<SqliteDatabase> database);
     ~SqliteStorage() override;
     SqliteStorage(const SqliteStorage&) = delete;
     SqliteStorage& operator=(const SqliteStorage&) = delete;
@@ -50,17 +53,18 @@ public:
     Expected<Done> UpdateRecentQuestions(std::int64_t accountId, const RecentUpdate& update) override;
 
 private:
-    explicit SqliteStorage(ServerSecret secret) : secret_(std::move(secret)) {}
-    bool Prepare(std::string& error);
-    StoreError Fail(std::string_view what);
-    std::optional<Account> ReadAccount(std::int64_t id, bool& ok);
-    bool InsertToken(const TokenRecord& token, std::int64_t accountId, std::int64_t deviceId,
-                     std::int64_t now);
-    // Gives a new account the first free name among `preferred` and the defaults.
-    bool NameNewAccount(std::int64_t id, const std::string* preferred);
+    SqliteStorage(std::shared_ptr<SqliteDatabase> database, ServerSecret secret)
+        : database_(std::move(database)), secret_(std::move(secret)) {}
+    StoreError Fail(std::string_view what, SqliteDb& db);
+    StoreError Fail(std::string_view what, const std::string& reason);
+    // Runs a write job; its own failure (`failed` set by the job) or the commit's becomes
+    // a StoreError naming `what`.
+    std::optional<StoreError> Write(std::string_view what, const std::function<bool(SqliteDb&, std::string&)>& job);
 
     void RememberSession(const std::string& hash, Session session, std::int64_t expiresAt);
     void FlushLoop();
+    // The settings as this process last read them, read again when the file changed.
+    Expected<std::shared_ptr<const SettingList>> CurrentSettings();
 
     struct CachedSession {
         Session session;
@@ -76,7 +80,9 @@ private:
         std::unordered_map<std::int64_t, RecentList> lists;
     };
 
+    std::shared_ptr<SqliteDatabase> database_;
     ServerSecret secret_;  // keys the stored digests of device ids
+
     std::mutex sessionMutex_;
     std::unordered_map<std::string, CachedSession> sessions_;
     std::array<RecentStripe, 32> recent_;
@@ -86,15 +92,12 @@ private:
     bool stopping_ = false;
     std::thread flusher_;
 
-    std::mutex mutex_;  // the connection and its statements
-    SqliteDb db_;
-    // Checkpoints run here, on the flusher thread, so that their disk syncs never hold
-    // up a request (WAL lets a checkpoint run beside the writer).
-    SqliteDb checkpointDb_;
-    Statement accountById_, accountByCustomId_, accountByProfileId_, touchDevice_, insertDevice_,
-        touchSocial_, insertSocial_, setName_, setBase_, purgeTokens_, insertToken_, findSession_,
-        sessionDevice_, rebindSession_, setDeepInfo_, setPushToken_, listSettings_, putSetting_,
-        removeSetting_, readRecent_, writeRecent_;
+    // A connection of its own that notices other connections' commits (data_version).
+    std::mutex watchMutex_;
+    SqliteDb watch_;
+    std::int64_t watchedVersion_ = -1;
+    std::atomic<std::int64_t> lastWatchNs_{0};
+    std::atomic<std::shared_ptr<const SettingList>> settings_;
 };
 
 }  // namespace server

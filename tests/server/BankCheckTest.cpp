@@ -156,16 +156,11 @@ CheckRun RunCheck(const std::filesystem::path& bank, const std::filesystem::path
 }
 
 TEST(BankCheck, TheCommandPassesTheShippedBankAndFailsSmallOrSpoiltOnes) {
-    // The ten original categories, on their own.
-    TempDir original;
-    for (const char* name : {"geography", "history", "science", "islamic-culture", "arabic-language", "literature",
-                             "sports", "general", "technology", "health"}) {
-        const std::string file = std::string(name) + ".json";
-        std::filesystem::copy_file(server::DefaultQuestionBank() / file, original.Path() / file);
-    }
-    const auto shipped = RunCheck(original.Path());
+    // The whole shipped bank: every category, every file.
+    const auto shipped = RunCheck(server::DefaultQuestionBank());
     EXPECT_EQ(shipped.code, 0) << shipped.err;
     EXPECT_NE(shipped.out.find("جغرافيا"), std::string::npos) << shipped.out;
+    EXPECT_NE(shipped.out.find("الأمثال والشعر"), std::string::npos) << shipped.out;
 
     // Every category of a fixture bank is below the shipped minimum of 80.
     const auto fixture = RunCheck(FixtureBank());

@@ -135,6 +135,7 @@ TEST(CommandLine, HelpDocumentsEveryOption) {
     const auto r = Cli({"--help"});
     EXPECT_EQ(r.code, 0);
     for (const char* option : {"--listen", "--data", "--question-bank", "--threads", "--game-id", "--token-days",
+                               "--max-connections", "--max-connections-per-client",
                                "--quiet", "settings list", "settings set", "settings unset", "check-bank",
                                "sandbox account add", "sandbox friend remove", "sandbox populate"}) {
         EXPECT_NE(r.out.find(option), std::string::npos) << option;

@@ -158,9 +158,8 @@ TEST_F(MainScreen, TheSocialLoginShowsItsOutcomeAndStartsTheChallengesPoller) {
     EnterMain();
     auto& loading = *PermanentObjects::Instance->Loading;
 
-    // Cancelled: only the loading veil goes. The veil is looked at as the press lands,
-    // before a frame runs: the frame may already deliver the network's answer (it comes
-    // from another thread), and the test must not depend on how fast that is.
+    // Cancelled: only the loading veil goes. The veil is up from the tap on (the
+    // loopback backend may answer within the next frame already).
     ASSERT_TRUE(ButtonNamed("ConnectWithFacebook"));
     ButtonNamed("ConnectWithFacebook")->Click();
     EXPECT_TRUE(loading.ActiveSelf());

@@ -1,0 +1,180 @@
+#!/usr/bin/env bash
+# Measures the backend's HTTP endpoints with wrk, side by side with nginx serving a tiny
+# static file to the same client, and optionally with another build of the server (the
+# one before a change) in the same run. For each server and endpoint it prints requests
+# per second, p50 and p99 latency and the server's CPU time per request.
+#
+#   bench/http_compare.sh [--server BIN] [--baseline BIN] [--threads N] [--seconds S]
+#                         [--connections C] [--wrk-threads T] [--endpoints "check question ..."]
+#
+# Endpoints: check (network/rpc/check), question (question/get), settings
+# (global/settings), save (player/save/update, a 1 KB slot save), login
+# (player/login_with_custom_id). wrk and nginx come from `scripts/deps bench`.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+server_bin="$root/build/bin/qilaa-server"
+baseline_bin=""
+threads=""
+seconds=10
+connections=64
+wrk_threads=4
+endpoints="check question settings save login"
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --server) server_bin=$2; shift 2 ;;
+    --baseline) baseline_bin=$2; shift 2 ;;
+    --threads) threads=$2; shift 2 ;;
+    --seconds) seconds=$2; shift 2 ;;
+    --connections) connections=$2; shift 2 ;;
+    --wrk-threads) wrk_threads=$2; shift 2 ;;
+    --endpoints) endpoints=$2; shift 2 ;;
+    *) sed -n '2,13p' "$0"; exit 2 ;;
+  esac
+done
+
+"$root/scripts/deps" bench
+[ -x "$server_bin" ] || { echo "no server at $server_bin (run make build)" >&2; exit 1; }
+
+work=$(mktemp -d /tmp/qilaa-http-compare.XXXXXX)
+chmod 755 "$work"
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+free_port() {
+  local p
+  for p in $(seq 18400 18999); do
+    if ! (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; then echo "$p"; return; fi
+  done
+  echo "no free port" >&2; exit 1
+}
+
+# CPU seconds (user + system) the process has used so far, in clock ticks.
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+ticks_per_second=$(getconf CLK_TCK)
+
+# Runs wrk and prints: requests/s, p50 ms, p99 ms, requests, errors.
+run_wrk() {
+  local url=$1
+  shift
+  local out
+  out=$(wrk -t"$wrk_threads" -c"$connections" -d"${seconds}s" --latency "$@" "$url")
+  echo "$out" | awk '
+    function ms(v) {
+      if (v ~ /us$/) return substr(v, 1, length(v) - 2) / 1000;
+      if (v ~ /ms$/) return substr(v, 1, length(v) - 2) + 0;
+      if (v ~ /s$/) return substr(v, 1, length(v) - 1) * 1000;
+      return v + 0;
+    }
+    $1 == "50%" { p50 = ms($2) }
+    $1 == "99%" { p99 = ms($2) }
+    $1 == "Requests/sec:" { rps = $2 }
+    / requests in / { n = $1 }
+    /Non-2xx/ { errors += $NF }
+    /Socket errors/ { gsub(",", ""); errors += $4 + $6 + $8 + $10 }
+    END { printf "%.0f %.3f %.3f %d %d\n", rps, p50, p99, n, errors }'
+}
+
+report() {
+  # name endpoint pid wrk-args...
+  local name=$1 endpoint=$2 pid=$3 url=$4
+  shift 4
+  local before after result
+  before=$(cpu_ticks "$pid")
+  result=$(QILAA_BENCH_ENDPOINT=$endpoint QILAA_BENCH_PLAYERS="$work/players" run_wrk "$url" "$@")
+  after=$(cpu_ticks "$pid")
+  read -r rps p50 p99 n errors <<<"$result"
+  awk -v name="$name" -v ep="$endpoint" -v rps="$rps" -v p50="$p50" -v p99="$p99" -v n="$n" \
+      -v errors="$errors" -v cpu=$((after - before)) -v hz="$ticks_per_second" 'BEGIN {
+    us = n > 0 ? cpu / hz * 1e6 / n : 0
+    printf "%-10s %-9s %10.0f req/s   p50 %7.3f ms   p99 %7.3f ms   cpu %6.1f us/req   errors %d\n",
+           name, ep, rps, p50, p99, us, errors }'
+}
+
+# The yardstick: nginx serving a three-byte file to the same client.
+mkdir -p "$work/www"
+printf 'ok\n' >"$work/www/hello.txt"
+chmod -R a+rX "$work/www"
+nginx_port=$(free_port)
+cat >"$work/nginx.conf" <<CONF
+daemon off;
+worker_processes auto;
+pid $work/nginx.pid;
+error_log $work/nginx-error.log;
+events { worker_connections 4096; }
+http {
+  access_log off;
+  server {
+    listen 127.0.0.1:$nginx_port;
+    root $work/www;
+  }
+}
+CONF
+nginx -c "$work/nginx.conf" -p "$work" &
+pids+=($!)
+for _ in $(seq 50); do (exec 3<>"/dev/tcp/127.0.0.1/$nginx_port") 2>/dev/null && break; sleep 0.1; done
+nginx_pid=$(cat "$work/nginx.pid" 2>/dev/null || echo "${pids[-1]}")
+
+echo "wrk -t$wrk_threads -c$connections -d${seconds}s on $(nproc) cores; server threads: ${threads:-default}"
+# nginx's workers are children of its master: count their CPU too.
+nginx_cpu() { local t=0 c; for c in $nginx_pid $(pgrep -P "$nginx_pid"); do t=$((t + $(cpu_ticks "$c"))); done; echo $t; }
+before=$(nginx_cpu)
+result=$(run_wrk "http://127.0.0.1:$nginx_port/hello.txt")
+after=$(nginx_cpu)
+read -r rps p50 p99 n errors <<<"$result"
+awk -v rps="$rps" -v p50="$p50" -v p99="$p99" -v n="$n" -v errors="$errors" -v cpu=$((after - before)) \
+    -v hz="$ticks_per_second" 'BEGIN {
+  printf "%-10s %-9s %10.0f req/s   p50 %7.3f ms   p99 %7.3f ms   cpu %6.1f us/req   errors %d\n",
+         "nginx", "static", rps, p50, p99, (n > 0 ? cpu / hz * 1e6 / n : 0), errors }'
+
+# Starts a server on a fresh data folder, logs in the players (each in a room of its
+# own), runs every endpoint and stops it.
+measure() {
+  local name=$1 bin=$2
+  local data="$work/data-$name" log="$work/$name.log"
+  local args=(--listen 127.0.0.1:0 --data "$data" --quiet)
+  [ -n "$threads" ] && args+=(--threads "$threads")
+  "$bin" "${args[@]}" >"$log" 2>&1 &
+  local pid=$!
+  pids+=("$pid")
+  local port=""
+  for _ in $(seq 100); do
+    port=$(sed -n 's/.* on port \([0-9]*\).*/\1/p' "$log" | head -1)
+    [ -n "$port" ] && break
+    sleep 0.1
+  done
+  if [ -z "$port" ]; then
+    # --quiet hides the start line; find the port from the socket table instead.
+    port=$(ss -ltnpH 2>/dev/null | awk -v pid="pid=$pid," 'index($0, pid) { split($4, a, ":"); print a[length(a)]; exit }')
+  fi
+  [ -n "$port" ] || { echo "$name did not start: $(cat "$log")" >&2; return 1; }
+  local base="http://127.0.0.1:$port/api"
+  : >"$work/players"
+  for i in $(seq 0 255); do
+    local token room
+    token=$(curl -s -d "a=b&GameId=parvel_trip&CustomId=bench-$i" "$base/player/login_with_custom_id.php" |
+            sed -n 's/.*"Token": *"\([^"]*\)".*/\1/p')
+    room=$(curl -s -d "a=b&GameId=parvel_trip&Token=$token&MaxPlayers=2&RoomName=bench-$i" \
+                "$base/network/join_room.php" | sed -n 's/.*"Token": *"\([^"]*\)".*/\1/p')
+    echo "$token $room" >>"$work/players"
+  done
+  for ep in $endpoints; do
+    report "$name" "$ep" "$pid" "$base/" -s "$root/bench/http_compare.lua"
+  done
+  # What the run left in the write-ahead log while the server still holds it open.
+  local wal=0
+  [ -f "$data/qilaa.db-wal" ] && wal=$(stat -c %s "$data/qilaa.db-wal")
+  printf '%-10s WAL file after the run: %.1f MB (database %.1f MB)\n' "$name" \
+         "$(awk -v b="$wal" 'BEGIN { print b / 1048576 }')" \
+         "$(awk -v b="$(stat -c %s "$data/qilaa.db")" 'BEGIN { print b / 1048576 }')"
+  kill "$pid"
+  wait "$pid" 2>/dev/null || true
+}
+
+[ -n "$baseline_bin" ] && measure baseline "$baseline_bin"
+measure server "$server_bin"
