@@ -11,6 +11,7 @@
 #include "server/http/HttpListener.h"
 #include "server/model/QuestionBank.h"
 #include "server/sandbox/SandboxFriendSource.h"
+#include "server/sandbox/PushSandbox.h"
 #include "server/sandbox/SandboxNetwork.h"
 #include "server/sandbox/SandboxTokenVerifier.h"
 #include "server/store/SqlitePlayerStateStore.h"
@@ -47,6 +48,7 @@ struct Server::Impl {
     QuestionBank bank;
     std::unique_ptr<SqliteStorage> storage;
     std::unique_ptr<sandbox::SandboxNetwork> sandbox;  // before the Api, which uses it
+    std::shared_ptr<sandbox::PushSandbox> push;
     std::unique_ptr<Api> api;
     HttpListener listener;  // last: stopped and destroyed before what its workers use
 };
@@ -68,6 +70,19 @@ bool Server::StartSandbox(Impl& impl, const std::filesystem::path& dataDir) {
             return network->HandleHttp(method, target, body);
         },
         sandbox::SandboxNetwork::kMaxBodyBytes);
+    auto push = sandbox::PushSandbox::Open(dataDir / "push.db");
+    if (!push) {
+        error_ = "cannot open the sandbox push service's database: " + push.Error();
+        return false;
+    }
+    impl.push = std::move(*push);
+    if (!impl.api->Context().config.push) impl.api->Context().config.push = impl.push;
+    impl.api->Mount(
+        std::string(sandbox::PushSandbox::kPrefix),
+        [service = impl.push.get()](std::string_view method, std::string_view target, std::string_view body) {
+            return service->HandleHttp(method, target, body);
+        },
+        sandbox::PushSandbox::kMaxBodyBytes);
     return true;
 }
 
@@ -173,5 +188,6 @@ std::string Server::BaseUrl() const {
 
 Api* Server::GetApi() { return impl_ ? impl_->api.get() : nullptr; }
 sandbox::SandboxNetwork* Server::GetSandbox() { return impl_ ? impl_->sandbox.get() : nullptr; }
+sandbox::PushSandbox* Server::GetPushSandbox() { return impl_ ? impl_->push.get() : nullptr; }
 
 }  // namespace server

@@ -15,6 +15,7 @@ namespace server {
 class Api;
 namespace sandbox {
 class SandboxNetwork;
+class PushSandbox;
 }
 
 // The question bank that ships with the sources.
@@ -32,7 +33,8 @@ struct ServerOptions {
     // Serves the sandbox social network under /sandbox/ and lets social logins check
     // their access tokens with it. Its tokens are handed out without a credential, so
     // anyone who reaches the server can sign in as any sandbox account: only for the
-    // game's built-in backend, tests and local trials.
+    // game's built-in backend, tests and local trials. The sandbox push service comes with
+    // it (/sandbox/push/), and friends' challenges and alerts are recorded there.
     bool sandbox = false;
     // Connections open at once in total (0: the open-file limit less a reserve) and from
     // one client address (0: no limit of its own). Many players can share one address
@@ -62,6 +64,8 @@ public:
     Api* GetApi();
     // The sandbox social network served under /sandbox/; none unless options.sandbox.
     sandbox::SandboxNetwork* GetSandbox();
+    // The sandbox push service served under /sandbox/push/; none unless options.sandbox.
+    sandbox::PushSandbox* GetPushSandbox();
 
 private:
     struct Impl;

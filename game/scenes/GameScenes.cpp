@@ -6,8 +6,10 @@
 #include "engine/SceneManager.h"
 #include "game/scenes/IntroScene.h"
 #include "game/scenes/MainScene.h"
+#include "game/scenes/MarketScene.h"
 #include "game/scenes/PersistentFrame.h"
 #include "game/scenes/PersonalChallengeScene.h"
+#include "game/scenes/SettingsScene.h"
 #include "game/scenes/SplashScene.h"
 #include "game/shell/SceneLoader.h"
 #include "modules/core/TovaroManager.h"
@@ -19,4 +21,7 @@ void GameScenes::RegisterAll(engine::SceneManager& scenes) {
     scenes.RegisterScene(std::string(SceneLoader::Intro), &IntroScene::Build);
     scenes.RegisterScene(std::string(SceneLoader::Main), &MainScene::Build);
     scenes.RegisterScene(std::string(SceneLoader::PersonalChallange), &PersonalChallengeScene::Build);
+    MarketScene::RegisterTemplates(scenes);
+    scenes.RegisterScene(std::string(SceneLoader::Market), &MarketScene::Build);
+    scenes.RegisterScene(std::string(SceneLoader::Settings), &SettingsScene::Build);
 }

@@ -1,10 +1,13 @@
 #include "game/scenes/MainScene.h"
 
 #include "engine/Scene.h"
+#include "engine/SceneManager.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Style.h"
+#include "game/market/FreeGoldsAfterHour.h"
 #include "game/scenes/MenuWidgets.h"
+#include "game/shell/SceneLoader.h"
 #include "game/shell/MainSceneManager.h"
 #include "game/ui/Widgets.h"
 
@@ -23,10 +26,55 @@ constexpr float kTitleTop = 6;
 constexpr float kPersonalTop = 116;
 constexpr float kPersonalHeight = 178;
 constexpr float kRowHeight = 92;
-constexpr float kOnlineTop = 318;
-constexpr float kFriendsTop = 428;
-constexpr float kSocialTop = 538;
+constexpr float kRowsTop = 318;
+constexpr float kRowStep = 110;
 constexpr float kAppleTop = 638;
+
+bool Has(engine::Scene& scene, std::string_view name) { return scene.World().HasScene(name); }
+
+// A row of one or two buttons: a button whose scene this build lacks is not shown (it
+// would lead nowhere), the other then takes the whole row, and a row left empty is not
+// shown at all. Returns whether the row is shown.
+bool Row(engine::GameObject& row, float top, ui::Button* right, ui::Button* left) {
+    MenuWidgets::Band(row, top, kRowHeight, style::kMargin - 8);
+    if (right && left) {
+        MenuWidgets::Cell(right->Owner(), 0, kRowHeight, 0.5f, 1);
+        MenuWidgets::Cell(left->Owner(), 0, kRowHeight, 0, 0.5f);
+    } else if (right || left) {
+        MenuWidgets::Cell((right ? right : left)->Owner(), 0, kRowHeight, 0, 1);
+    }
+    row.SetActive(right || left);
+    return right || left;
+}
+
+// The hourly top-up, a band in the place the Apple sign-in would take (never shown on
+// this platform): the gift on the right, the time left on the left while the hour runs.
+FreeGoldsAfterHour& FreeGoldsBand(engine::GameObject& content) {
+    auto& pill = Widgets::Panel(content, "FreeGoldsAfterHour", style::kPanelDark, 28);
+    MenuWidgets::Band(pill, kAppleTop + 10, 72);
+    auto& widget = pill.AddComponent<FreeGoldsAfterHour>();
+    auto& gift = Widgets::Rect(pill, "TakeGiftIcon");
+    gift.GetComponent<ui::RectTransform>()->Stretch();
+    auto& coin = Widgets::Panel(gift, "Coin", style::kGold, 16);
+    coin.GetComponent<ui::RectTransform>()->Place({1, 0.5f}, {34, 34}, {-14, 0});
+    coin.GetComponent<ui::Image>()->SetRaycastTarget(false);
+    auto& caption = Widgets::Label(gift, "Caption", "أكمل رصيدك إلى 10 دنانير", style::kFontBody, style::kText);
+    caption.SetAlignment(ui::HAlign::Right, ui::VAlign::Middle);
+    caption.Owner().GetComponent<ui::RectTransform>()->Stretch(140, 0, 56, 0);
+    widget.TakeGiftIcon = gift.GetHandle();
+    auto& counter = Widgets::Panel(pill, "CounterIcon", style::kPanel, 20);
+    counter.GetComponent<ui::RectTransform>()->Place({0, 0.5f}, {116, 52}, {10, 0}).SetPivot({0, 0.5f});
+    counter.GetComponent<ui::Image>()->SetRaycastTarget(false);
+    auto& time = Widgets::Label(counter, "CounterText", "60:00", style::kFontHeading - 4, style::kGold);
+    time.SetBold(true).SetAlignment(ui::HAlign::Center, ui::VAlign::Middle);
+    time.Owner().GetComponent<ui::RectTransform>()->Stretch();
+    widget.CounterIcon = counter.GetHandle();
+    widget.CounterText = engine::Handle<ui::Text>(&time);
+    auto& button = pill.AddComponent<ui::Button>();
+    engine::Handle<FreeGoldsAfterHour> self(&widget);
+    button.OnClick.Add([self] { if (auto* w = self.Get()) w->TakeGift(); }, button);
+    return widget;
+}
 
 }  // namespace
 
@@ -70,32 +118,34 @@ void MainScene::Build(engine::Scene& scene) {
     free.SetBold(true).SetAlignment(ui::HAlign::Center, ui::VAlign::Middle);
     main.PersonalChallengeRemainingFreeText = engine::Handle<ui::Text>(&free);
 
-    // Online matches through the map; read from the right, the single one first.
+    // Online matches through the map; read from the right, the single one first. Rows of
+    // modes this build lacks close up.
+    float top = kRowsTop;
+    const bool hasMap = Has(scene, SceneLoader::Map);
     auto& online = Widgets::Rect(content, "OnlineRow");
-    MenuWidgets::Band(online, kOnlineTop, kRowHeight, style::kMargin - 8);
-    MenuWidgets::Cell(MenuWidgets::ActionButton(online, "GoToOnlineChallange", "تحدي عشوائي", style::kPrimary,
-                                                run(&MainSceneManager::GoToOnlineChallange))
-                          .Owner(),
-                      0, kRowHeight, 0.5f, 1);
-    MenuWidgets::Cell(MenuWidgets::ActionButton(online, "GoToDoubleOnlineChallange", "التحدي المضاعف",
-                                                {140, 82, 210, 255}, run(&MainSceneManager::GoToDoubleOnlineChallange))
-                          .Owner(),
-                      0, kRowHeight, 0, 0.5f);
+    auto* single = hasMap ? &MenuWidgets::ActionButton(online, "GoToOnlineChallange", "تحدي عشوائي", style::kPrimary,
+                                                       run(&MainSceneManager::GoToOnlineChallange))
+                          : nullptr;
+    auto* twice = hasMap ? &MenuWidgets::ActionButton(online, "GoToDoubleOnlineChallange", "التحدي المضاعف",
+                                                      {140, 82, 210, 255},
+                                                      run(&MainSceneManager::GoToDoubleOnlineChallange))
+                         : nullptr;
+    if (Row(online, top, single, twice)) top += kRowStep;
 
     auto& friends = Widgets::Rect(content, "FriendsRow");
-    MenuWidgets::Band(friends, kFriendsTop, kRowHeight, style::kMargin - 8);
-    MenuWidgets::Cell(MenuWidgets::ActionButton(friends, "GoToFriendsChallenge", "تحدي الأصدقاء", style::kPrimary,
-                                                run(&MainSceneManager::GoToFriendsChallenge))
-                          .Owner(),
-                      0, kRowHeight, 0.5f, 1);
-    MenuWidgets::Cell(MenuWidgets::ActionButton(friends, "GoToLeaderBoard", "المتصدرون", style::kPrimary,
-                                                run(&MainSceneManager::GoToLeaderBoard))
-                          .Owner(),
-                      0, kRowHeight, 0, 0.5f);
+    auto* challenge = Has(scene, SceneLoader::Friends)
+                          ? &MenuWidgets::ActionButton(friends, "GoToFriendsChallenge", "تحدي الأصدقاء",
+                                                       style::kPrimary, run(&MainSceneManager::GoToFriendsChallenge))
+                          : nullptr;
+    auto* leaders = Has(scene, SceneLoader::LeaderBoard)
+                        ? &MenuWidgets::ActionButton(friends, "GoToLeaderBoard", "المتصدرون", style::kPrimary,
+                                                     run(&MainSceneManager::GoToLeaderBoard))
+                        : nullptr;
+    if (Row(friends, top, challenge, leaders)) top += kRowStep;
 
     // The daily gift and the social network.
     auto& social = Widgets::Rect(content, "SocialRow");
-    MenuWidgets::Band(social, kSocialTop, kRowHeight, style::kMargin - 8);
+    MenuWidgets::Band(social, top, kRowHeight, style::kMargin - 8);
     auto& gift = MenuWidgets::ActionButton(social, "FreeGolds", "الهدية اليومية", style::kGold,
                                            run(&MainSceneManager::GetFreeGolds), style::kFontBody);
     if (auto* caption = Widgets::Caption(gift.Owner())) caption->SetColor(kGiftText);
@@ -125,4 +175,6 @@ void MainScene::Build(engine::Scene& scene) {
     lentRect.SetAnchors({0, 0.5f}, {1, 0.5f}).SetPivot({0.5f, 0.5f}).SetSizeDelta({0, style::kButtonHeight});
     lent.Owner().SetActive(false);
     main.ConnectWithFacebookInsideDialog = engine::Handle<engine::GameObject>(&lent.Owner());
+
+    main.HideFreeGoldsPerHour = engine::Handle<FreeGoldsAfterHour>(&FreeGoldsBand(content));
 }

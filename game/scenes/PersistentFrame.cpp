@@ -7,6 +7,8 @@
 #include "game/shell/PermanentBackground.h"
 #include "game/shell/PermanentObjects.h"
 #include "game/shell/SceneLoader.h"
+#include "game/social/FirebaseManager.h"
+#include "game/social/SignInWithAppleManager.h"
 #include "game/ui/AudioSourcesManager.h"
 #include "game/ui/BackButtonPress.h"
 #include "game/ui/DialogsUI.h"
@@ -159,6 +161,8 @@ void PersistentFrame::BuildObjects(GameObject& root) {
     objects.GoldSound = GameSounds::Get(GameSounds::Gold);
     objects.AlternativeAvatar = Widgets::AvatarPicture();
     root.CreateChild("SceneLoader").AddComponent<SceneLoader>();
+    root.CreateChild("FirebaseManager").AddComponent<FirebaseManager>();
+    root.CreateChild("SignInWithAppleManager").AddComponent<SignInWithAppleManager>();
 
     // Header: the currencies on the left, the player's card on the right.
     auto& headerObject = Widgets::Panel(root, "Header", style::kPanelDark, 0);

@@ -3,10 +3,13 @@
 #include <string>
 
 #include "game/challenges/PersonalChallengeLimiter.h"
+#include "game/market/FreeGoldsAfterHour.h"
 #include "game/shell/GameManagerScript.h"
 #include "game/shell/GameSettings.h"
 #include "game/shell/PermanentBackground.h"
 #include "game/shell/PermanentObjects.h"
+#include "game/social/AppleSignInSession.h"
+#include "game/social/SignInWithAppleManager.h"
 #include "game/shell/SceneLoader.h"
 #include "game/ui/BackButtonPress.h"
 #include "game/ui/DialogsUI.h"
@@ -166,7 +169,7 @@ void MainSceneManager::Gold_OnBalanceChanged(Tovaro::Store::InventoryItem&, int3
 
 void MainSceneManager::HideFreeGoldsButtonIfNeeded(Tovaro::Store::InventoryItem& item, int32_t) {
     if (item.GetBalance() <= LowGoldsBalance) return;
-    if (HideFreeGoldsPerHour) HideFreeGoldsPerHour();
+    if (auto* widget = HideFreeGoldsPerHour.Get()) widget->Hide();
     lowGolds_.Disconnect();
 }
 
@@ -231,8 +234,35 @@ void MainSceneManager::LogoutFromFacebook() {
 
 void MainSceneManager::SignInWithApple() {
     Log::Info("SignInWithApple");
-    // No Apple sign-in service is part of this build; the button stays hidden.
-    Log::Warning("MainSceneManager: Sign in with Apple is not available here");
+    auto& apple = AppleSignInSession::Of(GetEngine());
+    // Assigning replaces an earlier subscription, so each handler is there once.
+    appleSuccess_ = apple.OnLoginSuccess.Add(
+        [this] {
+            RemoveAppleHandlers();
+            if (auto* button = SignInWithAppleGO.Get()) button->SetActive(false);
+            Log::Info("Hiding Wait Panel");
+            PermanentObjects::HideLoading();
+        },
+        *this);
+    appleError_ = apple.OnLoginError.Add(
+        [] {
+            Log::Info("Error when Login with Apple");
+            PermanentObjects::HideLoading();
+        },
+        *this);
+    appleState_ = apple.OnCurrentStateChanged.Add(
+        [this] {
+            if (auto* button = SignInWithAppleGO.Get()) button->SetActive(false);
+        },
+        *this);
+    PermanentObjects::ShowLoading();
+    SignInWithAppleManager::Login();
+}
+
+void MainSceneManager::RemoveAppleHandlers() {
+    appleSuccess_.Disconnect();
+    appleError_.Disconnect();
+    appleState_.Disconnect();
 }
 
 // ---------------------------------------------------------------- exit

@@ -12,6 +12,7 @@
 #include "engine/Task.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "game/market/FreeGoldsAfterHour.h"
 #include "modules/social/PlatformType.h"
 #include "modules/social/SocialProfile.h"
 
@@ -29,8 +30,6 @@ public:
     static inline std::function<void(float)> StartCheckingForChallenges;
     // The prize factor of the online match the map is opened for (1 single, 2 double).
     static inline std::function<void(int)> SetPrizeMultiplyFactor;
-    // Hides the free-gold-after-an-hour widget.
-    static inline std::function<void()> HideFreeGoldsPerHour;
 
     // Balance up to which the free-gold-after-an-hour widget is of use.
     static constexpr int32_t LowGoldsBalance = 9;
@@ -42,6 +41,8 @@ public:
     engine::Handle<engine::ui::Text> PersonalChallengeRemainingFreeText;
     bool IsCheckingForChallenges = false;
     engine::Handle<engine::ui::Button> FreeGolds;
+    // The free-gold-after-an-hour widget, hidden once gold is above 9.
+    engine::Handle<FreeGoldsAfterHour> HideFreeGoldsPerHour;
     int FreeGoldsDuration = 86400;
 
     void GoToPersonalChallange();
@@ -69,6 +70,7 @@ protected:
 private:
     void StartChallengesPoller();
     void RemoveLoginHandlers();
+    void RemoveAppleHandlers();
     void SetFreeGoldsInteractable(bool on);
     engine::Task<> EnableFreeGoldsAfter(double seconds);
 
@@ -79,5 +81,8 @@ private:
     engine::ScopedConnection loginCancelled_;
     engine::ScopedConnection loginFailed_;
     engine::ScopedConnection logout_;
+    engine::ScopedConnection appleSuccess_;
+    engine::ScopedConnection appleError_;
+    engine::ScopedConnection appleState_;
     engine::TaskHandle freeGoldsTimer_;
 };

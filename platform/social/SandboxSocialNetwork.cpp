@@ -6,6 +6,7 @@
 
 #include "platform/Log.h"
 #include "platform/Profile.h"
+#include "platform/SandboxUrl.h"
 
 namespace platform::social {
 namespace {
@@ -97,10 +98,7 @@ SandboxSocialNetwork::SandboxSocialNetwork(SandboxOptions options) : options_(st
 }
 
 std::string SandboxSocialNetwork::UrlBesideBackend(std::string_view backendUrl) {
-    std::string url(backendUrl);
-    while (!url.empty() && url.back() == '/') url.pop_back();
-    if (url.size() >= 4 && url.substr(url.size() - 4) == "/api") url.resize(url.size() - 4);
-    return url + "/sandbox/";
+    return SandboxUrlBesideBackend(backendUrl);
 }
 
 std::filesystem::path SandboxSocialNetwork::SessionFile() const {

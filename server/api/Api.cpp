@@ -29,10 +29,13 @@ void Api::Mount(std::string prefix, HttpService service, std::size_t bodyLimit) 
     mounts_.push_back({std::move(prefix), std::move(service), bodyLimit});
 }
 
+// The longest prefix wins, so a service can live below another's ("/sandbox/push/").
 const Api::Mounted* Api::MountFor(std::string_view target) const {
+    const Mounted* best = nullptr;
     for (const auto& m : mounts_)
-        if (target.substr(0, m.prefix.size()) == m.prefix) return &m;
-    return nullptr;
+        if (target.substr(0, m.prefix.size()) == m.prefix && (!best || m.prefix.size() > best->prefix.size()))
+            best = &m;
+    return best;
 }
 
 std::size_t Api::BodyLimit(std::string_view target) const {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "server/api/PushSender.h"
 #include "server/api/RequestThrottle.h"
 #include "server/api/SocialFriendSource.h"
 #include "server/api/SocialTokenVerifier.h"
@@ -41,6 +42,9 @@ struct ApiConfig {
     // Names the caller's friends on the social network. The server installs the sandbox
     // network's; without one, only friendships made at this backend count.
     std::shared_ptr<SocialFriendSource> socialFriends;
+    // Announces friends' challenges and alerts on the addressee's device. The server
+    // installs the sandbox push service's; without one, nothing is announced.
+    std::shared_ptr<PushSender> push;
     // A friend challenge nobody answered expires after this long.
     std::int64_t challengeExpirySeconds = 120;
     // A player whose last authenticated request is this recent is online.

@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "server/api/Endpoints.h"
+#include "server/api/PushAnnouncer.h"
 #include "server/api/SocialCaller.h"
 
 namespace server {
@@ -42,6 +43,7 @@ Reply SendChallenge(const Request& request, ApiContext& context) {
     if (!caller.store.SendChallenge(caller.card.baseId, other.baseId, caller.card.id, flag == "1", now,
                                     now + context.config.challengeExpirySeconds))
         return StorageFailure();
+    AnnounceToPlayer(context, other, caller.card, push_kind::kChallenge, flag == "1");
     return Success();
 }
 

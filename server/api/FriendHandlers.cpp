@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "server/api/Endpoints.h"
+#include "server/api/PushAnnouncer.h"
 #include "server/api/SocialCaller.h"
 #include "server/http/Utf8.h"
 #include "server/model/SearchName.h"
@@ -169,6 +170,8 @@ Reply NotifyFriend(const Request& request, ApiContext& context) {
     if (!isFriend) return Wrong("PlayerId", "only friends can be alerted");
     if (!other.hasPushToken) return Failure("not_valid", "PlayerId", "this player cannot receive alerts");
     if (!caller.store.AddNotification(caller.card.id, other.id, "alert", context.now())) return StorageFailure();
+    if (!AnnounceToPlayer(context, other, caller.card, push_kind::kAlert))
+        return Failure("failed", "PlayerId", "the alert could not be delivered; try again later");
     return Success();
 }
 

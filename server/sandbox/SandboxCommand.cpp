@@ -141,7 +141,7 @@ int RunSandboxCommand(const SandboxWords& w, std::ostream& out, std::ostream& er
 
 void AddSandboxCommands(CLI::App& app, std::function<int(std::ostream&, std::ostream&)>& chosen) {
     auto words = std::make_shared<SandboxWords>();
-    CLI::App* sandbox = app.add_subcommand("sandbox", "The sandbox social network's accounts.");
+    CLI::App* sandbox = app.add_subcommand("sandbox", "The sandbox social network's accounts and the sandbox push service's messages.");
     sandbox->require_subcommand(1);
     // A leaf command: its words, the sandbox's data folder, and the run it chooses.
     auto leaf = [&, words](CLI::App* parent, const std::string& noun, const std::string& verb,
@@ -194,6 +194,17 @@ void AddSandboxCommands(CLI::App& app, std::function<int(std::ostream&, std::ost
                               "Creates COUNT new accounts (at most 10000), each a friend of account ID.");
     populate->add_option("ID", words->first, "the account")->required();
     populate->add_option("COUNT", words->second, "how many friends")->required();
+
+    CLI::App* push = group("push", "The sandbox push service.");
+    CLI::App* list = push->add_subcommand(
+        "list", "Prints every message sent through the sandbox push service: id, time, the start of the "
+                "addressee token's digest, type, title, text and data.");
+    list->add_option("--data", words->data, "folder of the sandbox push database (push.db)")
+        ->type_name("DIR")
+        ->required();
+    list->callback([&chosen, words] {
+        chosen = [words](std::ostream& out, std::ostream& err) { return ListPushMessages(words->data, out, err); };
+    });
 }
 
 }  // namespace server::sandbox

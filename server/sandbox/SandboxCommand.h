@@ -4,6 +4,7 @@
 // sandbox database of a data folder.
 #include <functional>
 #include <iosfwd>
+#include <string>
 
 namespace CLI {
 class App;
@@ -14,5 +15,8 @@ namespace server::sandbox {
 // Adds "sandbox" and its sub-commands to the server's command line. The one the words
 // choose is put in `chosen`, to run once parsing is done; it returns the exit code.
 void AddSandboxCommands(CLI::App& app, std::function<int(std::ostream&, std::ostream&)>& chosen);
+
+// "sandbox push list": the messages the sandbox push service recorded (PushCommand.cpp).
+int ListPushMessages(const std::string& dataDir, std::ostream& out, std::ostream& err);
 
 }  // namespace server::sandbox

@@ -66,7 +66,7 @@ Expected<std::vector<PlayerCard>> SqliteSocialStore::Cards(std::span<const std::
     std::lock_guard lock(mutex_);
     Statement read(db_.Handle(),
         "SELECT a.id, a.base_id, COALESCE(a.profile_id, ''), COALESCE(a.display_name, ''), a.avatar, a.rank, "
-        "a.last_login_at, COALESCE(a.client_group, b.client_group, ''), COALESCE(a.push_token, '') <> '', "
+        "a.last_login_at, COALESCE(a.client_group, b.client_group, ''), COALESCE(NULLIF(a.push_token, ''), b.push_token, '') <> '', "
         "d.castle_node, CAST(d.persoal_score AS TEXT) "
         "FROM json_each(?1) AS j JOIN accounts AS a ON a.id = j.value "
         "LEFT JOIN accounts AS b ON b.id = a.base_id "

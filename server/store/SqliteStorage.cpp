@@ -36,6 +36,10 @@ constexpr std::string_view kRebindSession = "UPDATE tokens SET account_id = devi
 constexpr std::string_view kSetDeepInfo =
     "UPDATE accounts SET apple_user_id = COALESCE(?2, apple_user_id), email = COALESCE(?3, email) WHERE id = ?1";
 constexpr std::string_view kSetPushToken = "UPDATE accounts SET push_token = ?2 WHERE id = ?1";
+// A social account's player is reached on the device its base account linked.
+constexpr std::string_view kPushToken =
+    "SELECT COALESCE(NULLIF(a.push_token, ''), NULLIF(b.push_token, '')) FROM accounts AS a "
+    "LEFT JOIN accounts AS b ON b.id = a.base_id WHERE a.id = ?1";
 constexpr std::string_view kListSettings = "SELECT name, value FROM settings ORDER BY name";
 constexpr std::string_view kPutSetting =
     "INSERT INTO settings(name, value) VALUES(?1, ?2) ON CONFLICT(name) DO UPDATE SET value = excluded.value";
@@ -403,6 +407,21 @@ Expected<std::optional<Account>> SqliteStorage::FindAccount(std::int64_t id) {
     });
     if (!ok) return Fail("account lookup", reason);
     return account;
+}
+
+Expected<std::optional<std::string>> SqliteStorage::PushToken(std::int64_t id) {
+    bool ok = false;
+    std::string reason;
+    auto token = database_->Read([&](SqliteDb& db) -> std::optional<std::string> {
+        StatementUse u(db.Prepared(kPushToken));
+        const int rc = u->Bind(1, id).Step();
+        ok = rc == SQLITE_ROW || rc == SQLITE_DONE;
+        if (!ok) reason = db.LastError();
+        if (rc != SQLITE_ROW || u->IsNull(0)) return std::nullopt;
+        return u->Text(0);
+    });
+    if (!ok) return Fail("push token read", reason);
+    return token;
 }
 
 Expected<bool> SqliteStorage::SetDisplayName(std::int64_t id, std::string_view name) {

@@ -47,6 +47,7 @@ public:
     Expected<Done> SetDeepInfo(std::int64_t id, std::optional<std::string_view> appleUserId,
                                std::optional<std::string_view> email) override;
     Expected<Done> SetPushToken(std::int64_t id, std::string_view token) override;
+    Expected<std::optional<std::string>> PushToken(std::int64_t id) override;
     Expected<SettingList> ListSettings() override;
     Expected<Done> PutSetting(std::string_view name, std::string_view value) override;
     Expected<bool> RemoveSetting(std::string_view name) override;

@@ -55,6 +55,9 @@ public:
     virtual Expected<Done> SetDeepInfo(std::int64_t id, std::optional<std::string_view> appleUserId,
                                        std::optional<std::string_view> email) = 0;
     virtual Expected<Done> SetPushToken(std::int64_t id, std::string_view token) = 0;
+    // The push token the account linked last, else its base account's (the player's
+    // device); nullopt when neither has one.
+    virtual Expected<std::optional<std::string>> PushToken(std::int64_t id) = 0;
 
     virtual Expected<SettingList> ListSettings() = 0;
     virtual Expected<Done> PutSetting(std::string_view name, std::string_view value) = 0;

@@ -259,3 +259,58 @@ TEST_F(GameEndToEnd, PersonalMatchPaysTheRecordAndGoingHomeSavesIt) {
 }
 
 }  // namespace
+
+TEST_F(GameEndToEnd, AMarketPurchaseThroughTheSandboxStoreAddsThePackOnce) {
+    ASSERT_TRUE(backend);
+    const auto settings = home_ / "store.json";
+    std::ofstream(settings) << R"({"initialize": {"result": "success", "delay": 0.2},
+        "purchase": {"result": "success", "delay": 1},
+        "products": [{"id": "gold2", "price": 10, "currency": "SAR", "priceText": "10.00 ر.س"},
+                     {"id": "gold3", "price": 15, "currency": "SAR", "priceText": "15.00 ر.س"},
+                     {"id": "gold4", "price": 22, "currency": "SAR", "priceText": "22.00 ر.س"}]})";
+    auto& game = Launch({"--headless", "--automation", "--backend", backend->BaseUrl(), "--store-sandbox",
+                         settings.string(), "--seed", "7", "--ads", "none"});
+    ASSERT_OK(game.Must("wait-scene main 60"));
+    ASSERT_TRUE(WaitForHeaderGold("40")) << HeaderGold();
+    ASSERT_OK(game.Must("tap Market"));
+    ASSERT_OK(game.Must("wait-scene market 10"));
+    const std::string pack = "MarketScene/Content/MarketBody/Pack_gold2";
+    ASSERT_OK(game.Must("wait-active " + pack + " 10"));
+    ASSERT_OK(game.Must("wait-text " + pack + "/Button/Text 10.00 ر.س 10"));
+    ASSERT_OK(game.Must("tap " + pack + "/Button"));
+    ASSERT_OK(game.Must("wait-active Info 10"));
+    EXPECT_TRUE(WaitForHeaderGold("140")) << HeaderGold();
+    ASSERT_OK(game.Must("sleep 3"));
+    EXPECT_EQ(HeaderGold(), "140") << "paid once";
+    ASSERT_OK(game.Must("tap PermanentDialogs/Info/ForeGround/Button"));
+    ASSERT_OK(game.Must("tap Home"));
+    ASSERT_OK(game.Must("wait-scene main 10"));
+    EXPECT_OK(game.Must("quit"));
+    EXPECT_EQ(game.Finish(), 0);
+}
+
+TEST_F(GameEndToEnd, TheSettingsMuteSwitchesSurviveARestart) {
+    ASSERT_TRUE(backend);
+    const std::vector<std::string> args = {"--headless", "--automation", "--backend", backend->BaseUrl(), "--seed",
+                                           "3", "--ads", "none"};
+    {
+        auto& game = Launch(args);
+        ASSERT_OK(game.Must("wait-scene main 60"));
+        ASSERT_OK(game.Must("tap Settings"));
+        ASSERT_OK(game.Must("wait-scene settings 10"));
+        ASSERT_OK(game.Must("wait-active MuteMusic 10"));
+        EXPECT_EQ(game.Must("get MuteMusic isOn").value("value", true), false);
+        ASSERT_OK(game.Must("tap MuteMusic"));
+        EXPECT_EQ(game.Must("get MuteMusic isOn").value("value", false), true);
+        EXPECT_OK(game.Must("quit"));
+        EXPECT_EQ(game.Finish(), 0);
+    }
+    auto& again = Launch(args);
+    ASSERT_OK(again.Must("wait-scene main 60"));
+    ASSERT_OK(again.Must("tap Settings"));
+    ASSERT_OK(again.Must("wait-active MuteMusic 10"));
+    EXPECT_EQ(again.Must("get MuteMusic isOn").value("value", false), true) << "stored for the next run";
+    EXPECT_EQ(again.Must("get MuteSound isOn").value("value", true), false);
+    EXPECT_OK(again.Must("quit"));
+    EXPECT_EQ(again.Finish(), 0);
+}

@@ -75,7 +75,6 @@ protected:
         QuizManager::CurrentQuestion = {};
         MainSceneManager::StartCheckingForChallenges = nullptr;
         MainSceneManager::SetPrizeMultiplyFactor = nullptr;
-        MainSceneManager::HideFreeGoldsPerHour = nullptr;
 
         InventoryInitializer::init();
         gold = Tovaro::Store::StoreManager::GetInventoryItem("gold");

@@ -2,7 +2,11 @@
 // key, the ways into the modes, the friends' challenge behind the social login, the
 // free personal matches left and the low-gold watch.
 #include "game/challenges/PersonalFixture.h"
+#include "game/social/AppleSignInSession.h"
+#include "game/market/FreeGoldsAfterHour.h"
 #include "game/ui/DisplayText.h"
+#include "platform/Log.h"
+#include "platform/apple/SandboxAppleSignIn.h"
 #include "modules/social/SocialFixture.h"
 
 namespace {
@@ -127,18 +131,18 @@ TEST_F(MainScreen, ShowsTheFreeMatchesLeftAndWatchesALowGoldBalance) {
     PersonalChallengeLimiter::StartedFreeMatch();
     PersonalChallengeLimiter::StartedFreeMatch();
     gold->SetBalance(5);
-    int hidden = 0;
-    MainSceneManager::HideFreeGoldsPerHour = [&] { ++hidden; };
     EnterMain();
+    auto shown = [] { return FreeGoldsAfterHour::Instance()->Owner().ActiveSelf(); };
     EXPECT_EQ(TextOf("PersonalChallengeRemainingFreeText"), "3");
     EXPECT_FALSE(Find("SignInWithAppleGO"));
     EXPECT_TRUE(Find("ConnectWithFacebook")) << "not logged in";
     gold->Increase(3);
-    EXPECT_EQ(hidden, 0) << "8 gold: the hourly gift still matters";
+    EXPECT_TRUE(shown()) << "8 gold: the hourly gift still matters";
     gold->Increase(2);
-    EXPECT_EQ(hidden, 1);
+    EXPECT_FALSE(shown());
+    FreeGoldsAfterHour::Instance()->Owner().SetActive(true);
     gold->Increase(2);
-    EXPECT_EQ(hidden, 1) << "watched once";
+    EXPECT_TRUE(shown()) << "watched once";
 }
 
 TEST_F(MainScreen, TheSocialLoginShowsItsOutcomeAndStartsTheChallengesPoller) {
@@ -181,6 +185,42 @@ TEST_F(MainScreen, TheSocialLoginShowsItsOutcomeAndStartsTheChallengesPoller) {
     Press("GoToFriendsChallenge");
     Engine().Step(0);
     EXPECT_EQ(entered, std::vector<std::string>{"friends"});
+}
+
+}  // namespace
+
+namespace {
+
+// The Apple button stays hidden; the flow behind it holds the veil until the login ends
+// and keeps the button hidden whatever the answer.
+TEST_F(MainScreen, SignInWithAppleHoldsTheVeilUntilTheLoginEndsAndTheButtonStaysHidden) {
+    struct Case {
+        platform::apple::SandboxLoginOutcome outcome;
+        const char* logged;
+    };
+    for (const Case& c : {Case{platform::apple::SandboxLoginOutcome::Cancel, "Error when Login with Apple"},
+                          Case{platform::apple::SandboxLoginOutcome::Authorize, "Hiding Wait Panel"}}) {
+        SCOPED_TRACE(c.logged);
+        platform::apple::SandboxAppleOptions options;
+        options.account = {"apple-main-screen", "", "Apple Player"};
+        options.outcome = c.outcome;
+        Engine().GetServices().Provide(
+            std::make_unique<AppleSignInSession>(std::make_shared<platform::apple::SandboxAppleSignIn>(options)));
+        EnterMain();
+        ASSERT_TRUE(Main().SignInWithAppleGO);
+        EXPECT_FALSE(Main().SignInWithAppleGO->ActiveSelf());
+        bool logged = false;
+        const std::size_t sink = platform::Log::AddSink([&](platform::LogLevel, std::string_view line) {
+            if (line == c.logged) logged = true;
+        });
+        auto& loading = *PermanentObjects::Instance->Loading;
+        Main().SignInWithApple();
+        EXPECT_TRUE(loading.ActiveSelf());
+        EXPECT_TRUE(Pump([&] { return !loading.ActiveSelf(); }, 200, 0.1));
+        platform::Log::RemoveSink(sink);
+        EXPECT_TRUE(logged);
+        EXPECT_FALSE(Main().SignInWithAppleGO->ActiveSelf());
+    }
 }
 
 }  // namespace

@@ -1,0 +1,123 @@
+#include "game/scenes/SettingsScene.h"
+
+#include <string>
+
+#include "engine/Scene.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Style.h"
+#include "engine/ui/Toggle.h"
+#include "game/scenes/MenuWidgets.h"
+#include "game/shell/settingsSceneManager.h"
+#include "game/ui/Widgets.h"
+
+namespace ui = engine::ui;
+namespace style = engine::ui::style;
+using engine::GameObject;
+
+namespace {
+
+constexpr ui::Color kFacebookBlue{59, 89, 152, 255};
+constexpr ui::Color kSwitchOff{70, 84, 124, 255};
+constexpr float kRowHeight = 96;
+constexpr std::size_t kMaxNameLength = 24;
+
+template <class T>
+engine::Handle<T> H(T& t) {
+    return engine::Handle<T>(t);
+}
+
+// A row with its label on the right and a switch on the left: a rounded track whose
+// knob-and-fill mark shows while the switch is on.
+ui::Toggle& SwitchRow(GameObject& parent, const std::string& name, const std::string& label, float top) {
+    auto& row = Widgets::Panel(parent, name + "Row", style::kPanel);
+    MenuWidgets::Band(row, top, kRowHeight);
+    row.GetComponent<ui::Image>()->SetRaycastTarget(false);
+    auto& text = Widgets::Label(row, name + "Label", label, style::kFontBody, style::kText);
+    text.SetAlignment(ui::HAlign::Right, ui::VAlign::Middle);
+    text.Owner().GetComponent<ui::RectTransform>()->Stretch(150, 0, 28, 0);
+
+    auto& track = Widgets::Panel(row, name, kSwitchOff, 24);
+    track.GetComponent<ui::RectTransform>()->Place({0, 0.5f}, {104, 48}, {28, 0}).SetPivot({0, 0.5f});
+    auto& knobOff = Widgets::Panel(track, "Off", style::kTextMuted, 19);
+    knobOff.GetComponent<ui::RectTransform>()->Place({0, 0.5f}, {38, 38}, {24, 0});
+    knobOff.GetComponent<ui::Image>()->SetRaycastTarget(false);
+    auto& on = Widgets::Panel(track, "On", style::kSuccess, 24);
+    on.GetComponent<ui::RectTransform>()->Stretch();
+    on.GetComponent<ui::Image>()->SetRaycastTarget(false);
+    auto& knobOn = Widgets::Panel(on, "Knob", style::kText, 19);
+    knobOn.GetComponent<ui::RectTransform>()->Place({1, 0.5f}, {38, 38}, {-24, 0});
+    knobOn.GetComponent<ui::Image>()->SetRaycastTarget(false);
+    auto& toggle = track.AddComponent<ui::Toggle>(false);
+    toggle.SetCheckmark(&on);
+    return toggle;
+}
+
+}  // namespace
+
+void SettingsScene::Build(engine::Scene& scene) {
+    auto& root = scene.CreateObject("SettingsScene");
+    Widgets::Layer(root, 0);
+    auto& content = Widgets::ContentArea(root);
+    auto& settings = root.AddComponent<settingsSceneManager>();
+    engine::Handle<settingsSceneManager> self(&settings);
+    auto run = [self](void (settingsSceneManager::*op)()) {
+        return [self, op] {
+            if (auto* s = self.Get()) (s->*op)();
+        };
+    };
+
+    auto& title = MenuWidgets::Line(content, "Title", "الإعدادات", 10, 56, style::kFontTitle, style::kGold);
+    title.SetBold(true);
+
+    MenuWidgets::Line(content, "SoundsHeading", "الصوت", 90, 40, style::kFontBody, style::kTextMuted)
+        .SetAlignment(ui::HAlign::Right, ui::VAlign::Middle);
+    settings.MuteMusic = H(SwitchRow(content, "MuteMusic", "كتم الموسيقى", 134));
+    settings.MuteSound = H(SwitchRow(content, "MuteSound", "كتم المؤثرات الصوتية", 134 + kRowHeight + 12));
+
+    // The name other players see, with its change button on the left.
+    MenuWidgets::Line(content, "NameHeading", "اسمك في اللعبة", 360, 40, style::kFontBody, style::kTextMuted)
+        .SetAlignment(ui::HAlign::Right, ui::VAlign::Middle);
+    auto& nameRow = Widgets::Panel(content, "NameRow", style::kPanel);
+    MenuWidgets::Band(nameRow, 404, kRowHeight);
+    nameRow.GetComponent<ui::Image>()->SetRaycastTarget(false);
+    auto& name = Widgets::Label(nameRow, "FullnameText", "", style::kFontHeading, style::kText);
+    name.SetBold(true).SetAlignment(ui::HAlign::Right, ui::VAlign::Middle);
+    name.Owner().GetComponent<ui::RectTransform>()->Stretch(196, 0, 28, 0);
+    settings.FullnameText = H(name);
+    auto& change = MenuWidgets::ActionButton(nameRow, "ShowChangeNamePopup", "تغيير", style::kPrimary,
+                                             run(&settingsSceneManager::ShowChangeNamePopup), style::kFontBody);
+    change.Owner().GetComponent<ui::RectTransform>()->Place({0, 0.5f}, {150, 64}, {20, 0}).SetPivot({0, 0.5f});
+
+    // The name input waits here, hidden, until the change dialog borrows it.
+    auto& field = Widgets::Panel(root, "FullnameInput", style::kInputBack, 14);
+    field.GetComponent<ui::RectTransform>()->SetAnchors({0, 0.5f}, {1, 0.5f}).SetPivot({0.5f, 0.5f})
+        .SetSizeDelta({0, 72});
+    auto& placeholder = Widgets::Label(field, "Placeholder", "الاسم الجديد", style::kFontBody, style::kPlaceholder);
+    placeholder.SetAlignment(ui::HAlign::Right);
+    placeholder.Owner().GetComponent<ui::RectTransform>()->Stretch(16, 0, 16, 0);
+    auto& value = Widgets::Label(field, "Value", "", style::kFontBody, style::kInputText);
+    value.SetAlignment(ui::HAlign::Right);
+    value.Owner().GetComponent<ui::RectTransform>()->Stretch(16, 0, 16, 0);
+    auto& input = field.AddComponent<ui::InputField>();
+    input.SetTextComponent(&value);
+    input.SetPlaceholder(&placeholder);
+    input.SetCharacterLimit(kMaxNameLength);
+    field.SetActive(false);
+    settings.FullnameInput = H(input);
+
+    // The social network: exactly one of the two is shown.
+    MenuWidgets::Line(content, "SocialHeading", "حساب الفيسبوك", 530, 40, style::kFontBody, style::kTextMuted)
+        .SetAlignment(ui::HAlign::Right, ui::VAlign::Middle);
+    auto& connect = MenuWidgets::ActionButton(content, "ConnectWithFacebook", "الدخول عبر الفيسبوك", kFacebookBlue,
+                                              run(&settingsSceneManager::LoginWithFacebook), style::kFontBody);
+    MenuWidgets::Band(connect.Owner(), 574, 88);
+    settings.ConnectWithFacebook = connect.Owner().GetHandle();
+    auto& disconnect = MenuWidgets::ActionButton(content, "DisconnectFromFacebook", "الخروج من الفيسبوك",
+                                                 style::kDanger, run(&settingsSceneManager::LogoutFromFacebook),
+                                                 style::kFontBody);
+    MenuWidgets::Band(disconnect.Owner(), 574, 88);
+    disconnect.Owner().SetActive(false);
+    settings.DisconnectFromFacebook = disconnect.Owner().GetHandle();
+}
