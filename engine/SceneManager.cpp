@@ -82,6 +82,7 @@ void SceneManager::SetActive(Scene& scene) {
     if (&scene == active_) return;
     const std::string previous = active_->Name();
     active_ = &scene;
+    activeStarted_ = false;
     const std::string current = scene.Name();
     OnActiveSceneChanged(previous, current);
 }
@@ -410,6 +411,7 @@ void SceneManager::ReplaceScenes(const std::string& name) {
     }
     held->roots_.clear();
     active_ = fresh;
+    activeStarted_ = false;
     scenes_.erase(scenes_.begin());
     OnActiveSceneChanged(previous, fresh->Name());
 }
@@ -425,6 +427,7 @@ void SceneManager::UnloadNow(const std::string& name) {
         const std::string previous = name;
         if (scenes_.empty()) scenes_.push_back(std::make_unique<Scene>(Scene::Key{}, *this, std::string(), false));
         active_ = scenes_.back().get();
+        activeStarted_ = false;
         OnActiveSceneChanged(previous, active_->Name());
     }
 }
@@ -444,6 +447,8 @@ void SceneManager::CompactLive() {
 // ---------------------------------------------------------------- per frame
 
 void SceneManager::StartPending() {
+    // Whatever the active scene was built with is started by the end of this pass.
+    activeStarted_ = true;
     if (unstarted_ == 0) return;
     // The list does not change during the frame (creations wait for the commit).
     const std::size_t n = live_.size();

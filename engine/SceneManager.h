@@ -48,6 +48,8 @@ public:
     Completion UnloadScene(std::string_view name);
     bool SetActiveScene(std::string_view name);
     const std::string& ActiveSceneName() const;
+    // True once the components the active scene came with have had their Start.
+    bool ActiveSceneStarted() const { return activeStarted_; }
     Scene& ActiveScene() const { return *active_; }
     // Empty while no scene is active.
     Handle<Scene> ActiveSceneHandle() const { return Handle<Scene>(active_); }
@@ -126,6 +128,7 @@ private:
     std::unique_ptr<Scene> persistent_;
     std::vector<std::unique_ptr<Scene>> scenes_;
     Scene* active_ = nullptr;
+    bool activeStarted_ = false;
     Scene* building_ = nullptr;
 
     std::vector<SceneOp> sceneOps_;

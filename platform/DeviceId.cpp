@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cctype>
 #include <ctime>
-#include <fstream>
 #include <random>
 #include <system_error>
 
@@ -22,7 +21,9 @@ bool ValidId(const std::string& id) {
            });
 }
 
-std::string NewId() {
+}  // namespace
+
+std::string DeviceId::NewRandomId() {
     static constexpr char kHex[] = "0123456789abcdef";
     std::random_device random;  // the kernel's random source
     std::string id;
@@ -31,6 +32,21 @@ std::string NewId() {
         for (int i = 0; i < 8; ++i) id += kHex[(bits >> (28 - 4 * i)) & 0xf];
     }
     return id;
+}
+
+namespace {
+
+// At most a few hundred bytes of a regular file; empty for anything else or on a read
+// error (the stream library would throw on those).
+std::string ReadSmallFile(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return {};
+    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {};
+    char buffer[256];
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    close(fd);
+    return got > 0 ? std::string(buffer, static_cast<std::size_t>(got)) : std::string();
 }
 
 // Writes to a temporary file, syncs it and renames it over the target, so a crash leaves
@@ -60,8 +76,8 @@ bool WriteWhole(const std::filesystem::path& file, const std::string& text) {
 std::string DeviceId::LoadOrCreate(const std::filesystem::path& file) {
     std::error_code ec;
     if (std::filesystem::exists(file, ec)) {
-        std::ifstream in(file, std::ios::binary);
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // Anything but a readable file (a directory, say) is damage like a bad id.
+        std::string text = ReadSmallFile(file);
         while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
         if (ValidId(text)) return text;
         std::filesystem::path aside = file.string() + ".corrupt-" + std::to_string(std::time(nullptr));
@@ -69,7 +85,7 @@ std::string DeviceId::LoadOrCreate(const std::filesystem::path& file) {
         Log::Error("device id file {} holds no valid id; {} and a new id made", file.string(),
                    ec ? "it could not be moved aside (" + ec.message() + ")" : "moved aside to " + aside.string());
     }
-    std::string id = NewId();
+    std::string id = NewRandomId();
     std::filesystem::create_directories(file.parent_path(), ec);
     if (!WriteWhole(file, id + "\n")) {
         Log::Error("cannot write device id file {}; the device will get another id next run", file.string());

@@ -14,6 +14,8 @@ public:
     // The id kept in file, made and stored there when the file is missing. A file that
     // holds no valid id is moved aside ("device-id.corrupt-<time>") with an error.
     static std::string LoadOrCreate(const std::filesystem::path& file);
+    // 32 fresh hex digits from the kernel's random source, as a new id is made of.
+    static std::string NewRandomId();
 };
 
 }  // namespace platform

@@ -144,9 +144,25 @@ struct PrefsStore::Impl {
         }
     }
 
+    // A store this game wrote is never empty (its table is there from the first open),
+    // unless its pages still wait in the write-ahead log beside it. An empty one lost
+    // its data, and is damage like any other.
+    bool EmptyFile() const {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(path, ec) || std::filesystem::file_size(path, ec) != 0 || ec)
+            return false;
+        const std::filesystem::path wal = path.string() + "-wal";
+        const auto walSize = std::filesystem::file_size(wal, ec);
+        return ec || walSize == 0;
+    }
+
     void Open() {
         std::error_code ec;
         std::filesystem::create_directories(path.parent_path(), ec);
+        if (EmptyFile()) {
+            Log::Error("preferences store {} is empty; keeping it aside and starting a fresh one", path.string());
+            MoveAside();
+        }
         std::string error;
         int rc = TryOpen(path.string(), error);
         if (rc != SQLITE_OK && !Transient(rc) && std::filesystem::exists(path, ec)) {

@@ -22,6 +22,7 @@
 #include "modules/social/SocialsManager.h"
 #include "platform/Log.h"
 #include "platform/Profile.h"
+#include "platform/QuitSignals.h"
 #include "platform/ads/SandboxAdService.h"
 #include "platform/sandbox/SandboxStore.h"
 #include "server/Server.h"
@@ -61,6 +62,8 @@ void AddAppOptions(CLI::App& app, AppOptions& o) {
 int main(int argc, char** argv) {
     const auto launched = std::chrono::steady_clock::now();
     std::signal(SIGPIPE, SIG_IGN);
+    // Before any thread starts: SIGINT and SIGTERM end the run through its own quit.
+    platform::QuitSignals quitSignals;
 
     CLI::App cli("The game: opens the phone-shaped window (or runs headless) and plays from the splash scene "
                  "until the player quits.",
@@ -109,6 +112,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     engine::sdl::FrontEnd& fe = *open.frontEnd;
+    fe.QuitOn(quitSignals);
 
     // The embedded default: the reference backend on a free loopback port.
     std::unique_ptr<server::Server> embedded;

@@ -279,7 +279,9 @@ void Driver::Run(const std::string& raw) {
         double seconds = 0;
         if (!need(1, 2, "wait-scene NAME [SECONDS]") || !timeout(1, seconds)) return;
         const std::string name = args[0].text;
-        StartWait(seconds, [this, name] { return engine_.ActiveSceneName() == name; },
+        // Answered once the scene has started, so a command after it finds it set up.
+        StartWait(seconds,
+                  [this, name] { return engine_.ActiveSceneName() == name && engine_.Scenes().ActiveSceneStarted(); },
                   [name] { return Json{{"scene", name}}; },
                   "wait-scene " + name + ": the scene is still \"" + engine_.ActiveSceneName() + "\"");
     } else if (command == "wait-active") {

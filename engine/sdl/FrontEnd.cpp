@@ -6,6 +6,7 @@
 #include "engine/sdl/SdlInput.h"
 #include "engine/ui/InputField.h"
 #include "platform/Log.h"
+#include "platform/QuitSignals.h"
 
 namespace engine::sdl {
 
@@ -56,6 +57,11 @@ FrontEnd::~FrontEnd() {
 }
 
 void FrontEnd::PollEvents() {
+    if (quitSignals_)
+        if (auto signal = quitSignals_->Take(); signal && !engine_->QuitRequested()) {
+            platform::Log::Info("Signal {} received, quitting", *signal);
+            engine_->Quit();
+        }
     if (!renderer_->Window()) return;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {

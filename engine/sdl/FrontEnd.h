@@ -18,6 +18,10 @@
 #include "engine/ui/Style.h"
 #include "engine/ui/UiSystem.h"
 
+namespace platform {
+class QuitSignals;
+}
+
 namespace engine::sdl {
 
 struct FrontEndOptions {
@@ -65,6 +69,8 @@ public:
     // The last frame drawn, as PNG.
     Status SaveScreenshot(const std::filesystem::path& file);
     void SetBackground(ui::Color color) { background_ = color; }
+    // SIGINT and SIGTERM then end the run as closing the window does, with or without one.
+    void QuitOn(platform::QuitSignals& signals) { quitSignals_ = &signals; }
 
 private:
     void PollEvents();
@@ -83,6 +89,7 @@ private:
     bool textInput_ = false;
     bool screenAwake_ = false;
     bool pointerDown_ = false;
+    platform::QuitSignals* quitSignals_ = nullptr;
 };
 
 }  // namespace engine::sdl

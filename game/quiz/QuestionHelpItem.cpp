@@ -22,11 +22,16 @@ void QuestionHelpItem::Start() {
     }
     answer_ = quiz->OnAnswerChoose.Add([this](QuestionOptionScript& option) { temproraryDeactivate(option); });
     newQuestion_ = quiz->OnNewQuestionShow.Add([this](int order) { temproraryReactivate(order); });
+    // A time-out ends the question as an answer does: no help until the next one.
+    timeUp_ = quiz->OnTimeIsUp.Add([this] {
+        if (canUse) SetEnabled(false);
+    });
 }
 
 void QuestionHelpItem::OnDestroy() {
     answer_.Disconnect();
     newQuestion_.Disconnect();
+    timeUp_.Disconnect();
     click_.Disconnect();
 }
 

@@ -37,6 +37,7 @@ private:
     engine::ScopedConnection click_;
     engine::ScopedConnection answer_;
     engine::ScopedConnection newQuestion_;
+    engine::ScopedConnection timeUp_;
 };
 
 class QuestionHelpFiftyFifty : public QuestionHelpItem {

@@ -13,7 +13,15 @@ std::optional<std::string> DeviceOr(const std::optional<std::string>& customId) 
 }
 
 ProcessApiCallback<LoginResult> KeepLogin(ProcessApiCallback<LoginResult> callback) {
-    return [callback = std::move(callback)](const LoginResult& r) {
+    return [callback = std::move(callback)](const LoginResult& reply) {
+        LoginResult r = reply;
+        // A "success" without a token or a player id (no "isError" at all, say) cannot
+        // log anyone in: it is the backend failing, not a login.
+        if (!r.isError && (r.Token.empty() || r.PlayerID.empty())) {
+            r.isError = true;
+            r.Error = Error::ServiceNotAvailable;
+            r.ErrorDescription = "the login reply has no Token or PlayerID";
+        }
         // Set before the caller runs: its next requests already carry the new token.
         if (!r.isError) {
             API::PlayerToken = r.Token;

@@ -18,7 +18,7 @@ constexpr ErrorRule kTimerCheckInRules[] = {
 void API::SynchronizerSave(const SynchronizerSaveRequest& request,
                            ProcessApiCallback<SynchronizerSaveResult> callback) {
     Parameters p = GameAndToken();
-    p.Add("Value", request.Value).Add("Ver", request.Ver);
+    p.Add("Value", request.Value).Add("Ver", request.Ver).Add("SaveKey", request.SaveKey);
     SendRequest<SynchronizerSaveResult>(Url("sync/save.php"), std::move(p), request,
                                         Forward(std::move(callback), kSynchronizerSaveRules));
 }

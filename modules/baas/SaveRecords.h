@@ -14,6 +14,7 @@ namespace Tovaro::BaaS {
 struct SynchronizerSaveRequest : request {
     std::optional<std::string> Value;  // the cloud-save payload text
     int32_t Ver = 0;                   // the local data version
+    std::optional<std::string> SaveKey;  // the same for a payload sent again
 };
 
 struct SynchronizerLoadRequest : request {};

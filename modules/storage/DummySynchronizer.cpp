@@ -27,7 +27,7 @@ DummySynchronizer::DummySynchronizer() : Path(DefaultPath()) {}
 
 DummySynchronizer::DummySynchronizer(std::filesystem::path path) : Path(std::move(path)) {}
 
-void DummySynchronizer::Save(std::string Value) {
+void DummySynchronizer::Save(std::string Value, std::string_view) {
     // Written beside the file and renamed over it, so a crash leaves the old payload or
     // the new one, never half of one.
     std::filesystem::path temp = Path;

@@ -21,7 +21,7 @@ public:
 
     std::filesystem::path Path;
 
-    void Save(std::string Value) override;
+    void Save(std::string Value, std::string_view Key) override;
     void Load() override;
 };
 

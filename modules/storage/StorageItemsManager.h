@@ -8,6 +8,7 @@
 
 #include "modules/storage/IntStorageItem.h"
 #include "modules/storage/ListStorageItem.h"
+#include "modules/storage/SavePayload.h"
 #include "modules/storage/StorageItem.h"
 
 namespace Tovaro::Storage {
@@ -63,6 +64,9 @@ public:
     static void DeleteAllKeys();
     // Called by every push, so that a key saved again during a save is kept afterwards.
     static void NoteStackPush(StackType type, std::string_view str);
+    // The key's value in the store now, as a payload sends it (its type's default when
+    // the key is gone).
+    static PayloadValue StoredValue(StackType type, const std::string& key);
 };
 
 }  // namespace Tovaro::Storage

@@ -12,6 +12,7 @@
 #include "modules/storage/Synchronizer.h"
 #include "modules/store/Equipable.h"
 #include "modules/store/StoreManager.h"
+#include "platform/DeviceId.h"
 #include "platform/PrefsStore.h"
 
 namespace Tovaro::Storage {
@@ -21,49 +22,120 @@ namespace {
 constexpr std::array<StackType, 4> kStacks{StackType::Int, StackType::Float, StackType::Bool, StackType::String};
 
 // The save under way, if any: what it sent, and which keys were saved again since (those
-// must stay in their stacks, their new values have not been sent). Memory only: after a
-// restart the reply can no longer arrive and the stacks are sent whole again.
+// must stay in their stacks, their new values have not been sent). One save is in
+// flight at a time; a save asked for meanwhile is sent when it ends. A save whose reply
+// never came (no connection, the server failed) stays, and the next save sends it again
+// as it was, with its key: the server may have kept it, and then answers it as before.
+// Memory only: after a restart the reply can no longer arrive and the stacks are sent
+// whole again (the server then refuses the version, and the conflict merge settles it).
 struct PendingSave {
     std::array<std::vector<std::string>, 4> sent;
     std::array<std::set<std::string, std::less<>>, 4> savedAgain;
+    std::string payload;
+    std::string key;
+    bool inFlight = false;
+    bool askedAgain = false;
 };
 
-std::optional<PendingSave>& Pending() {
-    static std::optional<PendingSave> pending;
-    return pending;
-}
+// Conflicts settled by a merge in a row before the save gives up until it is asked again.
+constexpr int kMaxConflictMerges = 2;
 
-engine::Connection& SuccessStep() {
-    static engine::Connection connection;
-    return connection;
+struct SaveFlight {
+    std::optional<PendingSave> pending;
+    Synchronizer* keeper = nullptr;
+    int conflictMerges = 0;
+    engine::Connection success;
+    engine::Connection error;
+};
+
+SaveFlight& Flight() {
+    static SaveFlight flight;
+    return flight;
 }
 
 std::size_t Index(StackType type) { return static_cast<std::size_t>(type); }
 
+bool LostOnTheWay(BaaS::Error error) {
+    return error == BaaS::Error::InternetConnection || error == BaaS::Error::ServiceNotAvailable ||
+           error == BaaS::Error::Unkonw;
+}
+
+void Send(Synchronizer& keeper);
+
+void AfterError(BaaS::Error error) {
+    auto& flight = Flight();
+    if (!flight.pending || !flight.pending->inFlight || error == BaaS::Error::MissingData) return;
+    Synchronizer* keeper = flight.keeper;
+    PendingSave& pending = *flight.pending;
+    pending.inFlight = false;
+    const bool again = std::exchange(pending.askedAgain, false);
+    if (LostOnTheWay(error)) {
+        // Kept for the next save, which sends it again with its key.
+        if (again && keeper) Send(*keeper);
+        return;
+    }
+    flight.pending.reset();
+    if (error != BaaS::Error::Conflict || !keeper || flight.conflictMerges >= kMaxConflictMerges) return;
+    // Another device saved first: take its data under the keys this device still has to
+    // send, and send those on the version the server holds.
+    ++flight.conflictMerges;
+    keeper->Fetch([keeper](std::optional<BaaS::Error> failed, std::string payload, int32_t Ver) {
+        auto& now = Flight();
+        if (failed || now.pending || now.keeper != keeper) return;
+        if (Synchronizer::MergeLoadedValues(payload, Ver)) StorageItemsManager::SaveStackToServer(*keeper);
+    });
+}
+
+void Send(Synchronizer& keeper) {
+    auto& flight = Flight();
+    flight.keeper = &keeper;
+    if (!flight.success.Connected())
+        flight.success = Synchronizer::OnSaveSuccess.Add([](int32_t Ver) { StorageItemsManager::EmptyStacksOnSaveSuccess(Ver); });
+    if (!flight.error.Connected()) flight.error = Synchronizer::OnSaveError.Add([](BaaS::Error e) { AfterError(e); });
+    flight.pending->inFlight = true;
+    // A copy: the keeper may answer before it returns.
+    const std::string payload = flight.pending->payload;
+    const std::string key = flight.pending->key;
+    keeper.Save(payload, key);
+}
+
 }  // namespace
 
+PayloadValue StorageItemsManager::StoredValue(StackType type, const std::string& key) {
+    PayloadValue v;
+    v.Type = type;
+    v.Key = key;
+    switch (type) {
+    case StackType::Int: v.Value = TovaroPrefs::GetInt(key); break;
+    case StackType::Float: v.Value = TovaroPrefs::GetFloat(key); break;
+    case StackType::Bool: v.Value = TovaroPrefs::GetBool(key); break;
+    case StackType::String: v.Value = TovaroPrefs::GetString(key); break;
+    }
+    return v;
+}
+
 void StorageItemsManager::NoteStackPush(StackType type, std::string_view str) {
-    auto& pending = Pending();
+    auto& pending = Flight().pending;
     if (pending) pending->savedAgain[Index(type)].emplace(str);
 }
 
 void StorageItemsManager::SaveStackToServer(Synchronizer& synchronizer) {
+    auto& flight = Flight();
+    if (flight.pending && flight.pending->inFlight) {
+        flight.pending->askedAgain = true;
+        return;
+    }
+    if (flight.pending && flight.keeper == &synchronizer) {
+        Send(synchronizer);
+        return;
+    }
     std::vector<PayloadValue> values;
     PendingSave pending;
     for (StackType type : kStacks) {
         for (const std::string& key : StackStorage(type).Get()) {
-            PayloadValue v;
-            v.Type = type;
-            v.Key = key;
             // From the store, not the items: only what was saved is sent, and a key
             // removed since it was pushed goes as its type's default.
-            switch (type) {
-            case StackType::Int: v.Value = TovaroPrefs::GetInt(key); break;
-            case StackType::Float: v.Value = TovaroPrefs::GetFloat(key); break;
-            case StackType::Bool: v.Value = TovaroPrefs::GetBool(key); break;
-            case StackType::String: v.Value = TovaroPrefs::GetString(key); break;
-            }
-            values.push_back(std::move(v));
+            values.push_back(StoredValue(type, key));
             pending.sent[Index(type)].push_back(key);
         }
     }
@@ -71,17 +143,17 @@ void StorageItemsManager::SaveStackToServer(Synchronizer& synchronizer) {
         Synchronizer::TriggerOnSaveError(BaaS::Error::MissingData);
         return;
     }
-    // One success step however many saves are under way; the latest payload is the one
-    // whose keys it settles (it holds every key of the earlier ones too).
-    Pending() = std::move(pending);
-    if (!SuccessStep().Connected())
-        SuccessStep() = Synchronizer::OnSaveSuccess.Add([](int32_t Ver) { EmptyStacksOnSaveSuccess(Ver); });
-    synchronizer.Save(WriteSavePayload(values));
+    pending.payload = WriteSavePayload(values);
+    pending.key = platform::DeviceId::NewRandomId();
+    flight.pending = std::move(pending);
+    Send(synchronizer);
 }
 
 void StorageItemsManager::EmptyStacksOnSaveSuccess(int32_t Ver) {
-    SuccessStep().Disconnect();
-    auto pending = std::exchange(Pending(), std::nullopt);
+    auto& flight = Flight();
+    flight.success.Disconnect();
+    flight.conflictMerges = 0;
+    auto pending = std::exchange(flight.pending, std::nullopt);
     {
         platform::PrefsStore::Transaction transaction(platform::PrefsStore::Device());
         // Int, float, string, bool: the order in which the stacks have always been emptied.
@@ -102,6 +174,8 @@ void StorageItemsManager::EmptyStacksOnSaveSuccess(int32_t Ver) {
         }
         DataVersion().Set(Ver < INT32_MAX ? Ver + 1 : Ver).Save();
     }
+    // What changed while it was under way goes in the next save.
+    if (pending && pending->askedAgain && flight.keeper) SaveStackToServer(*flight.keeper);
 }
 
 void StorageItemsManager::LoadFromServer(Synchronizer& synchronizer) { synchronizer.Load(); }
@@ -120,8 +194,9 @@ void StorageItemsManager::DeleteAllKeys() {
     RemoveStacks();
     // A save under way can no longer settle anything: its reply must not empty the
     // stacks or move the version of the data that replaces it.
-    Pending().reset();
-    SuccessStep().Disconnect();
+    Flight().pending.reset();
+    Flight().keeper = nullptr;
+    Flight().success.Disconnect();
 }
 
 }  // namespace Tovaro::Storage

@@ -5,9 +5,10 @@
 
 namespace Tovaro::Storage {
 
-void WWWSynchronizer::Save(std::string Value) {
+void WWWSynchronizer::Save(std::string Value, std::string_view Key) {
     BaaS::SynchronizerSaveRequest request;
     request.Value = std::move(Value);
+    request.SaveKey = std::string(Key);
     request.Ver = StorageItemsManager::DataVersion().Get();
     BaaS::API::SynchronizerSave(request, [](const BaaS::SynchronizerSaveResult& result) {
         if (result.isError) {
@@ -19,12 +20,19 @@ void WWWSynchronizer::Save(std::string Value) {
 }
 
 void WWWSynchronizer::Load() {
-    BaaS::API::SynchronizerLoad({}, [](const BaaS::SynchronizerLoadResult& result) {
-        if (result.isError) {
-            OnLoadError.Invoke(result.Error);
+    Fetch([](std::optional<BaaS::Error> error, std::string payload, int32_t Ver) {
+        if (error) {
+            OnLoadError.Invoke(*error);
             return;
         }
-        ProccessLoadedValues(result.Value, result.Ver);
+        ProccessLoadedValues(payload, Ver);
+    });
+}
+
+void WWWSynchronizer::Fetch(Fetched done) {
+    BaaS::API::SynchronizerLoad({}, [done = std::move(done)](const BaaS::SynchronizerLoadResult& result) {
+        if (result.isError) done(result.Error, {}, 0);
+        else done(std::nullopt, result.Value, result.Ver);
     });
 }
 

@@ -9,9 +9,10 @@ namespace Tovaro::Storage {
 
 class WWWSynchronizer : public Synchronizer {
 public:
-    // Sends the payload with the local data version.
-    void Save(std::string Value) override;
+    // Sends the payload with the local data version and the save's key.
+    void Save(std::string Value, std::string_view Key) override;
     void Load() override;
+    void Fetch(Fetched done) override;
 };
 
 }  // namespace Tovaro::Storage

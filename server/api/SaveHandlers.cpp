@@ -13,6 +13,7 @@ namespace server {
 namespace {
 
 constexpr std::size_t kMaxSlotValueBytes = 48 * 1024;
+constexpr std::size_t kMaxSaveKeyBytes = 64;
 
 std::optional<std::int64_t> ParseVersion(std::string_view text) {
     std::int64_t v = 0;
@@ -36,6 +37,10 @@ Reply SyncSave(const Request& request, ApiContext& context) {
     if (value->size() > kMaxSaveValueBytes)
         return Failure(errors::kTooLarge, "Value", "Value is larger than 48 KiB");
     if (auto problem = CheckSavePayload(*value)) return Wrong("Value", *problem);
+    // Optional: the client's key for this save, the same when it sends it again.
+    const auto key = request.FieldOr("SaveKey");
+    if (!key.empty())
+        if (auto refusal = CheckName(request, "SaveKey", kMaxSaveKeyBytes)) return *refusal;
 
     // The client sends the version it last got back plus one; nothing stored yet
     // accepts any version (a device that has never synchronised sends 0).
@@ -51,10 +56,11 @@ Reply SyncSave(const Request& request, ApiContext& context) {
             }
             return merged;
         },
-        context.now());
+        context.now(), key);
     if (!stored) return StorageFailure();
     switch (*stored) {
-    case CloudSaveOutcome::Saved: break;
+    case CloudSaveOutcome::Saved:
+    case CloudSaveOutcome::Repeated: break;
     case CloudSaveOutcome::WrongVersion:
         return Wrong("Ver", "the save is not based on the version the service holds; load it first");
     case CloudSaveOutcome::Refused:

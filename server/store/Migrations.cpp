@@ -287,7 +287,13 @@ bool CreateQuestionReports(SqliteDb& db, std::string& error) {
     )sql", &error);
 }
 
-constexpr std::array<Migration, 7> kMigrations{{
+// The key of the save that made the stored version: a save sent again after its reply
+// was lost is answered as the first time instead of being refused for its version.
+bool AddCloudSaveKey(SqliteDb& db, std::string& error) {
+    return db.Exec("ALTER TABLE cloud_saves ADD COLUMN save_key TEXT", &error);
+}
+
+constexpr std::array<Migration, 8> kMigrations{{
     {1, CreateSchema},
     {2, SeedSettings},
     {3, CreatePlayerStateTables},
@@ -295,6 +301,7 @@ constexpr std::array<Migration, 7> kMigrations{{
     {5, HashCustomIds},
     {6, AddNameSkeletons},
     {7, CreateQuestionReports},
+    {8, AddCloudSaveKey},
 }};
 
 int CurrentVersion(SqliteDb& db, std::string& error) {

@@ -22,7 +22,9 @@ struct CloudSave {
 // nullopt refuses the save (the reason stays with the caller).
 using CloudMerge = std::function<std::optional<std::string>(const std::optional<CloudSave>& current)>;
 
-enum class CloudSaveOutcome { Saved, WrongVersion, Refused };
+// Repeated: the save carried the key of the save that made the stored version, which is
+// then left as it is.
+enum class CloudSaveOutcome { Saved, WrongVersion, Refused, Repeated };
 
 struct PlayerData {
     std::string castleNode;
@@ -51,11 +53,13 @@ public:
     virtual Expected<std::optional<CloudSave>> LoadCloudSave(std::int64_t accountId) = 0;
     // Compare-and-set in one transaction: the save goes through only when the stored
     // version is `expected` (any version when nothing is stored yet); the new version
-    // is then `newVersion`. A crash leaves the old save or the new one.
+    // is then `newVersion`. A crash leaves the old save or the new one. A non-empty
+    // `key` is kept with the new version; a later save with the same key and
+    // `newVersion` equal to the stored version is Repeated.
     virtual Expected<CloudSaveOutcome> StoreCloudSave(std::int64_t accountId,
                                                       std::optional<std::int64_t> expected,
                                                       std::int64_t newVersion, const CloudMerge& merge,
-                                                      std::int64_t now) = 0;
+                                                      std::int64_t now, std::string_view key) = 0;
     // The stored version, for telling the caller what it should have sent.
     virtual Expected<std::optional<std::int64_t>> CloudSaveVersion(std::int64_t accountId) = 0;
 

@@ -8,10 +8,13 @@ namespace server {
 namespace {
 
 constexpr std::string_view kReadCloudSave = "SELECT payload, version FROM cloud_saves WHERE account_id = ?1";
+constexpr std::string_view kReadCloudSaveAndKey =
+    "SELECT payload, version, COALESCE(save_key, '') FROM cloud_saves WHERE account_id = ?1";
+// The key of the save that made the version stays with it (a repeat is told by it).
 constexpr std::string_view kWriteCloudSave =
-    "INSERT INTO cloud_saves(account_id, payload, version, updated_at) VALUES(?1, ?2, ?3, ?4) "
+    "INSERT INTO cloud_saves(account_id, payload, version, updated_at, save_key) VALUES(?1, ?2, ?3, ?4, ?5) "
     "ON CONFLICT(account_id) DO UPDATE SET payload = excluded.payload, version = excluded.version, "
-    "updated_at = excluded.updated_at";
+    "updated_at = excluded.updated_at, save_key = excluded.save_key";
 constexpr std::string_view kWritePlayerData =
     "INSERT INTO player_data(account_id, game, castle_node, persoal_score, updated_at) "
     "VALUES(?1, ?2, ?3, CAST(?4 AS REAL), ?5) ON CONFLICT(account_id, game) DO UPDATE SET "
@@ -124,7 +127,7 @@ Expected<std::optional<std::int64_t>> SqlitePlayerStateStore::CloudSaveVersion(s
 Expected<CloudSaveOutcome> SqlitePlayerStateStore::StoreCloudSave(std::int64_t accountId,
                                                                   std::optional<std::int64_t> expected,
                                                                   std::int64_t newVersion, const CloudMerge& merge,
-                                                                  std::int64_t now) {
+                                                                  std::int64_t now, std::string_view key) {
     // On the write connection, inside the write's transaction: the read, the version test
     // and the write are one step, so two saves of one version can never both go through.
     CloudSaveOutcome outcome = CloudSaveOutcome::Saved;
@@ -132,15 +135,22 @@ Expected<CloudSaveOutcome> SqlitePlayerStateStore::StoreCloudSave(std::int64_t a
     const bool committed = database_->Write([&](SqliteDb& db) {
         outcome = CloudSaveOutcome::Saved;
         std::optional<CloudSave> current;
+        std::string storedKey;
         {
-            StatementUse read(db.Prepared(kReadCloudSave));
+            StatementUse read(db.Prepared(kReadCloudSaveAndKey));
             const int rc = read->Bind(1, accountId).Step();
             if (rc == SQLITE_ROW) {
                 current = CloudSave{read->Text(0), read->Int(1)};
+                storedKey = read->Text(2);
             } else if (rc != SQLITE_DONE) {
                 reason = db.LastError();
                 return false;
             }
+        }
+        // The same save again (its reply was lost): it is already in.
+        if (current && !key.empty() && key == storedKey && newVersion == current->version) {
+            outcome = CloudSaveOutcome::Repeated;
+            return true;
         }
         if (current && expected != current->version) {
             outcome = CloudSaveOutcome::WrongVersion;
@@ -152,7 +162,7 @@ Expected<CloudSaveOutcome> SqlitePlayerStateStore::StoreCloudSave(std::int64_t a
             return true;
         }
         StatementUse write(db.Prepared(kWriteCloudSave));
-        write->Bind(1, accountId).Bind(2, std::string_view(*payload)).Bind(3, newVersion).Bind(4, now);
+        write->Bind(1, accountId).Bind(2, std::string_view(*payload)).Bind(3, newVersion).Bind(4, now).Bind(5, key);
         if (write->Step() != SQLITE_DONE) {
             reason = db.LastError();
             return false;

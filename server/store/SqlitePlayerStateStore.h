@@ -20,7 +20,7 @@ public:
     Expected<std::optional<CloudSave>> LoadCloudSave(std::int64_t accountId) override;
     Expected<CloudSaveOutcome> StoreCloudSave(std::int64_t accountId, std::optional<std::int64_t> expected,
                                               std::int64_t newVersion, const CloudMerge& merge,
-                                              std::int64_t now) override;
+                                              std::int64_t now, std::string_view key) override;
     Expected<std::optional<std::int64_t>> CloudSaveVersion(std::int64_t accountId) override;
     Expected<Done> PutPlayerData(std::int64_t accountId, std::string_view game, const PlayerData& data,
                                  std::int64_t now) override;

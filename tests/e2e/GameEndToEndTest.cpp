@@ -162,6 +162,22 @@ TEST_F(GameEndToEnd, StartsWithTheBuiltInBackendAndReachesTheMainScene) {
     EXPECT_NE(ReadFile(ProfileDir() / "qilaa.log").find("OnLoginWithCustomIdResult.Success"), std::string::npos);
 }
 
+// Headless, SIGTERM and SIGINT end the run as a quit does: the game stops on its own
+// and exits with 0. Before, the headless game never read them and died by the signal
+// (or, once a library caught them, ran on).
+TEST_F(GameEndToEnd, QuitSignalsEndTheHeadlessGameCleanly) {
+    ASSERT_TRUE(backend);
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        auto& game = Launch({"--headless", "--automation", "--backend", backend->BaseUrl(), "--seed", "3"});
+        ASSERT_OK(game.Must("wait-scene main 60"));
+        ASSERT_TRUE(game.Signal(signal));
+        EXPECT_EQ(game.Wait(30), 0);
+        const std::string log = ReadFile(ProfileDir() / "qilaa.log");
+        EXPECT_NE(log.find("qilaa stopping"), std::string::npos);
+    }
+}
+
 TEST_F(GameEndToEnd, PersonalMatchPaysTheRecordAndGoingHomeSavesIt) {
     ASSERT_TRUE(backend);
     auto& game = Launch({"--headless", "--automation", "--backend", backend->BaseUrl(), "--time-scale", "4",

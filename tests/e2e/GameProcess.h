@@ -165,6 +165,9 @@ public:
         return -1;
     }
 
+    // Sends a signal to the running game.
+    bool Signal(int signal) { return pid_ > 0 && ::kill(pid_, signal) == 0; }
+
     void Kill() {
         if (pid_ > 0) {
             ::kill(pid_, SIGKILL);

@@ -44,21 +44,28 @@ TEST(DeviceIdTest, StableAcrossRunsAndPrefsDeletion) {
     EXPECT_EQ(DeviceId::Get(), id);
 }
 
+// A file without a valid id, and a directory in its place (before, the directory made
+// the read throw and the game aborted): kept aside, a new id made and kept.
 TEST(DeviceIdTest, DamagedFileIsKeptAsideAndReplaced) {
-    testutil::TempDir dir;
-    auto file = dir.Path() / "device-id";
-    { std::ofstream(file) << "not-an-id"; }
-    std::string id = DeviceId::LoadOrCreate(file);
-    EXPECT_EQ(id.size(), 32u);
-    EXPECT_EQ(DeviceId::LoadOrCreate(file), id);
-    int aside = 0;
-    for (auto& e : std::filesystem::directory_iterator(dir.Path())) {
-        if (e.path().filename().string().starts_with("device-id.corrupt-")) {
-            ++aside;
-            EXPECT_EQ(ReadFile(e.path()), "not-an-id");
+    for (const bool directory : {false, true}) {
+        SCOPED_TRACE(directory ? "a directory" : "not an id");
+        testutil::TempDir dir;
+        auto file = dir.Path() / "device-id";
+        if (directory) std::filesystem::create_directories(file / "inside");
+        else std::ofstream(file) << "not-an-id";
+        std::string id = DeviceId::LoadOrCreate(file);
+        EXPECT_EQ(id.size(), 32u);
+        EXPECT_EQ(DeviceId::LoadOrCreate(file), id);
+        int aside = 0;
+        for (auto& e : std::filesystem::directory_iterator(dir.Path())) {
+            if (e.path().filename().string().starts_with("device-id.corrupt-")) {
+                ++aside;
+                if (directory) EXPECT_TRUE(std::filesystem::exists(e.path() / "inside"));
+                else EXPECT_EQ(ReadFile(e.path()), "not-an-id");
+            }
         }
+        EXPECT_EQ(aside, 1);
     }
-    EXPECT_EQ(aside, 1);
 }
 
 class ClockTest : public ::testing::Test {

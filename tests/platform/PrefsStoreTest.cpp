@@ -216,36 +216,42 @@ TEST_F(PrefsStoreTest, KillInsideTransactionKeepsNeitherWrite) {
     EXPECT_FALSE(store.HasKey("stack.manager.int"));
 }
 
+// Garbage, and an empty file (before, an empty one was silently taken as a new store:
+// the progress was gone with no copy and no word in the log).
 TEST_F(PrefsStoreTest, CorruptFileIsMovedAsideAndAFreshStoreWorks) {
-    const std::string garbage(8192, '\x5a');
-    { std::ofstream(file, std::ios::binary) << "not a database at all " << garbage; }
+    const std::string garbage = "not a database at all " + std::string(8192, '\x5a');
+    for (const std::string& damaged : {garbage, std::string()}) {
+        SCOPED_TRACE(damaged.size());
+        for (auto& e : std::filesystem::directory_iterator(dir.Path())) std::filesystem::remove(e.path());
+        { std::ofstream(file, std::ios::binary) << damaged; }
 
-    std::vector<std::string> errors;
-    auto sink = platform::Log::AddSink([&](platform::LogLevel level, std::string_view line) {
-        if (level == platform::LogLevel::Error) errors.emplace_back(line);
-    });
-    {
+        std::vector<std::string> errors;
+        auto sink = platform::Log::AddSink([&](platform::LogLevel level, std::string_view line) {
+            if (level == platform::LogLevel::Error) errors.emplace_back(line);
+        });
+        {
+            PrefsStore store(file);
+            EXPECT_TRUE(store.Persistent());
+            EXPECT_FALSE(store.HasKey("x"));
+            store.SetInt("x", 4);
+        }
+        platform::Log::RemoveSink(sink);
+
+        ASSERT_FALSE(errors.empty());
+        EXPECT_NE(errors.front().find(file.string()), std::string::npos) << errors.front();
+
+        std::vector<std::filesystem::path> aside;
+        for (auto& e : std::filesystem::directory_iterator(dir.Path())) {
+            if (e.path().filename().string().starts_with("prefs.sqlite.corrupt-")) aside.push_back(e.path());
+        }
+        ASSERT_EQ(aside.size(), 1u);
+        std::ifstream in(aside.front(), std::ios::binary);
+        std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(kept, damaged);  // the old bytes are untouched
+
         PrefsStore store(file);
-        EXPECT_TRUE(store.Persistent());
-        EXPECT_FALSE(store.HasKey("x"));
-        store.SetInt("x", 4);
+        EXPECT_EQ(store.GetInt("x"), 4);
     }
-    platform::Log::RemoveSink(sink);
-
-    ASSERT_FALSE(errors.empty());
-    EXPECT_NE(errors.front().find(file.string()), std::string::npos) << errors.front();
-
-    std::vector<std::filesystem::path> aside;
-    for (auto& e : std::filesystem::directory_iterator(dir.Path())) {
-        if (e.path().filename().string().starts_with("prefs.sqlite.corrupt-")) aside.push_back(e.path());
-    }
-    ASSERT_EQ(aside.size(), 1u);
-    std::ifstream in(aside.front(), std::ios::binary);
-    std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(kept, "not a database at all " + garbage);  // the old bytes are untouched
-
-    PrefsStore store(file);
-    EXPECT_EQ(store.GetInt("x"), 4);
 }
 
 TEST_F(PrefsStoreTest, UnusableFolderFallsBackToMemoryWithAnError) {

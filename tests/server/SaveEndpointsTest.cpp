@@ -76,6 +76,30 @@ TEST_F(SaveEndpointsTest, SavesMergeKeyByKeyUnderTheVersionRule) {
     EXPECT_EQ(Load()["Ver"], 1);
 }
 
+// A save whose reply was lost is sent again with its key: it is answered as the first
+// time, changes nothing more, and the next save follows on. Without a key the old rule
+// stands, and a key seen before does not let a save of an older version through.
+TEST_F(SaveEndpointsTest, ASaveSentAgainWithItsKeyIsAnsweredAsTheFirstTime) {
+    auto keyed = [&](const std::string& value, const std::string& ver, const std::string& key) {
+        return Post("sync/save.php", {{"Value", value}, {"Ver", ver}, {"SaveKey", key}});
+    };
+    EXPECT_EQ(keyed(R"({"int":{"gold":1}})", "0", "k-first")["Ver"], 0);
+    EXPECT_EQ(keyed(R"({"int":{"gold":2}})", "1", "k-second")["Ver"], 1);
+    // The same again (as the device sent it before it heard back): the same answer.
+    const auto again = keyed(R"({"int":{"gold":2}})", "1", "k-second");
+    EXPECT_FALSE(again.value("isError", true)) << again.dump();
+    EXPECT_EQ(again["Ver"], 1);
+    EXPECT_EQ(Load()["Ver"], 1);
+    // Another key, or no key, on the stored version is still a conflict; so is an old key.
+    ExpectError(keyed(R"({"int":{"gold":3}})", "1", "k-other"), "wrong", "Ver");
+    ExpectError(Save(R"({"int":{"gold":3}})", "1"), "wrong", "Ver");
+    ExpectError(keyed(R"({"int":{"gold":3}})", "0", "k-first"), "wrong", "Ver");
+    EXPECT_EQ(keyed(R"({"int":{"gold":4}})", "2", "k-third")["Ver"], 2);
+    EXPECT_EQ(Load()["Value"], R"({"int":{"gold":4}})");
+    ExpectError(keyed(R"({"int":{"gold":5}})", "3", std::string(65, 'k')), "wrong", "SaveKey");
+    ExpectError(keyed(R"({"int":{"gold":5}})", "3", "a\nb"), "wrong", "SaveKey");
+}
+
 TEST_F(SaveEndpointsTest, BadSavesAreRefusedAndChangeNothing) {
     ExpectOk(Save(R"({"int":{"gold":1}})", "0"));
     const struct {

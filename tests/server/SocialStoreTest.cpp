@@ -31,7 +31,7 @@ TEST(SqliteSocialStore, AnUpgradedDatabaseRanksAndFindsItsExistingPlayers) {
         DROP TRIGGER leaderboard_on_new_data; DROP TRIGGER leaderboard_on_data;
         DROP TRIGGER search_names_on_new; DROP TRIGGER search_names_on_name;
         DROP INDEX accounts_by_name_skeleton; ALTER TABLE accounts DROP COLUMN name_skeleton;
-        DROP TABLE question_reports;
+        DROP TABLE question_reports; ALTER TABLE cloud_saves DROP COLUMN save_key;
         DELETE FROM schema_version WHERE version >= 4;
         INSERT INTO accounts(id, base_id, display_name, created_at) VALUES(1, 1, 'أمينة', 1), (2, 2, 'Zaid', 1);
         INSERT INTO player_data(account_id, game, castle_node, persoal_score, updated_at)

@@ -145,7 +145,8 @@ TEST(SqliteStorage, DeviceIdsAreKeptOnlyAsKeyedDigests) {
     const std::string back = "UPDATE accounts SET custom_id = 'legacy-device' WHERE id = " + std::to_string(legacy) +
                              "; UPDATE accounts SET custom_id = 'other-device' WHERE id = " + std::to_string(other) +
                              "; DROP INDEX accounts_by_name_skeleton; ALTER TABLE accounts DROP COLUMN name_skeleton"
-                             "; DROP TABLE question_reports; DELETE FROM schema_version WHERE version > 4";
+                             "; DROP TABLE question_reports; ALTER TABLE cloud_saves DROP COLUMN save_key"
+                             "; DELETE FROM schema_version WHERE version > 4";
     ASSERT_EQ(sqlite3_exec(db, back.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
 

@@ -37,6 +37,17 @@ public:
     }
 };
 
+// Tells whether its Start ran, as a scene's set-up would be done or not.
+class StartMark : public engine::Component, public engine::Inspectable {
+public:
+    bool started = false;
+    void Start() override { started = true; }
+    std::optional<Json> Field(std::string_view name) const override {
+        if (name == "started") return Json(started);
+        return std::nullopt;
+    }
+};
+
 engine::GameObject& Widget(engine::GameObject& parent, const std::string& name, Vec2 anchor, Vec2 size, Vec2 pos) {
     auto& o = parent.CreateChild(name);
     o.AddComponent<RectTransform>().Place(anchor, size, pos);
@@ -92,6 +103,7 @@ void BuildMenu(engine::Scene& scene) {
 void BuildGame(engine::Scene& scene) {
     auto& root = scene.CreateObject("Game");
     root.AddComponent<RectTransform>().Stretch();
+    root.AddComponent<StartMark>();
     MakeButton(root, "Under", "تحت", {0, 0});
     // A full-screen panel above the button, as a dialog's veil would be.
     auto& cover = Widget(root, "Cover", {.5f, .5f}, {540, 960}, {0, 0});
@@ -192,6 +204,18 @@ TEST_F(CapturingAutomation, TapAndTypeRefuseWhatAPlayerCouldNotDo) {
     Json covered = Send("tap Under");
     EXPECT_FALSE(covered["ok"].get<bool>());
     EXPECT_NE(covered["error"].get<std::string>().find("covered by \"Game/Cover\""), std::string::npos);
+}
+
+// A command queued behind wait-scene runs once the new scene has started. Before, the
+// wait answered in the frame after the load, before the scene's Start, and the next
+// command in the same frame found it not yet set up.
+TEST_F(CapturingAutomation, WaitSceneAnswersOnceTheSceneHasStarted) {
+    const std::size_t before = answers.size();
+    for (const char* line : {"tap Play", "wait-scene game 2", "get Game started"}) driver->Submit(line);
+    for (int frame = 0; answers.size() < before + 3 && frame < 200; ++frame) fe->Step(1.0 / 60);
+    ASSERT_EQ(answers.size(), before + 3);
+    const Json started = platform::ParseJson(answers.back()).value_or(Json());
+    EXPECT_EQ(started.value("value", Json()), Json(true)) << answers.back();
 }
 
 TEST_F(CapturingAutomation, WaitsRunOnGameTime) {

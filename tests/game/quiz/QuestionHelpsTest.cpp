@@ -58,7 +58,7 @@ TEST_F(QuizHelps, FiftyFiftyHidesTwoWrongAnswersUntilTheNextQuestion) {
     EXPECT_TRUE(Hidden(*this).empty());
 }
 
-TEST_F(QuizHelps, OffFromTheAnswerToTheNextQuestionButNotAfterATimeOut) {
+TEST_F(QuizHelps, OffFromTheAnswerOrATimeOutToTheNextQuestion) {
     ASSERT_TRUE(Fetch());
     SetLevels("");
     StartMatch();
@@ -81,7 +81,18 @@ TEST_F(QuizHelps, OffFromTheAnswerToTheNextQuestionButNotAfterATimeOut) {
 
     engine.RunFor(13, 0.05);
     EXPECT_EQ(events.back(), "TimeIsUp");
-    EXPECT_TRUE(fifty->isEnabled) << "a time-out leaves the helps on";
+    // Before, the helps stayed on: the change-question help during the end delay opened a
+    // new question that scored and paid after the time had run out.
+    for (auto* help : {static_cast<QuestionHelpItem*>(fifty), static_cast<QuestionHelpItem*>(change)}) {
+        EXPECT_FALSE(help->isEnabled);
+        EXPECT_FALSE(help->ItemButton->Interactable());
+    }
+    const int afterTimeOut = quiz->QuestionOrder;
+    Press(change);
+    EXPECT_EQ(quiz->QuestionOrder, afterTimeOut) << "no new question after the time ran out";
+    EXPECT_TRUE(change->canUse) << "not spent";
+    quiz->ShowQuestion();
+    EXPECT_TRUE(change->isEnabled) << "back with the next question";
 }
 
 TEST_F(QuizHelps, ChangeQuestionCountsAsANewQuestionAloneButKeepsTheNumberOnline) {

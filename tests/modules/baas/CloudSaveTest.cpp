@@ -2,7 +2,9 @@
 // reference backend over loopback HTTP and SQLite.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -15,6 +17,9 @@
 #include "modules/storage/StringStorageItem.h"
 #include "modules/storage/WWWSynchronizer.h"
 #include "platform/DeviceId.h"
+#include "server/api/Endpoints.h"
+#include "server/api/Replies.h"
+#include "server/api/Router.h"
 
 namespace Tovaro::BaaS::testing {
 namespace {
@@ -112,8 +117,10 @@ TEST_F(CloudSaveTest, AReinstalledGameGetsEverySynchronisedKeyBack) {
     EXPECT_EQ(saveError, Error::MissingData);
 }
 
-TEST_F(CloudSaveTest, TheStaleOfTwoPhonesGetsAConflictAndKeepsItsChanges) {
-    Storage::IntStorageItem gold("gold");
+// The stale phone's save is refused for its version; it takes the other phone's data
+// under the keys it still has to send, and sends those again on the server's version.
+TEST_F(CloudSaveTest, TheStaleOfTwoPhonesMergesOnAConflictAndKeepsItsChanges) {
+    Storage::IntStorageItem gold("gold"), gems("gems");
     SwitchProfile("first");
     LoginAs("cloud-two-phones");
     gold.Set(10).Save();
@@ -127,23 +134,59 @@ TEST_F(CloudSaveTest, TheStaleOfTwoPhonesGetsAConflictAndKeepsItsChanges) {
     SwitchProfile("first");
     LoginAs("cloud-two-phones");
     gold.Set(20).Save();
+    gems.Set(5).Save();
     ASSERT_TRUE(SaveNow());
 
     SwitchProfile("second");
     LoginAs("cloud-two-phones");
-    const int versionBefore = Version();
     gold.Set(99).Save();
-    const std::string stackBefore = platform::PrefsStore::Device().GetString("stack.manager.int");
     ASSERT_FALSE(SaveNow());
     EXPECT_EQ(saveError, Error::Conflict);
-    EXPECT_EQ(platform::PrefsStore::Device().GetString("stack.manager.int"), stackBefore);
-    EXPECT_EQ(Version(), versionBefore);
+    // The merge and the save after it run on their own.
+    ASSERT_TRUE(Pump([&] { return saved.has_value(); }));
+    EXPECT_EQ(gold.Get(), 99) << "the change not yet sent stays";
+    EXPECT_EQ(gems.Get(), 5) << "the other phone's key arrives";
+    EXPECT_EQ(platform::PrefsStore::Device().GetString("stack.manager.int"), R"({"V":[]})");
 
-    // Loading settles it: the other phone's data wins, and saving works again.
+    SwitchProfile("first");
+    LoginAs("cloud-two-phones");
     ASSERT_TRUE(LoadNow());
-    EXPECT_EQ(gold.Get(), 20);
-    gold.Set(30).Save();
-    EXPECT_TRUE(SaveNow());
+    EXPECT_EQ(gold.Get(), 99);
+    EXPECT_EQ(gems.Get(), 5);
+}
+
+// The server keeps a save but its reply is lost. The device sends it again with its key
+// and is answered as the first time; the saves after it go through and nothing is lost.
+TEST_F(CloudSaveTest, ASaveWhoseReplyWasLostDoesNotWedgeTheNextSaves) {
+    std::atomic<int> dropReplies{0};
+    auto real = std::make_shared<server::Router>();
+    server::RegisterSaveEndpoints(*real);
+    backend->GetApi()->Routes().Add("sync/save.php", [real, &dropReplies](const server::Request& r, server::ApiContext& c) {
+        server::Reply reply = real->Dispatch(r, c);
+        if (dropReplies.fetch_sub(1) > 0) return server::StorageFailure();  // kept, but the reply never arrives
+        return reply;
+    });
+    Storage::IntStorageItem gold("gold"), gems("gems");
+    SwitchProfile("phone");
+    LoginAs("cloud-lost-reply");
+    gold.Set(1).Save();
+    ASSERT_TRUE(SaveNow());
+
+    dropReplies = 1;
+    gold.Set(2).Save();
+    ASSERT_FALSE(SaveNow());
+    gems.Set(7).Save();  // changed while the device did not know the save went in
+    ASSERT_TRUE(SaveNow()) << "the same save again is answered as the first time";
+    ASSERT_TRUE(SaveNow()) << "and the change made meanwhile follows";
+    gold.Set(3).Save();
+    ASSERT_TRUE(SaveNow());
+    RegisterSaveEndpoints(backend->GetApi()->Routes());
+
+    SwitchProfile("new phone");
+    LoginAs("cloud-lost-reply");
+    ASSERT_TRUE(LoadNow());
+    EXPECT_EQ(gold.Get(), 3);
+    EXPECT_EQ(gems.Get(), 7);
 }
 
 }  // namespace

@@ -337,6 +337,18 @@ TEST_F(Transport, LoginStateChangesOnlyOnSuccess) {
     EXPECT_EQ(failed->Error, Error::MissingData);
     EXPECT_FALSE(API::PlayerToken);
     EXPECT_FALSE(API::PlayerId);
+    // A reply that says no error but logs no one in is a failure too (before, it counted
+    // as a login with an empty token and no player id).
+    for (const char* body : {"{}", R"({"isError":false,"Token":"t-0"})", R"({"PlayerID":"40"})"}) {
+        SCOPED_TRACE(body);
+        fixture.Reply(200, body);
+        auto empty = Call<LoginResult>([](auto cb) { API::LoginWithCustomID({}, cb); });
+        ASSERT_TRUE(empty);
+        EXPECT_TRUE(empty->isError);
+        EXPECT_EQ(empty->Error, Error::ServiceNotAvailable);
+        EXPECT_FALSE(API::PlayerToken);
+        EXPECT_FALSE(API::PlayerId);
+    }
 
     fixture.Reply(200, R"({"isError":false,"Token":"t-1","PlayerID":"41","BaseId":"41"})");
     std::optional<std::string> tokenSeenByCaller;

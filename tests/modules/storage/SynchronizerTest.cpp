@@ -30,7 +30,17 @@ class RecordingSynchronizer : public Synchronizer {
 public:
     std::vector<std::string> sent;
     int loads = 0;
-    void Save(std::string Value) override { sent.push_back(std::move(Value)); }
+    // What Fetch answers: the keeper's payload and version, or nothing (an error).
+    std::optional<std::pair<std::string, int32_t>> held;
+    void Fetch(Fetched done) override {
+        if (held) done(std::nullopt, held->first, held->second);
+        else done(Error::InternetConnection, {}, 0);
+    }
+    std::vector<std::string> keys;
+    void Save(std::string Value, std::string_view Key) override {
+        sent.push_back(std::move(Value));
+        keys.emplace_back(Key);
+    }
     void Load() override { ++loads; }
 };
 
@@ -89,6 +99,7 @@ TEST_F(SynchronizerTest, PayloadLeavesOutEmptyGroupsAndSendsRemovedKeysAsDefault
     gold.Set(9).Save();
     ads.Set(true).Save();
     EXPECT_EQ(SaveNow(), R"({"int":{"gold":9}, "bool":{"remove_ads":true}})");
+    Synchronizer::TriggerOnSaveError(Error::WrongDataPassed);  // refused: the keys stay
 
     FloatStorageItem f("f");
     StringStorageItem s("s");
@@ -144,6 +155,75 @@ TEST_F(SynchronizerTest, KeysSavedAgainDuringASaveStayForTheNext) {
     EXPECT_EQ(Stack(StackType::Int), Strings{"gold"});
     EXPECT_EQ(Stack(StackType::Bool), Strings{"remove_ads"});
     EXPECT_EQ(SaveNow(), R"({"int":{"gold":5}, "bool":{"remove_ads":true}})");
+}
+
+// One save at a time: a save asked for while one is under way waits for it, then sends
+// what changed meanwhile. Before, both went out and the first success emptied the
+// stacks of the second's keys.
+TEST_F(SynchronizerTest, ASaveAskedForDuringAnotherIsSentAfterIt) {
+    IntStorageItem gold("gold"), gems("gems");
+    gold.Set(1).Save();
+    SaveNow();
+    gems.Set(2).Save();
+    SaveNow();
+    ASSERT_EQ(sync.sent, Strings{R"({"int":{"gold":1}})"});
+    Synchronizer::OnSaveSuccess.Invoke(0);
+    ASSERT_EQ(sync.sent.size(), 2u);
+    EXPECT_EQ(sync.sent[1], R"({"int":{"gems":2}})");
+    EXPECT_NE(sync.keys[0], sync.keys[1]);
+    Synchronizer::OnSaveSuccess.Invoke(1);
+    EXPECT_EQ(Stack(StackType::Int), Strings{});
+    EXPECT_EQ(Store().GetInt("data.ver"), 2);
+}
+
+// A save whose reply never came is sent again as it was, key and version included (the
+// server may have it); what changed since follows in the save after.
+TEST_F(SynchronizerTest, ASaveLostOnTheWayIsSentAgainWithItsKey) {
+    StorageItemsManager::DataVersion().Set(3).Save();
+    IntStorageItem gold("gold"), gems("gems");
+    gold.Set(1).Save();
+    const std::string first = SaveNow();
+    Synchronizer::TriggerOnSaveError(Error::InternetConnection);
+    gems.Set(2).Save();
+    gold.Set(5).Save();
+    EXPECT_EQ(SaveNow(), first);
+    ASSERT_EQ(sync.keys.size(), 2u);
+    EXPECT_EQ(sync.keys[0], sync.keys[1]);
+    EXPECT_EQ(sync.keys[0].size(), 32u);
+    Synchronizer::OnSaveSuccess.Invoke(3);
+    EXPECT_EQ(SaveNow(), R"({"int":{"gold":5, "gems":2}})");
+    EXPECT_NE(sync.keys[2], sync.keys[0]);
+}
+
+// A conflict takes the keeper's data under the keys still to be sent and sends those on
+// its version; without an answer from the keeper nothing changes.
+TEST_F(SynchronizerTest, AConflictMergesTheKeepersDataUnderTheUnsentKeys) {
+    IntStorageItem gold("gold"), gems("gems"), level("level");
+    StringStorageItem name("name");
+    level.Set(4).Save();
+    SaveNow();
+    Synchronizer::OnSaveSuccess.Invoke(0);  // settled: no longer in the stacks
+    gold.Set(99).Save();
+    name.Set("هنا").Save();
+    SaveNow();
+    Synchronizer::TriggerOnSaveError(Error::Conflict);
+    EXPECT_EQ(sync.sent.size(), 2u) << "the keeper could not be asked: nothing more is sent";
+    EXPECT_EQ(gold.Get(), 99);
+
+    sync.held = {R"({"int":{"gold":20, "gems":5, "level":9}, "string":{"name":"هناك"}})", 6};
+    SaveNow();
+    Synchronizer::TriggerOnSaveError(Error::Conflict);
+    ASSERT_EQ(sync.sent.size(), 4u);
+    EXPECT_EQ(sync.sent.back(), R"({"int":{"gold":99}, "string":{"name":"هنا"}})");
+    EXPECT_EQ(Store().GetInt("data.ver"), 7);
+    EXPECT_EQ(gold.Get(), 99);
+    EXPECT_EQ(gems.Get(), 5);
+    EXPECT_EQ(level.Get(), 9);
+    EXPECT_EQ(name.Get(), "هنا");
+    Synchronizer::OnSaveSuccess.Invoke(7);
+    EXPECT_EQ(Stack(StackType::Int), Strings{});
+    EXPECT_EQ(Stack(StackType::String), Strings{});
+    EXPECT_EQ(Store().GetInt("data.ver"), 8);
 }
 
 TEST_F(SynchronizerTest, LoadReplacesEverySynchronisedKeyAndKeepsLocalOnes) {
