@@ -45,12 +45,12 @@ void Act(const RPCItem& item) {
         if (auto player = ReadPlayer(item.Value))
             RPCHandler::OpponenetJoined(*player);
         else
-            platform::Log::Warning("player.joined without a readable player: " + item.Value);
+            platform::Log::Warning("player.joined without a readable player: {}", item.Value);
     } else if (item.Type == "player.disconnected") {
         if (auto id = ReadId(item.Value))
             RPCHandler::PlayerDisconnected(*id);
         else
-            platform::Log::Warning("player.disconnected without a readable id: " + item.Value);
+            platform::Log::Warning("player.disconnected without a readable id: {}", item.Value);
     } else if (item.Type == "manual") {
         RPCHandler::Dispatch(item.Value);
     }
@@ -84,7 +84,7 @@ void Game::OnJoined(const JoinRoomResult& result) {
     connected = true;
     room.emplace(result.MaxPlayers, result.Name, result.Token, result.isOpen);
     for (const Player& p : result.Players) {
-        platform::Log::Info("JoinRoom.player " + std::to_string(p.Id));
+        platform::Log::Info("JoinRoom.player {}", p.Id);
         // An opponent-joined handler may leave the room at once.
         if (!room) break;
         room->AddPlayer(p);
@@ -108,7 +108,7 @@ void Game::OnChecked(double startedAt, const RPCCheckResult& result) {
         text << "RPCCheck.timeSpent " << spent;
         platform::Log::Warning(text.str());
     }
-    if (result.isError) platform::Log::Warning("checkForRPCS.Error=" + std::string(ErrorName(result.Error)));
+    if (result.isError) platform::Log::Warning("checkForRPCS.Error={}", ErrorName(result.Error));
     // Scheduled before the items are acted on, so a slow handler never delays the next check.
     if (connected) StartTask(checkForRPCS());
     if (result.isError) return;

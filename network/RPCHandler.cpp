@@ -21,7 +21,7 @@ void RPCHandler::ManualRPC(std::string method, std::string receivers, std::vecto
     API::ManualRPC(request, [method = std::move(method), receivers = std::move(receivers),
                              arguments = std::move(arguments), params](const ManualRPCResult& result) {
         if (!result.isError) return;
-        platform::Log::Warning("ManualRPC Error :" + std::string(ErrorName(result.Error)) + "; Parameter: " + params);
+        platform::Log::Warning("ManualRPC Error :{}; Parameter: {}", ErrorName(result.Error), params);
         Game::StartTask(ManualRPCAfterWhile(0.5f, method, receivers, arguments));
     });
 }
@@ -58,18 +58,18 @@ bool RPCHandler::Dispatch(const std::string& value) {
         if (!fields.Ok()) json = nullptr;
     }
     if (!json.is_object()) {
-        platform::Log::Warning("manual RPC skipped: unreadable call " + value);
+        platform::Log::Warning("manual RPC skipped: unreadable call {}", value);
         return false;
     }
     auto handler = handlers_.find(call.m);
     if (handler == handlers_.end()) {
-        platform::Log::Warning("manual RPC skipped: no handler named \"" + call.m + "\"");
+        platform::Log::Warning("manual RPC skipped: no handler named \"{}\"", call.m);
         return false;
     }
     std::string problem;
     auto values = UnpackArguments(call, problem);
     if (!values || !handler->second(*values, problem)) {
-        platform::Log::Warning("manual RPC \"" + call.m + "\" skipped: " + problem);
+        platform::Log::Warning("manual RPC \"{}\" skipped: {}", call.m, problem);
         return false;
     }
     return true;

@@ -19,7 +19,7 @@ void CastleChallengeIntroUI::OnEnable() {
 void CastleChallengeIntroUI::OnDisable() { countdown_.Stop(); }
 
 engine::Task<> CastleChallengeIntroUI::StartQuizAfterWhile(float delay) {
-    platform::Log::Info("Start quiz after " + std::to_string(delay));
+    platform::Log::Info("Start quiz after {}", delay);
     co_await engine::Wait(delay);
     auto* countdown = CountDownText.Get();
     if (countdown) countdown->Owner().SetActive(true);

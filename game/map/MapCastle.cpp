@@ -21,9 +21,9 @@ void MapCastle::SetOrder(int n, MapProgress& progress) {
         auto* castles = MapProgress::CastlesCategory();
         PVI = castles ? dynamic_cast<CastleUpgradeVG*>(castles->GetItem("castle_" + std::to_string(n))) : nullptr;
         if (!PVI) {
-            platform::Log::Error("MapCastle: the catalogue has no castle_" + std::to_string(n));
+            platform::Log::Error("MapCastle: the catalogue has no castle_{}", n);
         } else if (PVI->IsCurrentlyChallenging()) {
-            platform::Log::Info("IsCurrentlyChallenging Castle " + std::to_string(n));
+            platform::Log::Info("IsCurrentlyChallenging Castle {}", n);
             progress.ReachedToChallengingCastle = true;
             ShowAttention(true);
             if (auto* view = progress.MapView.Get()) view->CurrentAttentionNode = engine::Handle<MapCastleAndNodeCommon>(this);

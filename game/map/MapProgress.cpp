@@ -41,10 +41,9 @@ const std::vector<CastleInfo>& MapProgress::Castles() {
         castlesRead_ = true;
         auto read = CastleInfos::Read(CastleInfos::DefaultFile());
         if (read) castles_ = std::move(*read);
-        else Log::Error("MapProgress: " + read.error().message);
+        else Log::Error("MapProgress: {}", read.error().message);
         if (read && castles_.size() != CastlesCount)
-            Log::Error("MapProgress: the map has " + std::to_string(castles_.size()) + " castle records, not " +
-                       std::to_string(CastlesCount));
+            Log::Error("MapProgress: the map has {} castle records, not {}", castles_.size(), CastlesCount);
     }
     return castles_;
 }
@@ -78,8 +77,8 @@ void MapProgress::Derive() {
     CastleUpgradeVG* parent = CastleOf(*CurrentCastleNode);
     if (!parent || parent == CurrentCastle) return;
     // Stored out of step (a node of another castle is equipped): the node decides.
-    Log::Warning("MapProgress: the equipped node " + CurrentCastleNode->Name + " is not of " +
-                 (CurrentCastle ? CurrentCastle->Name : std::string("any castle")) + "; equipping " + parent->Name);
+    Log::Warning("MapProgress: the equipped node {} is not of {}; equipping {}",
+                 CurrentCastleNode->Name, (CurrentCastle ? CurrentCastle->Name : std::string("any castle")), parent->Name);
     CurrentCastle = parent;
     CurrentCastle->Give();
     CurrentCastle->Equip();

@@ -39,7 +39,7 @@ void AdmobAdsManager::RequestAdMobInterstitial() {
     platform::ads::AdRequest request;
     if (!handlersAttached_) {
         interstitial->OnAdFailedToLoad = [](const std::string& message) {
-            Log::Info("OnAdFailedToLoad, message: " + message);
+            Log::Info("OnAdFailedToLoad, message: {}", message);
         };
         interstitial->OnAdOpening = [] { Log::Info("OnAdOpening"); };
         interstitial->OnAdClosed = [] { Log::Info("OnAdClosed"); };

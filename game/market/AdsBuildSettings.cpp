@@ -8,7 +8,7 @@
 bool ConfigureSandboxAds(std::string_view mode) {
     const auto fill = platform::ads::SandboxAdSettings::ParseFill(mode);
     if (!fill) {
-        platform::Log::Error("--ads takes none, fill or fail, not \"" + std::string(mode) + "\"");
+        platform::Log::Error("--ads takes none, fill or fail, not \"{}\"", mode);
         return false;
     }
     platform::ads::SandboxAdService::UseFill(*fill);

@@ -33,8 +33,8 @@ void AdsManager::InitPlatforms() {
 void AdsManager::RequestAdMobInterstitialIfNeeded() {
     const int interval = GameSettings::InterstitialAdsShowInterval;
     if (InterstitialAdShowCounter + 1 < interval) return;
-    Log::Info("LoadInterstitial: AdShowCounter=" + std::to_string(InterstitialAdShowCounter) +
-              ", InterstitialAdsShowInterval=" + std::to_string(interval));
+    Log::Info("LoadInterstitial: AdShowCounter={}, InterstitialAdsShowInterval={}",
+              InterstitialAdShowCounter, interval);
     if (InterstitialAdPlatform && !InterstitialAdPlatform->IsInterstitialAdReady())
         InterstitialAdPlatform->LoadInterstitialAd();
 }
@@ -52,7 +52,7 @@ void AdsManager::ShowInterstitialAd() {
 }
 
 void AdsManager::ShowRewardedAd(std::string_view cause) {
-    Log::Info("ShowRewardedAd " + std::string(cause));
+    Log::Info("ShowRewardedAd {}", cause);
     RewardedAdCause = std::string(cause);
     if (RewardedVideoAdPlatform) RewardedVideoAdPlatform->ShowRewardedAd();
 }

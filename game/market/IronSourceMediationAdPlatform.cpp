@@ -47,28 +47,28 @@ void IronSourceMediationAdPlatform::Subscribe() {
         if (ShouldRewardOnClose) AdsManager::OnRewardedVideoSuccess();
     };
     ev.RewardedVideoAvailabilityChanged = [](bool available) {
-        Log::Warning(std::string("RewardedVideoAvailabilityChangedEvent ") + (available ? "True" : "False"));
+        Log::Warning("RewardedVideoAvailabilityChangedEvent {}", (available ? "True" : "False"));
     };
     ev.RewardedVideoAdStarted = [] { Log::Warning("RewardedVideoAdStartedEvent"); };
     ev.RewardedVideoAdEnded = [] { Log::Warning("RewardedVideoAdEndedEvent"); };
     ev.RewardedVideoAdRewarded = [](const AdPlacement& placement) {
-        Log::Warning("RewardedVideoAdRewardedEvent " + placement.ToString());
+        Log::Warning("RewardedVideoAdRewardedEvent {}", placement.ToString());
         ShouldRewardOnClose = true;
     };
     ev.RewardedVideoAdShowFailed = [](const AdError& error) {
-        Log::Warning("RewardedVideoAdShowFailedEvent " + error.ToString());
+        Log::Warning("RewardedVideoAdShowFailedEvent {}", error.ToString());
         AdsManager::OnRewardedVideoCancel();
     };
     ev.InterstitialAdReady = [] { Log::Warning("InterstitialAdReadyEvent"); };
     ev.InterstitialAdLoadFailed = [](const AdError& error) {
-        Log::Warning("InterstitialAdLoadFailedEvent " + error.ToString());
+        Log::Warning("InterstitialAdLoadFailedEvent {}", error.ToString());
     };
     ev.InterstitialAdShowSucceeded = [] {
         Log::Warning("InterstitialAdShowSucceededEvent");
         AdsManager::OnInterstitialSuccess();
     };
     ev.InterstitialAdShowFailed = [](const AdError& error) {
-        Log::Warning("InterstitialAdShowFailedEvent " + error.ToString());
+        Log::Warning("InterstitialAdShowFailedEvent {}", error.ToString());
     };
     ev.InterstitialAdClicked = [] { Log::Warning("InterstitialAdClickedEvent"); };
     ev.InterstitialAdOpened = [] { Log::Warning("InterstitialAdOpenedEvent"); };

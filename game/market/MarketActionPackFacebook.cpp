@@ -36,8 +36,8 @@ void MarketActionPackFacebook::StartInvitationProgress() {
 void MarketActionPackFacebook::OnInvitationSuccess(PlatformType, const std::string& requestId,
                                                    const std::vector<std::string>& recipients) {
     StopListening();
-    platform::Log::Info("OnInvitationSuccess RequestId=" + requestId +
-                        ", Recipients.Count=" + std::to_string(recipients.size()));
+    platform::Log::Info("OnInvitationSuccess RequestId={}, Recipients.Count={}",
+                        requestId, recipients.size());
     if (recipients.empty()) return;
     const auto n = static_cast<int32_t>(recipients.size());
     const int32_t golds = n * GameSettings::InvitationGolds;
@@ -51,7 +51,7 @@ void MarketActionPackFacebook::OnInvitationSuccess(PlatformType, const std::stri
 
 void MarketActionPackFacebook::OnInvitationFailed(PlatformType, const std::string& message) {
     StopListening();
-    platform::Log::Info("OnInvitationFailed " + message);
+    platform::Log::Info("OnInvitationFailed {}", message);
     auto* confirm = MarketMessages::Confirm();
     if (!confirm) return;
     engine::Handle<MarketActionPackFacebook> self(this);

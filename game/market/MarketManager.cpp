@@ -119,7 +119,7 @@ void MarketManager::AddPack(Tovaro::Store::PurchaseableVirtualItem& item) {
         Place(*entry);
         return;
     }
-    Log::Error("Market: the pack \"" + item.Name + "\" has no price and cannot be listed");
+    Log::Error("Market: the pack \"{}\" has no price and cannot be listed", item.Name);
 }
 
 MarketActionPackUIScript* MarketManager::AddActionEntry(std::string_view name, std::string_view actionIcon, int golds) {

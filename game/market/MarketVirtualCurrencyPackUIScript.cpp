@@ -20,7 +20,7 @@ void MarketVirtualCurrencyPackUIScript::OnClick() {
         Tovaro::Store::StoreManager::GetPurchaseableVirtualItem(PackName));
     Tovaro::Store::ItemMarketPrice* price = VCP ? VCP->GetMarketItemPrice() : nullptr;
     if (price == nullptr) {
-        Log::Error("Market: \"" + PackName + "\" is not a pack with a market price");
+        Log::Error("Market: \"{}\" is not a pack with a market price", PackName);
         return;
     }
     StopListening();
@@ -51,7 +51,7 @@ void MarketVirtualCurrencyPackUIScript::OnPurchaseError(Tovaro::IAP::TovaroIAPPr
                                                         Tovaro::IAP::IAItemPurchaseFailureReason reason) {
     StopListening();
     PermanentObjects::HideLoading();
-    Log::Info(std::string("Market: the purchase of \"") + PackName + "\" failed: " + Tovaro::IAP::ToString(reason));
+    Log::Info("Market: the purchase of \"{}\" failed: {}", PackName, Tovaro::IAP::ToString(reason));
     auto* confirm = MarketMessages::Confirm();
     if (!confirm) return;
     engine::Handle<MarketVirtualCurrencyPackUIScript> self(this);

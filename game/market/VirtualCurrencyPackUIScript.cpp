@@ -15,7 +15,7 @@ void VirtualCurrencyPackUIScript::OnClick() {
     VCP = dynamic_cast<Tovaro::Store::VirtualCurrencyPack*>(
         Tovaro::Store::StoreManager::GetPurchaseableVirtualItem(PackName));
     if (!VCP) {
-        platform::Log::Error("Market: \"" + PackName + "\" is not a pack");
+        platform::Log::Error("Market: \"{}\" is not a pack", PackName);
         return;
     }
     if (!VCP->CanBuy()) {

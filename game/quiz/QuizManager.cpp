@@ -82,7 +82,7 @@ void QuizManager::OnQuestionsArrived(const Tovaro::BaaS::GetQuestionsResult& res
                                      const QuestionsCallback& callback) {
     loadingNewQuestions = false;
     if (result.isError) {
-        platform::Log::Info("OnGetQuestion.Error = " + std::string(Tovaro::BaaS::ErrorName(result.Error)));
+        platform::Log::Info("OnGetQuestion.Error = {}", Tovaro::BaaS::ErrorName(result.Error));
         isPaused = true;
     } else {
         isPaused = false;

@@ -92,7 +92,7 @@ engine::Task<> GameInitializer::Watchdog() {
     co_await engine::Wait(WatchdogSeconds);
     auto* intro = IntroSceneManager::Instance.Get();
     if (!intro) co_return;
-    for (const std::string& step : intro->StepsNotDone()) Log::Warning(step + " is not done");
+    for (const std::string& step : intro->StepsNotDone()) Log::Warning("{} is not done", step);
 }
 
 void GameInitializer::StepDone(std::string_view key) {
@@ -109,14 +109,14 @@ std::string GameInitializer::LoggedDeviceId() {
 
 void GameInitializer::InitIOS14() {
     // No tracking prompt on this platform: the ads start at once.
-    Log::Warning("InitIOS14 " + LoggedDeviceId());
+    Log::Warning("InitIOS14 {}", LoggedDeviceId());
     InitAds();
-    Log::Warning("InitIOS14 " + LoggedDeviceId());
+    Log::Warning("InitIOS14 {}", LoggedDeviceId());
 }
 
 void GameInitializer::OnAuthorizationRequestDone(AuthorizationStatus status) {
-    Log::Info(std::string("OnAuthorizationRequestDone ") + AuthorizationName(status));
-    Log::Warning("InitIOS14 " + LoggedDeviceId());
+    Log::Info("OnAuthorizationRequestDone {}", AuthorizationName(status));
+    Log::Warning("InitIOS14 {}", LoggedDeviceId());
     InitAds();
 }
 
@@ -135,7 +135,8 @@ void GameInitializer::initFacebook() {
 namespace {
 
 void InstantiateGroup(engine::Engine& engine, const std::string& name, std::string_view what) {
-    if (name.empty() || !engine.Instantiate(name)) Log::Error("GameInitializer: no template for the " + std::string(what));
+    if (name.empty() || !engine.Instantiate(name)) Log::Error("GameInitializer: no template for the {}",
+                                                              what);
 }
 
 }  // namespace
@@ -191,7 +192,7 @@ void GameInitializer::OnGetGlobalSettingsResult(const Tovaro::BaaS::GetGlobalSet
         LoginWithCustomId();
         return;
     }
-    Log::Info("OnGetGlobalSettingsResult.isError " + ErrorText(result.Error) + ", " + result.ErrorParameter);
+    Log::Info("OnGetGlobalSettingsResult.isError {}, {}", ErrorText(result.Error), result.ErrorParameter);
     if (globalSettingsTrials <= 0) {
         StartTask(getGlobalSettingsAfterWhile(SettingsRetrySeconds));
     } else if (auto* dialogs = DialogsUI::Instance.Get()) {
@@ -233,13 +234,13 @@ void GameInitializer::InitInventoryOnFinish() {
 engine::Task<> GameInitializer::loadMainSceneAdditive() {
     const std::string main(SceneLoader::Main);
     if (!GetEngine().Scenes().HasScene(main)) {
-        Log::Error("GameInitializer: the scene \"" + main + "\" is not part of this build");
+        Log::Error("GameInitializer: the scene \"{}\" is not part of this build", main);
         co_return;
     }
     engine::Completion loaded = GetEngine().Scenes().LoadSceneAdditive(main);
     co_await loaded;
     if (loaded.Succeeded()) StepDone("load");
-    else Log::Error("GameInitializer: loading the scene \"" + main + "\" failed");
+    else Log::Error("GameInitializer: loading the scene \"{}\" failed", main);
 }
 
 // ---------------------------------------------------------------- device login
@@ -256,11 +257,12 @@ void GameInitializer::LoginWithCustomId() {
 
 void GameInitializer::OnLoginWithCustomIdResult(const Tovaro::BaaS::LoginResult& result) {
     if (result.isError) {
-        Log::Error("OnLoginWithCustomIdResult.isError " + ErrorText(result.Error) + ", " + result.ErrorParameter);
+        Log::Error("OnLoginWithCustomIdResult.isError {}, {}",
+                   ErrorText(result.Error), result.ErrorParameter);
         StartTask(API::RetryAfterWhile(LoginRetrySeconds));
         return;
     }
-    Log::Info("OnLoginWithCustomIdResult.Success " + result.PlayerID + ", " + result.DisplayName);
+    Log::Info("OnLoginWithCustomIdResult.Success {}, {}", result.PlayerID, result.DisplayName);
     PlayerId_WithCustomId = ToInt(result.PlayerID);
     PlayerId_WithFacebook = ToInt(result.BaseId);
     if (!socialHandlersAdded_) {
@@ -313,7 +315,7 @@ void GameInitializer::OnFirstRunLoadError(Error error) {
 // ---------------------------------------------------------------- social network
 
 void GameInitializer::OnFacebookLogin(PlatformType Type, const Tovaro::Social::SocialProfile& Profile) {
-    Log::Info("OnFacebookLogin " + Tovaro::Social::ToString(Type));
+    Log::Info("OnFacebookLogin {}", Tovaro::Social::ToString(Type));
     PickCorrectFacebookButton();
     GameManagerScript::SaveStatusToServer();
     Tovaro::BaaS::LoginWithFacebookRequest request;

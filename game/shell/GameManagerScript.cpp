@@ -68,12 +68,12 @@ void GameManagerScript::Awake() {
     AdsManager::OnRewardedVideoSuccess.Add([this] { rewardVideoOnSuccess(); }, *this);
     // The outcome of every status save, so the log shows whether the server has it.
     Synchronizer::OnSaveSuccess.Add(
-        [](int32_t Ver) { Log::Info("Status saved to the server, version " + std::to_string(Ver)); }, *this);
+        [](int32_t Ver) { Log::Info("Status saved to the server, version {}", Ver); }, *this);
     Synchronizer::OnSaveError.Add(
         [](Tovaro::BaaS::Error error) {
             // Empty change stacks are reported this way too: nothing was sent.
             if (error == Tovaro::BaaS::Error::MissingData) Log::Info("Status save: no changes to send");
-            else Log::Warning("Status save failed: " + std::string(Tovaro::BaaS::ErrorName(error)));
+            else Log::Warning("Status save failed: {}", Tovaro::BaaS::ErrorName(error));
         },
         *this);
 
@@ -217,10 +217,10 @@ void GameManagerScript::UpdatePlayerData() {
     auto* node = CurrentCastleNode();
     request.Data.castle_node = node ? node->Name : std::string();
     request.Data.persoal_score = static_cast<float>(record);
-    Log::Info("UpdatePlayerData:  castle_node=" + request.Data.castle_node + ", persoal_score=" + std::to_string(record));
+    Log::Info("UpdatePlayerData:  castle_node={}, persoal_score={}", request.Data.castle_node, record);
     API::UpdatePlayerData(request, [](const Tovaro::BaaS::UpdatePlayerDataResult& result) {
         if (result.isError) {
-            Log::Info("UpdatePlayerData.Error" + std::string(Tovaro::BaaS::ErrorName(result.Error)));
+            Log::Info("UpdatePlayerData.Error{}", Tovaro::BaaS::ErrorName(result.Error));
             return;
         }
         // The identity exists once a login has set it up.
@@ -233,7 +233,7 @@ void GameManagerScript::UpdatePlayerData() {
 
 void GameManagerScript::OnLogin(const Tovaro::BaaS::LoginResult& result) {
     if (result.isError) {
-        Log::Info("OnLogin error " + std::string(Tovaro::BaaS::ErrorName(result.Error)));
+        Log::Info("OnLogin error {}", Tovaro::BaaS::ErrorName(result.Error));
         return;
     }
     if (result.PlayerID.empty()) {
@@ -259,7 +259,7 @@ void GameManagerScript::OnLogin(const Tovaro::BaaS::LoginResult& result) {
     player.DisplayName = result.DisplayName;
     NetworkHandler::Game::player = player;
     RefreshHeaderCastleNumber();
-    Log::Info("player.Id " + std::to_string(player.Id) + ", BaseId " + std::to_string(player.BaseId));
+    Log::Info("player.Id {}, BaseId {}", player.Id, player.BaseId);
     OnPlayerLogin.Invoke();
 }
 
@@ -290,8 +290,8 @@ engine::Task<> GameManagerScript::DownloadPicture(engine::Handle<engine::ui::Ima
     const bool fetched = response.error.empty() && response.status >= 200 && response.status < 300;
     auto picture = engine::ui::DecodePicture(std::as_bytes(std::span(response.body.data(), response.body.size())));
     if (!fetched || !picture) {
-        Log::Info("FillImageSpriteFromURL: no picture at " + url +
-                  (response.error.empty() ? " (status " + std::to_string(response.status) + ")" : " (" + response.error + ")"));
+        Log::Info("FillImageSpriteFromURL: no picture at {}{}",
+                  url, (response.error.empty() ? " (status " + std::to_string(response.status) + ")" : " (" + response.error + ")"));
         ShowAlternativeAvatar(*target);
         co_return;
     }
@@ -342,7 +342,7 @@ void GameManagerScript::OnShareScreenshotSuccess(PlatformType) {
 }
 
 void GameManagerScript::OnShareScreenshotFailed(PlatformType, const std::string& message) {
-    Log::Info("OnShareScreenshotFailed message:" + message);
+    Log::Info("OnShareScreenshotFailed message:{}", message);
     RemoveShareHandlers();
     auto* dialogs = DialogsUI::Instance.Get();
     if (!dialogs) return;

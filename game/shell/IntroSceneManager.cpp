@@ -26,7 +26,7 @@ void IntroSceneManager::registerProgressStep(std::string key) {
 void IntroSceneManager::progressStepIsDone(std::string_view key) {
     auto it = std::find_if(progressSteps.begin(), progressSteps.end(), [&](const auto& s) { return s.first == key; });
     if (it == progressSteps.end()) {
-        Log::Warning("IntroSceneManager: no start-up step named \"" + std::string(key) + "\"");
+        Log::Warning("IntroSceneManager: no start-up step named \"{}\"", key);
         return;
     }
     it->second = true;

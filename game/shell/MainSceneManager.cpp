@@ -185,7 +185,7 @@ void MainSceneManager::pickCorrectFacebookButton() {
     auto* connect = ConnectWithFacebook.Get();
     if (!connect) return;
     const bool loggedIn = GameManagerScript::IsConnectedToFacebook();
-    Log::Info(std::string("pickCorrectFacebookButton.Facebook.IsLoggedIn ") + (loggedIn ? "True" : "False"));
+    Log::Info("pickCorrectFacebookButton.Facebook.IsLoggedIn {}", (loggedIn ? "True" : "False"));
     connect->SetActive(!loggedIn);
 }
 
@@ -231,7 +231,8 @@ void MainSceneManager::LogoutFromFacebook() {
         [this](PlatformType) {
             logout_.Disconnect();
             pickCorrectFacebookButton();
-            Log::Info(std::string("Facebook.IsLoggedIn ") + (GameManagerScript::IsConnectedToFacebook() ? "True" : "False"));
+            Log::Info("Facebook.IsLoggedIn {}",
+                      (GameManagerScript::IsConnectedToFacebook() ? "True" : "False"));
             if (auto* dialog = InfoDialog()) dialog->SetText("تم تسجيل الخروج بنجاح من الفيسبوك").Show();
         },
         *this);

@@ -70,7 +70,7 @@ void PermanentObjects::OnGoldChange(Tovaro::Store::InventoryItem& item, int32_t 
     HeaderScriptUI* header = Header.Get();
     if (Amount == 0 || !header) return;
     const int32_t balance = item.GetBalance();
-    Log::Info("Gold changed to " + std::to_string(balance) + " by adding " + std::to_string(Amount));
+    Log::Info("Gold changed to {} by adding {}", balance, Amount);
     if (header->Golds) header->Golds->SetValue(balance);
     if (Amount > 0 && header->GoldsParticles2D)
         header->GoldsParticles2D->Play(Amount, std::min(static_cast<float>(Amount) * 0.1f, 1.5f));
@@ -82,7 +82,7 @@ void PermanentObjects::OnGoldChange(Tovaro::Store::InventoryItem& item, int32_t 
 
 void PermanentObjects::OnDiamondsChange(Tovaro::Store::InventoryItem& item, int32_t) {
     const int32_t balance = item.GetBalance();
-    Log::Info("Diamonds changed to " + std::to_string(balance));
+    Log::Info("Diamonds changed to {}", balance);
     if (auto* h = Header.Get(); h && h->Diamonds) h->Diamonds->SetValue(balance);
 }
 

@@ -27,12 +27,12 @@ void SceneLoader::OnDestroy() {
 bool SceneLoader::CanLoad(std::string_view scene) {
     engine::Engine* e = engine::Engine::Current();
     if (!e) {
-        Log::Error("SceneLoader: no engine to load \"" + std::string(scene) + "\"");
+        Log::Error("SceneLoader: no engine to load \"{}\"", scene);
         return false;
     }
     if (!e->Scenes().HasScene(scene)) {
-        Log::Error("SceneLoader: the scene \"" + std::string(scene) + "\" is not part of this build; staying in \"" +
-                   e->ActiveSceneName() + "\"");
+        Log::Error("SceneLoader: the scene \"{}\" is not part of this build; staying in \"{}\"",
+                   scene, e->ActiveSceneName());
         return false;
     }
     return true;

@@ -46,8 +46,10 @@ void settingsSceneManager::Awake() {
     if (auto* t = MuteSound.Get()) t->OnValueChanged.Add([this](bool on) { OnMuteSoundChanged(on); }, *this);
     if (auto* t = MuteMusic.Get()) t->OnValueChanged.Add([this](bool on) { OnMuteMusicChanged(on); }, *this);
     if (auto* input = FullnameInput.Get()) {
-        input->OnValueChanged.Add([](const std::string& text) { Log::Info("OnFullnameChanged: " + text); }, *this);
-        input->OnEndEdit.Add([](const std::string& text) { Log::Info("OnFullnameEndEdit: " + text); }, *this);
+        input->OnValueChanged.Add([](const std::string& text) { Log::Info("OnFullnameChanged: {}",
+                                                                          text); }, *this);
+        input->OnEndEdit.Add([](const std::string& text) { Log::Info("OnFullnameEndEdit: {}",
+                                                                     text); }, *this);
     }
     if (auto* objects = PermanentObjects::Instance.Get())
         if (auto* footer = objects->Footer.Get()) footer->ShowHomeButton();
@@ -72,12 +74,12 @@ void settingsSceneManager::ShowName(const std::string& name) {
 // ---------------------------------------------------------------- mute switches
 
 void settingsSceneManager::OnMuteSoundChanged(bool value) {
-    Log::Info(std::string("OnMuteSoundChanged ") + TrueFalse(value));
+    Log::Info("OnMuteSoundChanged {}", TrueFalse(value));
     if (auto* audio = AudioSourcesManager::Instance.Get()) audio->SetSoundMute(value);
 }
 
 void settingsSceneManager::OnMuteMusicChanged(bool value) {
-    Log::Info(std::string("OnMuteMusicChanged ") + TrueFalse(value));
+    Log::Info("OnMuteMusicChanged {}", TrueFalse(value));
     if (auto* audio = AudioSourcesManager::Instance.Get()) audio->SetMusicMute(value);
 }
 
@@ -182,7 +184,7 @@ void settingsSceneManager::OnNameUpdated(const Tovaro::BaaS::UpdateDisplayNameRe
     }
     if (result.isError) {
         // A refusal of the name itself: sending it again would be refused forever.
-        Log::Warning("settingsSceneManager: the backend refused the name: " + result.ErrorDescription);
+        Log::Warning("settingsSceneManager: the backend refused the name: {}", result.ErrorDescription);
         ShowChangeNamePopup("لا يمكن استخدام هذا الاسم، يرجى اختيار اسم آخر");
         return;
     }

@@ -32,7 +32,7 @@ void FirebaseManager::Start() {
         if (status == platform::push::DependencyStatus::Available)
             Log::Info("Firebase dependencies are available");
         else
-            Log::Error(std::string("Could not resolve all Firebase dependencies: ") +
+            Log::Error("Could not resolve all Firebase dependencies: {}",
                        platform::push::DependencyStatusName(status));
     });
 }
@@ -48,7 +48,7 @@ void FirebaseManager::OnDestroy() {
 }
 
 void FirebaseManager::OnTokenReceived(const std::string& token) {
-    Log::Info(std::string("Received Registration Token, LoginStarted=") +
+    Log::Info("Received Registration Token, LoginStarted={}",
               (GameInitializer::LoginStarted ? "true" : "false"));
     PushSession::Of(GetEngine()).Token = token;
     LinkWithFirebaseToken();
@@ -63,8 +63,8 @@ void FirebaseManager::LinkWithFirebaseToken() {
             Log::Info("LinkWithFirebaseToken success");
             return;
         }
-        Log::Info("LinkWithFirebaseToken.Error=" + std::string(Tovaro::BaaS::ErrorName(result.Error)) + ", " +
-                  result.ErrorParameter);
+        Log::Info("LinkWithFirebaseToken.Error={}, {}",
+                  Tovaro::BaaS::ErrorName(result.Error), result.ErrorParameter);
         // Not online yet, or no backend login yet: the backend will take the token later.
         auto* me = self.Get();
         if (!me || send != me->sends_) return;
@@ -83,9 +83,9 @@ void FirebaseManager::OnMessageReceived(const platform::push::Message* message) 
         Log::Info("e.Message is null");
         return;
     }
-    Log::Info("Received a new message from: " + message->from);
-    Log::Info("e.Message.Data.Count= " + std::to_string(message->data.size()));
-    for (const auto& [key, value] : message->data) Log::Info("Data." + key + ": " + value);
-    if (!message->messageType.empty()) Log::Info("e.Message.MessageType= " + message->messageType);
-    Log::Info(std::string("NotificationOpened: ") + (message->notificationOpened ? "True" : "False"));
+    Log::Info("Received a new message from: {}", message->from);
+    Log::Info("e.Message.Data.Count= {}", message->data.size());
+    for (const auto& [key, value] : message->data) Log::Info("Data.{}: {}", key, value);
+    if (!message->messageType.empty()) Log::Info("e.Message.MessageType= {}", message->messageType);
+    Log::Info("NotificationOpened: {}", (message->notificationOpened ? "True" : "False"));
 }

@@ -51,11 +51,11 @@ void SignInWithAppleManager::Login() {
 void SignInWithAppleManager::OnLogin(const platform::apple::LoginResult& args) {
     AppleSignInSession* session = AppleSignInSession::Current();
     if (!session) return;
-    Log::Info(std::string("Sign in with Apple login has completed. ") + CredentialStateName(args.state));
+    Log::Info("Sign in with Apple login has completed. {}", CredentialStateName(args.state));
     session->UserInfo = args.userInfo;
-    Log::Info("userInfo.userId " + args.userInfo.userId);
-    Log::Info("userInfo.email " + args.userInfo.email);
-    Log::Info("userInfo.displayName " + args.userInfo.displayName);
+    Log::Info("userInfo.userId {}", args.userInfo.userId);
+    Log::Info("userInfo.email {}", args.userInfo.email);
+    Log::Info("userInfo.displayName {}", args.userInfo.displayName);
     session->CurrentState = args.state;
     session->IsTryingToLogIn = false;
     session->OnCurrentStateChanged.Invoke();
@@ -83,7 +83,7 @@ void SignInWithAppleManager::GetCredentialState() {
 void SignInWithAppleManager::OnCredentialState(platform::apple::CredentialState args) {
     AppleSignInSession* session = AppleSignInSession::Current();
     if (!session) return;
-    Log::Info(std::string("OnCredentialState ") + CredentialStateName(args));
+    Log::Info("OnCredentialState {}", CredentialStateName(args));
     session->CurrentState = args;
     session->OnCurrentStateChanged.Invoke();
 }
@@ -102,13 +102,13 @@ void SignInWithAppleManager::SendInfoToServerOnLoginSuccess() {
     API::UpdatePlayerDeepInfo(deep, [](const Tovaro::BaaS::UpdatePlayerDeepInfoResult& result) {
         Log::Info("UpdatePlayerDeepInfo response");
         if (result.isError)
-            Log::Error("An Error Occurred -Update Player Info :" + std::string(Tovaro::BaaS::ErrorName(result.Error)));
+            Log::Error("An Error Occurred -Update Player Info :{}", Tovaro::BaaS::ErrorName(result.Error));
     });
 
     std::string name = info.displayName;
     if (name.empty()) name = info.email;
     if (name.empty()) name = "AppleUser" + info.userId;
-    Log::Info("Update displayName to be " + name);
+    Log::Info("Update displayName to be {}", name);
     Tovaro::BaaS::UpdateDisplayNameRequest rename;
     rename.DisplayName = name;
     API::UpdateDisplayName(rename, [name](const Tovaro::BaaS::UpdateDisplayNameResult& result) {
@@ -117,6 +117,6 @@ void SignInWithAppleManager::SendInfoToServerOnLoginSuccess() {
         ShowProfileName(name);
         Log::Info("UpdateDisplayName response");
         if (result.isError)
-            Log::Error("An Error Occurred -Update Player Name :" + std::string(Tovaro::BaaS::ErrorName(result.Error)));
+            Log::Error("An Error Occurred -Update Player Name :{}", Tovaro::BaaS::ErrorName(result.Error));
     });
 }

@@ -10,7 +10,7 @@ AudioSourcesManager& AudioSourcesManager::Create(engine::GameObject& host, int m
     auto& manager = host.AddComponent<AudioSourcesManager>();
     auto output = engine::OpenAudioOutput();
     if (!output) {
-        platform::Log::Warning("Audio: no output, the game stays silent: " + output.error().message);
+        platform::Log::Warning("Audio: no output, the game stays silent: {}", output.error().message);
         return manager;
     }
     auto addPool = [&](const char* prefix, int count, std::vector<engine::Handle<AudioSourceItem>>& pool) {

@@ -198,20 +198,21 @@ engine::AudioClipRef GameSounds::Get(std::string_view name) {
     if (auto it = g_loaded.find(name); it != g_loaded.end()) return it->second;
     auto recipe = Recipe(name);
     if (!recipe) {
-        platform::Log::Warning("GameSounds: no sound named " + std::string(name));
+        platform::Log::Warning("GameSounds: no sound named {}", name);
         return nullptr;
     }
     const auto file = FileOf(Folder(), name);
     std::error_code ec;
     std::string error;
     if (!std::filesystem::exists(file, ec) && !engine::Wav::WriteFile(file, *recipe, &error))
-        platform::Log::Warning("GameSounds: " + error + "; using the sound from memory");
+        platform::Log::Warning("GameSounds: {}; using the sound from memory", error);
     engine::AudioClipRef clip;
     if (auto load = engine::Wav::ReadFile(file); load.clip) {
         clip = load.clip;
     } else {
         // A damaged or foreign file: make it again rather than play nothing.
-        if (std::filesystem::exists(file, ec)) platform::Log::Warning("GameSounds: " + load.error + "; rewriting it");
+        if (std::filesystem::exists(file, ec)) platform::Log::Warning("GameSounds: {}; rewriting it",
+                                                                      load.error);
         engine::Wav::WriteFile(file, *recipe, nullptr);
         clip = std::make_shared<engine::AudioClip>(std::move(*recipe));
     }

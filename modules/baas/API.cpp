@@ -6,7 +6,7 @@ namespace Tovaro::BaaS {
 
 bool API::SetBaseURL(std::string_view url) {
     if (!url.starts_with("http://") && !url.starts_with("https://")) {
-        platform::Log::Warning("Backend URL must start with http:// or https://, kept " +
+        platform::Log::Warning("Backend URL must start with http:// or https://, kept {}",
                                (BaseURL.empty() ? std::string("the built-in backend") : BaseURL));
         return false;
     }
@@ -34,9 +34,8 @@ bool API::DroppedForScene(const request& origin, std::string_view typeName) {
     // The same load of the scene, not merely one of the same name: a reply must not reach
     // a new instance of the scene it was asked for.
     if (origin.SceneInstance().Get() == CurrentScene().Get()) return false;
-    platform::Log::Warning("Result " + std::string(typeName) +
-                           " is ignored, because Request is SceneBased and we have moved to other scene \n"
-                           "RequestScene = " + origin.Scene() + " \nCurrent Scene  = " + current);
+    platform::Log::Warning("Result {} is ignored, because Request is SceneBased and we have moved to other scene \nRequestScene = {} \nCurrent Scene  = {}",
+                           typeName, origin.Scene(), current);
     return true;
 }
 

@@ -66,7 +66,7 @@ void API::GetAllFriends(const GetFriendsRequest& request, ProcessApiCallback<Get
         [wait](PlatformType type, const std::vector<Social::SocialProfile>& friends) {
             if (type != PlatformType::Facebook) return;
             wait->End();
-            platform::Log::Info("_GetFacebookFriends_onGetContactsFinished Count=" + std::to_string(friends.size()));
+            platform::Log::Info("_GetFacebookFriends_onGetContactsFinished Count={}", friends.size());
             std::string ids;
             for (const auto& f : friends) {
                 if (!ids.empty()) ids += ',';
@@ -82,7 +82,7 @@ void API::GetAllFriends(const GetFriendsRequest& request, ProcessApiCallback<Get
     wait->failure = SocialsManager::OnGetFriendsFailed.Add([wait](PlatformType type, const std::string& message) {
         if (type != PlatformType::Facebook) return;
         wait->End();
-        platform::Log::Warning("_GetFacebookFriends_onGetContactsFailed " + message);
+        platform::Log::Warning("_GetFacebookFriends_onGetContactsFailed {}", message);
     });
     SocialsManager::GetFriends(PlatformType::Facebook);
 }

@@ -13,14 +13,14 @@ void GetGlobalSettingsResult::Read(JsonFields& f) {
         const auto colon = entry.find(':');
         if (colon == std::string::npos) {
             // One bad entry should not cost the game every other setting.
-            platform::Log::Warning("Global setting without ':' skipped: " + entry);
+            platform::Log::Warning("Global setting without ':' skipped: {}", entry);
             continue;
         }
         std::string name = entry.substr(0, colon);
         const auto end = entry.find(':', colon + 1);
         std::string value = entry.substr(colon + 1, end == std::string::npos ? std::string::npos : end - colon - 1);
         if (!Values.emplace(std::move(name), std::move(value)).second)
-            platform::Log::Warning("Global setting given twice, first kept: " + entry);
+            platform::Log::Warning("Global setting given twice, first kept: {}", entry);
     }
 }
 

@@ -26,8 +26,7 @@ std::optional<Json> ParseReply(const platform::HttpResponse& response, std::stri
                                result& failure) {
     // A 400 still brings the backend's own error object, so only then is the body read.
     if (!response.error.empty() && response.status != 400) {
-        platform::Log::Error(std::to_string(response.status) + ": " + response.error + "\n" +
-                             std::string(url));
+        platform::Log::Error("{}: {}\n{}", response.status, response.error, url);
         Fail(failure, response.status == 0 ? Error::InternetConnection : Error::ServiceNotAvailable,
              response.error);
         return std::nullopt;
@@ -40,7 +39,7 @@ std::optional<Json> ParseReply(const platform::HttpResponse& response, std::stri
     try {
         body = Json::parse(response.body);
     } catch (const std::exception& e) {
-        platform::Log::Warning(std::string("Reply from ") + std::string(url) + " is not JSON: " + e.what());
+        platform::Log::Warning("Reply from {} is not JSON: {}", url, e.what());
         Fail(failure, Error::ServiceNotAvailable, e.what());
         return std::nullopt;
     }
@@ -53,7 +52,7 @@ std::optional<Json> ParseReply(const platform::HttpResponse& response, std::stri
 }
 
 void ReadFailed(result& failure, std::string_view typeName, const std::string& problem) {
-    platform::Log::Warning("Reply is no " + std::string(typeName) + ": " + problem);
+    platform::Log::Warning("Reply is no {}: {}", typeName, problem);
     Fail(failure, Error::ServiceNotAvailable, problem);
 }
 

@@ -53,7 +53,7 @@ void Timer::CheckIn() {
     BaaS::API::TimerCheckIn(request, [this, alive](const BaaS::TimerCheckInResult& result) {
         if (alive.expired()) return;
         if (result.isError) {
-            platform::Log::Warning("OnTimerCheckIn " + std::string(BaaS::ErrorName(result.Error)));
+            platform::Log::Warning("OnTimerCheckIn {}", BaaS::ErrorName(result.Error));
             return;
         }
         StorageItem.Remove();

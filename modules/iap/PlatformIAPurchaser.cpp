@@ -44,12 +44,12 @@ void PlatformIAPurchaser::OnInitialized(std::shared_ptr<platform::StoreControlle
         Log::Error("OnInitialized: the store handed over no controller");
         return;
     }
-    Log::Info("OnInitialized: PASS. Store returned " + std::to_string(controller->Products().size()) + " products");
+    Log::Info("OnInitialized: PASS. Store returned {} products", controller->Products().size());
     for (const platform::StoreProduct& sp : controller->Products()) {
         TovaroIAPProduct* product = GetProduct(sp.definition.id);
         if (product == nullptr) continue;
-        Log::Info("Product: '" + sp.definition.id + "', type: " +
-                  (sp.definition.type == platform::ProductType::NonConsumable ? "NonConsumable" : "Consumable"));
+        Log::Info("Product: '{}', type: {}",
+                  sp.definition.id, (sp.definition.type == platform::ProductType::NonConsumable ? "NonConsumable" : "Consumable"));
         const auto price = static_cast<float>(sp.metadata.localizedPrice);
         product->SetPrice(price);
         if (Store::PurchaseableVirtualItem* item = product->PVI())
@@ -63,7 +63,7 @@ void PlatformIAPurchaser::OnInitialized(std::shared_ptr<platform::StoreControlle
 }
 
 void PlatformIAPurchaser::OnInitializeFailed(platform::InitializationFailureReason reason) {
-    Log::Error(std::string("OnInitializeFailed InitializationFailureReason:") + platform::ToString(reason));
+    Log::Error("OnInitializeFailed InitializationFailureReason:{}", platform::ToString(reason));
     InvokeOnInitializeFailed(MapFailure(reason));
 }
 
@@ -75,7 +75,7 @@ void PlatformIAPurchaser::TriggerBuyRequest(std::string_view productId) {
     }
     const platform::StoreProduct* product = m_StoreController->WithID(productId);
     if (product != nullptr && product->availableToPurchase) {
-        Log::Info("Purchasing product asychronously: '" + product->definition.id + "'");
+        Log::Info("Purchasing product asychronously: '{}'", product->definition.id);
         m_StoreController->InitiatePurchase(*product);
         return;
     }
@@ -86,10 +86,10 @@ void PlatformIAPurchaser::TriggerBuyRequest(std::string_view productId) {
 platform::PurchaseProcessingResult PlatformIAPurchaser::ProcessPurchase(const platform::StoreProduct& product) {
     const std::string id = product.definition.id;
     if (HasProduct(id)) {
-        Log::Info("ProcessPurchase: PASS. Product: '" + id + "'");
+        Log::Info("ProcessPurchase: PASS. Product: '{}'", id);
         InvokeOnItemPurchaseSucceeded(id);
     } else {
-        Log::Info("ProcessPurchase: FAIL. Unrecognized product: '" + id + "'");
+        Log::Info("ProcessPurchase: FAIL. Unrecognized product: '{}'", id);
         InvokeOnItemPurchaseFailed(id, IAItemPurchaseFailureReason::ProductUnavailable);
     }
     // The currency is granted here and now; nothing stays pending with the store.
@@ -99,7 +99,8 @@ platform::PurchaseProcessingResult PlatformIAPurchaser::ProcessPurchase(const pl
 void PlatformIAPurchaser::OnPurchaseFailed(const platform::StoreProduct& product,
                                            platform::PurchaseFailureReason reason) {
     const std::string id = product.definition.storeSpecificId;
-    Log::Info("OnPurchaseFailed: FAIL. Product: '" + id + "', PurchaseFailureReason: " + platform::ToString(reason));
+    Log::Info("OnPurchaseFailed: FAIL. Product: '{}', PurchaseFailureReason: {}",
+              id, platform::ToString(reason));
     InvokeOnItemPurchaseFailed(id, MapFailure(reason));
 }
 

@@ -92,7 +92,7 @@ void TovaroIAPurchaser::InvokeOnInitializeFailed(IAPurchaserInitializationFailur
 void TovaroIAPurchaser::InvokeOnItemPurchaseSucceeded(std::string_view Name) {
     TovaroIAPProduct* product = GetProduct(Name);
     if (product == nullptr) {
-        platform::Log::Warning("Purchase succeeded for unknown product `" + std::string(Name) + "`");
+        platform::Log::Warning("Purchase succeeded for unknown product `{}`", Name);
         return;
     }
     // A listener may not add products, but keep the item apart from the vector anyway.

@@ -103,7 +103,7 @@ void Level::End() {
     bool isCompleted = true;
     for (Mission* mission : Missions) {
         if (mission->IsPrimary() && !mission->IsReadyToComplete()) {
-            platform::Log::Info(mission->Name + " is primary and not completed");
+            platform::Log::Info("{} is primary and not completed", mission->Name);
             isCompleted = false;
         }
     }

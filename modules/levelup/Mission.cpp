@@ -24,7 +24,7 @@ bool Mission::IsCompleted() { return StorageItem.Get() > 0; }
 
 void Mission::Complete() {
     if (!IsAvailable()) {
-        platform::Log::Warning("`" + Name + "` mission is not available");
+        platform::Log::Warning("`{}` mission is not available", Name);
         return;
     }
     if (!gate_->IsOpen()) gate_->Open();

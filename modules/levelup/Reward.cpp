@@ -11,14 +11,14 @@ Reward::Reward(std::string _Name) : Name(std::move(_Name)), StorageItem("reward.
 
 bool Reward::CanGive() {
     const bool can = schedule_.Check(StorageItem.Get());
-    if (!can) platform::Log::Warning("Reward `" + Name + "` can not be given");
+    if (!can) platform::Log::Warning("Reward `{}` can not be given", Name);
     return can;
 }
 
 bool Reward::IsGiven() { return StorageItem.Get() > 0; }
 
 void Reward::StoreAsGiven() {
-    platform::Log::Info("Reward `" + Name + "` is given");
+    platform::Log::Info("Reward `{}` is given", Name);
     const int32_t times = StorageItem.Get();
     StorageItem.Set(times < INT32_MAX ? times + 1 : times).Save();
 }

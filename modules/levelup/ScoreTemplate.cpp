@@ -9,8 +9,8 @@ namespace Tovaro::LevelUp {
 Score& ScoreTemplate::Clone(const std::string& Name) {
     Score* score = LevelUpManager::GetScore(Name);
     if (score != nullptr) {
-        platform::Log::Warning("Tried to clone an existing score `" + Name +
-                               "`, it is better to have identical scores names");
+        platform::Log::Warning("Tried to clone an existing score `{}`, it is better to have identical scores names",
+                               Name);
     } else {
         score = &LevelUpManager::Create<Score>(*this, Name);
     }

@@ -104,7 +104,7 @@ void Facebook::GetUserProfile(GetUserProfileSuccess success, GetUserProfileFaile
             if (fail) fail(perms.error);
             return;
         }
-        Log::Info("FetchPermissions " + perms.rawResult);
+        Log::Info("FetchPermissions {}", perms.rawResult);
         Sdk()->GraphRequest("/me?fields=name," + PictureFields(), sdk::HttpMethod::Get, {},
                             [success, fail](const sdk::GraphResult& r) {
                                 if (!Live()) return;
@@ -144,7 +144,7 @@ void Facebook::CheckPermissions(const std::vector<std::string>& permissions, Che
     std::vector<std::string> missing;
     for (const auto& name : permissions) {
         if (token && token->Has(name)) continue;
-        Log::Info("Permission `" + name + "` is missing");
+        Log::Info("Permission `{}` is missing", name);
         missing.push_back(name);
     }
     if (missing.empty()) {
@@ -154,7 +154,7 @@ void Facebook::CheckPermissions(const std::vector<std::string>& permissions, Che
     Sdk()->LogInWithReadPermissions(missing, [missing, success, fail](const sdk::LoginResult& r) {
         if (!Live()) return;
         if (!r.error.empty()) {
-            Log::Info("CheckPermissions error " + r.error);
+            Log::Info("CheckPermissions error {}", r.error);
             if (fail) fail(r.error);
             return;
         }
@@ -169,7 +169,7 @@ void Facebook::CheckPermissions(const std::vector<std::string>& permissions, Che
         }
         std::string granted;
         for (const auto& p : now->permissions) granted += (granted.empty() ? "" : ",") + p;
-        Log::Info("CheckPermissions " + granted);
+        Log::Info("CheckPermissions {}", granted);
         if (success) success();
     });
 }
@@ -182,7 +182,7 @@ void Facebook::CheckPublishPermissions(CheckPermissionSuccess success, CheckPerm
     }
     Sdk()->LogInWithPublishPermissions({"publish_actions"}, [success, fail](const sdk::LoginResult& r) {
         if (!Live()) return;
-        Log::Info("LogInWithPublishPermissions.Error " + r.error);
+        Log::Info("LogInWithPublishPermissions.Error {}", r.error);
         if (!r.error.empty()) {
             if (fail) fail(r.error);
             return;
@@ -272,7 +272,7 @@ void Facebook::ShareStroy(const std::string& to, const std::string& link, const 
 void Facebook::Like(const std::string& pageId) {
     const std::string url = PageUrlPrefix + pageId;
     if (OpenUrl) OpenUrl(url);
-    else Log::Warning("No browser to open " + url);
+    else Log::Warning("No browser to open {}", url);
 }
 
 void Facebook::UploadImage(const std::string& bytes, SocialActionSuccess success, SocialActionFailed fail) {
@@ -283,8 +283,8 @@ void Facebook::UploadImage(const std::string& bytes, SocialActionSuccess success
             Sdk()->GraphRequest("me/photos", sdk::HttpMethod::Post, std::move(form),
                                 [size = bytes.size(), success, fail](const sdk::GraphResult& r) {
                                     if (!Live()) return;
-                                    Log::Info("UploadImage image: " + std::to_string(size) + " bytes, result: " +
-                                              r.rawResult + ", error: " + r.error);
+                                    Log::Info("UploadImage image: {} bytes, result: {}, error: {}",
+                                              size, r.rawResult, r.error);
                                     if (r.error.empty() && !r.cancelled) {
                                         if (success) success();
                                     } else if (fail) {

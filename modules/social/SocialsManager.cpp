@@ -23,7 +23,7 @@ IPlatform* SocialsManager::Usable(PlatformType type) {
         return nullptr;
     }
     IPlatform* platform = GetPlatform(type);
-    if (!platform) Log::Error(ToString(type) + " is not added to social platforms");
+    if (!platform) Log::Error("{} is not added to social platforms", ToString(type));
     return platform;
 }
 
@@ -46,26 +46,26 @@ void SocialsManager::Login(PlatformType type) {
     OnLoginStarted.Invoke(type);
     platform->Login(
         [type] {
-            Log::Warning("OnLoginSuccess " + ToString(type));
+            Log::Warning("OnLoginSuccess {}", ToString(type));
             // The layer's own platform object outlives every request it makes.
             IPlatform* p = GetPlatform(type);
             if (!p) return;
             p->GetUserProfile(
                 [type](const SocialProfile& profile) {
-                    Log::Info("GetUserProfile.Success " + ToString(type));
+                    Log::Info("GetUserProfile.Success {}", ToString(type));
                     OnLoginSuccess.Invoke(type, profile);
                 },
                 [type](const std::string& message) {
-                    Log::Info("GetUserProfile.Failed " + ToString(type) + " - " + message);
+                    Log::Info("GetUserProfile.Failed {} - {}", ToString(type), message);
                     OnLoginFailed.Invoke(type, message);
                 });
         },
         [type](const std::string& message) {
-            Log::Info("OnLoginFailed " + ToString(type) + " - " + message);
+            Log::Info("OnLoginFailed {} - {}", ToString(type), message);
             OnLoginFailed.Invoke(type, message);
         },
         [type] {
-            Log::Info("OnLoginCancelled " + ToString(type));
+            Log::Info("OnLoginCancelled {}", ToString(type));
             OnLoginCancelled.Invoke(type);
         });
 }

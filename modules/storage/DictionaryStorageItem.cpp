@@ -26,8 +26,8 @@ const Json& DictionaryStorageItem::Get() {
             Value = std::move(*parsed);
         } else {
             // Kept in the store as it is until this item is saved again.
-            platform::Log::Warning("DictionaryStorageItem " + Name + ": stored text is not a JSON object, read as empty: " +
-                                   text);
+            platform::Log::Warning("DictionaryStorageItem {}: stored text is not a JSON object, read as empty: {}",
+                                   Name, text);
         }
     }
     CheckedInLocalStorage = true;

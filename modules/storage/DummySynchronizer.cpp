@@ -43,7 +43,7 @@ void DummySynchronizer::Save(std::string Value, std::string_view) {
     if (written) std::filesystem::rename(temp, Path, ec);
     if (!written || ec) {
         std::filesystem::remove(temp, ec);
-        platform::Log::Error("Cannot write the save file " + Path.string());
+        platform::Log::Error("Cannot write the save file {}", Path.string());
         TriggerOnSaveError(BaaS::Error::ServiceNotAvailable);
         return;
     }

@@ -51,7 +51,8 @@ const std::vector<T>& ListStorageItem<T>::Get() {
             Value = std::move(*list);
         } else {
             // Kept in the store as it is until this item is saved again.
-            platform::Log::Warning("ListStorageItem " + Name + ": stored text is not a list, read as empty: " + text);
+            platform::Log::Warning("ListStorageItem {}: stored text is not a list, read as empty: {}",
+                                   Name, text);
         }
     }
     CheckedInLocalStorage = true;
@@ -84,7 +85,7 @@ template <class T>
 void ListStorageItem<T>::RemoveAt(std::size_t index) {
     Get();
     if (index >= Value.size()) {
-        platform::Log::Warning("ListStorageItem " + Name + ": RemoveAt " + std::to_string(index) + " is out of range");
+        platform::Log::Warning("ListStorageItem {}: RemoveAt {} is out of range", Name, index);
         return;
     }
     Value.erase(Value.begin() + static_cast<std::ptrdiff_t>(index));

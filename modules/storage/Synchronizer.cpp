@@ -25,7 +25,7 @@ std::optional<Values> ReadLoaded(std::string_view loadedString, BaaS::Error& err
     if (payload.Error) {
         if (*payload.Error == BaaS::Error::WrongDataPassed) {
             platform::Log::Info(std::string(loadedString));
-            platform::Log::Warning("Loaded data refused: " + payload.Problem);
+            platform::Log::Warning("Loaded data refused: {}", payload.Problem);
         }
         error = *payload.Error;
         return std::nullopt;
@@ -64,7 +64,7 @@ void Replace(const Values& loaded, const Values& kept, int32_t Ver) {
 }  // namespace
 
 void Synchronizer::ProccessLoadedValues(std::string_view loadedString, int32_t Ver) {
-    platform::Log::Info("loadedString " + std::string(loadedString));
+    platform::Log::Info("loadedString {}", loadedString);
     BaaS::Error error = BaaS::Error::Unkonw;
     auto loaded = ReadLoaded(loadedString, error);
     if (!loaded) {

@@ -68,30 +68,31 @@ bool Equipable::CanEquip() { return Inventory.GetBalance() > 0 && !IsEquiped(); 
 
 bool Equipable::CanEquip(Equipable& parent) {
     if (parent.Inventory.GetBalance() <= 0) {
-        platform::Log::Warning("Forbidden equipment, Tried to equip `" + Name + "` to `" + parent.Name + "` while `" +
-                               parent.Name + "`.Inventory.Balance=0;");
+        platform::Log::Warning("Forbidden equipment, Tried to equip `{}` to `{}` while `{}`.Inventory.Balance=0;",
+                               Name, parent.Name, parent.Name);
         return false;
     }
     if (parent.HasMultipleInstances) {
-        platform::Log::Warning("Forbidden equipment, You must equip `" + Name + "` to `" + parent.Name +
-                               "` as instance;");
+        platform::Log::Warning("Forbidden equipment, You must equip `{}` to `{}` as instance;",
+                               Name, parent.Name);
         return false;
     }
     return Inventory.GetBalance() > 0 && !IsEquiped(parent);
 }
 
 void Equipable::WarnConnectedToSeveral() const {
-    platform::Log::Warning("Anonymous equipment happend, " + Name + " is connected to " +
-                           std::to_string(ParentEquipables.size()) + " Equipable");
+    platform::Log::Warning("Anonymous equipment happend, {} is connected to {} Equipable",
+                           Name, ParentEquipables.size());
 }
 
 bool Equipable::Equip() {
     if (!CanEquip()) {
-        platform::Log::Warning("Cann't Equip " + Name);
+        platform::Log::Warning("Cann't Equip {}", Name);
         return false;
     }
     if (HasMultipleInstances) {
-        platform::Log::Warning("Anonymous equipment happend, " + Name + " has instances, you should equip an istance");
+        platform::Log::Warning("Anonymous equipment happend, {} has instances, you should equip an istance",
+                               Name);
         return false;
     }
     if (ParentEquipables.empty()) {
@@ -106,8 +107,8 @@ bool Equipable::Equip() {
 }
 
 bool Equipable::ForbiddenOn(Equipable& parent) const {
-    platform::Log::Warning("Forbidden equipment, Tried to equip `" + Name + "` to `" + parent.Name +
-                           "` which is not allowed;");
+    platform::Log::Warning("Forbidden equipment, Tried to equip `{}` to `{}` which is not allowed;",
+                           Name, parent.Name);
     return false;
 }
 
@@ -159,7 +160,7 @@ PurchaseableVirtualItem& Equipable::Give() {
 
 void Equipable::DefineUpgrade(UpgradeVG& upgrade) {
     if (!upgrade.ParentEquipables.empty()) {
-        platform::Log::Warning("Unable to Add upgrade " + upgrade.Name + " to more than one parent");
+        platform::Log::Warning("Unable to Add upgrade {} to more than one parent", upgrade.Name);
         return;
     }
     if (&upgrade == this) return;
@@ -217,7 +218,8 @@ UpgradeVG* Equipable::GetFirstUpgrade() const {
 
 UpgradeVG* Equipable::GetCurrentUpgrade() {
     if (HasMultipleInstances) {
-        platform::Log::Warning("`" + Name + "` Has Multiple Instances, so You should call `GetCurrentUpgrade()` on an instance");
+        platform::Log::Warning("`{}` Has Multiple Instances, so You should call `GetCurrentUpgrade()` on an instance",
+                               Name);
         return nullptr;
     }
     for (auto* u : Upgrades) {

@@ -47,13 +47,13 @@ bool EquipableInstance::Unequip() {
 
 bool EquipableInstance::CanEquip(Equipable& parent) {
     if (parent.Inventory.GetBalance() <= 0) {
-        platform::Log::Warning("Forbidden equipment, Tried to equip `" + Name + "` to `" + parent.Name + "` while `" +
-                               parent.Name + "`.Inventory.Balance=0;");
+        platform::Log::Warning("Forbidden equipment, Tried to equip `{}` to `{}` while `{}`.Inventory.Balance=0;",
+                               Name, parent.Name, parent.Name);
         return false;
     }
     if (parent.HasMultipleInstances && !parent.hasInstance(*this)) {
-        platform::Log::Warning("Forbidden equipment, Tried to equip `" + Name + "` to `" + parent.Name +
-                               "` as instance while it's not defined like this;");
+        platform::Log::Warning("Forbidden equipment, Tried to equip `{}` to `{}` as instance while it's not defined like this;",
+                               Name, parent.Name);
         return false;
     }
     return Inventory.GetBalance() > 0 && !IsEquiped(parent);
@@ -67,8 +67,8 @@ bool EquipableInstance::Equip(Equipable& parent) {
         Equipable& parentRoot = parentInstance->GetRoot();
         if (dynamic_cast<UpgradeVG*>(&root) != nullptr) {
             if (!parentRoot.hasUpgrade(root)) {
-                platform::Log::Warning("Forbidden equipment, Tried to equip the upgrade `" + Name + "` to `" +
-                                       parent.Name + "` which is not allowed;");
+                platform::Log::Warning("Forbidden equipment, Tried to equip the upgrade `{}` to `{}` which is not allowed;",
+                                       Name, parent.Name);
                 return false;
             }
         } else if (!parentRoot.hasSubEquipable(root)) {

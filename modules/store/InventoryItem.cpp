@@ -24,7 +24,7 @@ void InventoryItem::Decrease(int32_t val) { SetBalanceWide(int64_t{GetBalance()}
 
 void InventoryItem::SetBalanceWide(int64_t val) {
     if (val < 0 || val > std::numeric_limits<int32_t>::max()) {
-        platform::Log::Warning("Tried to set the balance to `" + std::to_string(val) + "` which is not allowed");
+        platform::Log::Warning("Tried to set the balance to `{}` which is not allowed", val);
         return;
     }
     const int32_t old = GetBalance();

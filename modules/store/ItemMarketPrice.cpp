@@ -18,7 +18,7 @@ void ItemMarketPrice::Consume() {
     }
     // Without a purchaser the buy can never complete; say so through the usual failure
     // event so the market screen does not wait for an answer that will not come.
-    platform::Log::Warning("No in-app purchaser is active; cannot buy `" + Name + "`");
+    platform::Log::Warning("No in-app purchaser is active; cannot buy `{}`", Name);
     IAP::TovaroIAPurchaser::OnItemPurchaseFailed.Invoke(nullptr,
                                                         IAP::IAItemPurchaseFailureReason::PurchasingUnavailable);
 }

@@ -60,7 +60,7 @@ void PurchaseableVirtualItem::Buy(ItemPrice& price) {
 
 void PurchaseableVirtualItem::Buy() {
     if (!CanBuy()) {
-        platform::Log::Warning("Cann't Buy " + Name);
+        platform::Log::Warning("Cann't Buy {}", Name);
         return;
     }
     if (prices_.empty()) {
@@ -71,8 +71,8 @@ void PurchaseableVirtualItem::Buy() {
         Buy(*prices_.front());
         return;
     }
-    platform::Log::Warning("`" + Name + "` is purchasable with " + std::to_string(prices_.size()) +
-                           " price option, but you have not selected the one you wish to buy with");
+    platform::Log::Warning("`{}` is purchasable with {} price option, but you have not selected the one you wish to buy with",
+                           Name, prices_.size());
 }
 
 void PurchaseableVirtualItem::Buy(TransactionType type) {
@@ -82,12 +82,11 @@ void PurchaseableVirtualItem::Buy(TransactionType type) {
     if (ofType.size() == 1) {
         Buy(*ofType.front());
     } else if (ofType.size() > 1) {
-        platform::Log::Warning("`" + Name + "` is purchasable with " + std::to_string(ofType.size()) +
-                               " option of type `" + Store::ToString(type) +
-                               "`, you must buy items using Currencies in this case");
+        platform::Log::Warning("`{}` is purchasable with {} option of type `{}`, you must buy items using Currencies in this case",
+                               Name, ofType.size(), Store::ToString(type));
     } else {
-        platform::Log::Warning("Tried to buy `" + Name + "` with " + std::string(Store::ToString(type)) +
-                               " which is not available");
+        platform::Log::Warning("Tried to buy `{}` with {} which is not available",
+                               Name, Store::ToString(type));
     }
 }
 
@@ -100,7 +99,8 @@ void PurchaseableVirtualItem::Buy(VirtualCurrency& currency) {
             return;
         }
     }
-    platform::Log::Warning("Tried to buy with currency (" + currency.GetName() + ") that is not listed at " + Name);
+    platform::Log::Warning("Tried to buy with currency ({}) that is not listed at {}",
+                           currency.GetName(), Name);
 }
 
 PurchaseableVirtualItem& PurchaseableVirtualItem::Give() {
@@ -127,7 +127,7 @@ PurchaseableVirtualItem* PurchaseableVirtualItem::AddPrice(std::unique_ptr<ItemP
     for (auto& p : prices_) {
         if (Price->GetTransactionType() == TransactionType::Market &&
             p->GetTransactionType() == TransactionType::Market) {
-            platform::Log::Warning("PurchaseableVirtualItem.`" + Name + "` already have Market price");
+            platform::Log::Warning("PurchaseableVirtualItem.`{}` already have Market price", Name);
             return nullptr;
         }
         auto* oldVirtual = dynamic_cast<ItemVirtualPrice*>(p.get());

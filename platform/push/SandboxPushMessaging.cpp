@@ -68,7 +68,7 @@ void SandboxPushMessaging::LoadState() {
     if (!text) return;
     auto json = ParseJson(*text);
     if (!json || !json->is_object() || !(*json)["token"].is_string()) {
-        Log::Warning("push: the token file " + StateFile().string() + " is damaged; registering again");
+        Log::Warning("push: the token file {} is damaged; registering again", StateFile().string());
         return;
     }
     token_ = (*json)["token"].get<std::string>();
@@ -80,7 +80,7 @@ void SandboxPushMessaging::SaveState() {
     j["token"] = token_;
     j["last_message"] = lastMessage_;
     std::string error;
-    if (!WritePrivateFile(StateFile(), WriteJson(j), error)) Log::Warning("push: " + error);
+    if (!WritePrivateFile(StateFile(), WriteJson(j), error)) Log::Warning("push: {}", error);
 }
 
 void SandboxPushMessaging::SetHandlers(TokenHandler onToken, MessageHandler onMessage) {
@@ -141,8 +141,8 @@ void SandboxPushMessaging::Register() {
         if (token.empty()) {
             // Said once a series: a backend without the push service would fill the log.
             if (!me->failing_)
-                Log::Warning("push: registration failed (" +
-                             (r.error.empty() ? "HTTP " + std::to_string(r.status) : r.error) + "); trying again");
+                Log::Warning("push: registration failed ({}); trying again",
+                             (r.error.empty() ? "HTTP " + std::to_string(r.status) : r.error));
             me->failing_ = true;
             me->untilNext_ = me->options_.retrySeconds;
             return;
