@@ -222,6 +222,48 @@ Json Driver::Describe(const GameObject& o) {
     return j;
 }
 
+struct Driver::Call {
+    Driver& driver;
+    std::vector<Token> args;
+    std::string_view rest;
+
+    // Whether the command got between min and max words; says how to use it otherwise.
+    bool Need(std::size_t min, std::size_t max, std::string_view usage) {
+        if (args.size() >= min && args.size() <= max) return true;
+        driver.Fail("usage: " + std::string(usage));
+        return false;
+    }
+    // An optional trailing time-out in seconds.
+    bool Timeout(std::size_t index, double& seconds) {
+        seconds = kDefaultTimeout;
+        if (args.size() <= index) return true;
+        auto s = Seconds(args[index].text);
+        if (!s) {
+            driver.Fail("not a number of seconds: \"" + args[index].text + "\"");
+            return false;
+        }
+        seconds = *s;
+        return true;
+    }
+};
+
+const Driver::Command Driver::kCommands[] = {
+    {"scene", &Driver::Scene},
+    {"tree", &Driver::Tree},
+    {"find", &Driver::Find},
+    {"get", &Driver::Get},
+    {"tap", &Driver::Tap},
+    {"type", &Driver::Type},
+    {"key", &Driver::Key},
+    {"wait-scene", &Driver::WaitScene},
+    {"wait-active", &Driver::WaitActive},
+    {"wait-text", &Driver::WaitText},
+    {"sleep", &Driver::Sleep},
+    {"screenshot", &Driver::Screenshot},
+    {"logs", &Driver::Logs},
+    {"quit", &Driver::Quit},
+};
+
 void Driver::Run(const std::string& raw) {
     std::string_view line = raw;
     while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
@@ -230,130 +272,144 @@ void Driver::Run(const std::string& raw) {
     const std::size_t space = line.find_first_of(" \t");
     const std::string_view command = line.substr(0, space);
     const std::string_view rest = space == std::string_view::npos ? std::string_view{} : line.substr(space + 1);
-    std::string error;
-    auto tokens = Tokenize(rest, error);
-    if (!tokens) return Fail(std::string(command) + ": " + error);
-    auto& args = *tokens;
-    auto need = [&](std::size_t min, std::size_t max, std::string_view usage) {
-        if (args.size() >= min && args.size() <= max) return true;
-        Fail("usage: " + std::string(usage));
-        return false;
-    };
-    // An optional trailing time-out in seconds.
-    auto timeout = [&](std::size_t index, double& seconds) {
-        seconds = kDefaultTimeout;
-        if (args.size() <= index) return true;
-        auto s = Seconds(args[index].text);
-        if (!s) {
-            Fail("not a number of seconds: \"" + args[index].text + "\"");
-            return false;
-        }
-        seconds = *s;
-        return true;
-    };
-
-    if (command == "scene") {
-        if (need(0, 0, "scene")) Answer({{"scene", engine_.ActiveSceneName()}});
-    } else if (command == "tree") {
-        if (!need(0, 0, "tree")) return;
-        Json objects = Json::array();
-        for (GameObject* o : AllObjects()) objects.push_back(Describe(*o));
-        Answer({{"scene", engine_.ActiveSceneName()}, {"objects", std::move(objects)}});
-    } else if (command == "find") {
-        if (!need(1, 1, "find NAME|PATH")) return;
-        if (GameObject* o = Resolve(args[0].text, error)) Answer({{"object", Describe(*o)}});
-        else Fail(error);
-    } else if (command == "get") {
-        if (need(2, 2, "get NAME|PATH FIELD")) Get(args[0].text, args[1].text);
-    } else if (command == "tap") {
-        if (need(1, 1, "tap NAME|PATH")) Tap(args[0].text);
-    } else if (command == "type") {
-        if (args.size() < 2) return Fail("usage: type NAME|PATH TEXT");
-        // Unquoted text is the rest of the line as written, spaces included.
-        const std::string text = args[1].quoted && args.size() == 2 ? args[1].text
-                                                                    : std::string(rest.substr(args[1].begin));
-        Type(args[0].text, text);
-    } else if (command == "key") {
-        if (need(1, 1, "key back|enter|backspace|tab|escape|up|down|left|right")) Key(args[0].text);
-    } else if (command == "wait-scene") {
-        double seconds = 0;
-        if (!need(1, 2, "wait-scene NAME [SECONDS]") || !timeout(1, seconds)) return;
-        const std::string name = args[0].text;
-        // Answered once the scene has started, so a command after it finds it set up.
-        StartWait(seconds,
-                  [this, name] { return engine_.ActiveSceneName() == name && engine_.Scenes().ActiveSceneStarted(); },
-                  [name] { return Json{{"scene", name}}; },
-                  "wait-scene " + name + ": the scene is still \"" + engine_.ActiveSceneName() + "\"");
-    } else if (command == "wait-active") {
-        double seconds = 0;
-        if (!need(1, 2, "wait-active NAME|PATH [SECONDS]") || !timeout(1, seconds)) return;
-        const std::string ref = args[0].text;
-        StartWait(
-            seconds,
-            [this, ref] {
-                std::string ignored;
-                GameObject* o = Resolve(ref, ignored);
-                return o && o->ActiveInHierarchy();
-            },
-            [this, ref] {
-                std::string ignored;
-                GameObject* o = Resolve(ref, ignored);
-                return o ? Json{{"object", Describe(*o)}} : Json::object();
-            },
-            "wait-active " + ref + ": not active");
-    } else if (command == "wait-text") {
-        if (args.size() < 2) return Fail("usage: wait-text NAME|PATH TEXT [SECONDS]");
-        double seconds = kDefaultTimeout;
-        std::string text;
-        if (args[1].quoted) {
-            if (!need(2, 3, "wait-text NAME|PATH \"TEXT\" [SECONDS]") || !timeout(2, seconds)) return;
-            text = args[1].text;
-        } else {
-            // Unquoted: the words up to a trailing number of seconds, if there is one.
-            std::size_t last = args.size();
-            if (args.size() > 2)
-                if (auto s = Seconds(args.back().text)) {
-                    seconds = *s;
-                    --last;
-                }
-            text = std::string(rest.substr(args[1].begin, args[last - 1].end - args[1].begin));
-        }
-        const std::string ref = args[0].text;
-        StartWait(
-            seconds,
-            [this, ref, text] {
-                std::string ignored;
-                GameObject* o = Resolve(ref, ignored);
-                const ui::Text* t = o ? TextOf(*o) : nullptr;
-                return t && t->Logical() == text;
-            },
-            [text] { return Json{{"text", text}}; },
-            "wait-text " + ref + ": the text is not \"" + text + "\"");
-    } else if (command == "sleep") {
-        double seconds = 0;
-        if (!need(1, 1, "sleep SECONDS")) return;
-        if (auto s = Seconds(args[0].text)) seconds = *s;
-        else return Fail("not a number of seconds: \"" + args[0].text + "\"");
-        const double until = engine_.Time().time + seconds;
-        wait_ = Wait{[this, until] { return engine_.Time().time >= until; },
-                     [this] { return Json{{"time", engine_.Time().time}}; }, until + 1, "sleep: interrupted"};
-    } else if (command == "screenshot") {
-        if (!need(1, 1, "screenshot FILE")) return;
-        if (!hooks_.screenshot) return Fail("screenshot: nothing is drawn in this run");
-        const std::string problem = hooks_.screenshot(args[0].text);
-        if (problem.empty()) Answer({{"file", args[0].text}});
-        else Fail(problem);
-    } else if (command == "logs") {
-        if (need(0, 0, "logs")) Answer({{"lines", logs_.Drain()}});
-    } else if (command == "quit") {
-        if (!need(0, 0, "quit")) return;
-        Answer(Json::object());
-        engine_.Quit();
-    } else {
-        Fail("unknown command \"" + std::string(command) +
-             "\" (scene, tree, find, get, tap, type, key, wait-scene, wait-active, wait-text, sleep, "
-             "screenshot, logs, quit)");
+    for (const Command& c : kCommands) {
+        if (c.name != command) continue;
+        std::string error;
+        auto tokens = Tokenize(rest, error);
+        if (!tokens) return Fail(std::string(command) + ": " + error);
+        Call call{*this, std::move(*tokens), rest};
+        return (this->*c.run)(call);
     }
+    std::string names;
+    for (const Command& c : kCommands) names += (names.empty() ? "" : ", ") + std::string(c.name);
+    Fail("unknown command \"" + std::string(command) + "\" (" + names + ")");
+}
+
+void Driver::Scene(Call& call) {
+    if (call.Need(0, 0, "scene")) Answer({{"scene", engine_.ActiveSceneName()}});
+}
+
+void Driver::Tree(Call& call) {
+    if (!call.Need(0, 0, "tree")) return;
+    Json objects = Json::array();
+    for (GameObject* o : AllObjects()) objects.push_back(Describe(*o));
+    Answer({{"scene", engine_.ActiveSceneName()}, {"objects", std::move(objects)}});
+}
+
+void Driver::Find(Call& call) {
+    if (!call.Need(1, 1, "find NAME|PATH")) return;
+    std::string error;
+    if (GameObject* o = Resolve(call.args[0].text, error)) Answer({{"object", Describe(*o)}});
+    else Fail(error);
+}
+
+void Driver::Get(Call& call) {
+    if (call.Need(2, 2, "get NAME|PATH FIELD")) Get(call.args[0].text, call.args[1].text);
+}
+
+void Driver::Tap(Call& call) {
+    if (call.Need(1, 1, "tap NAME|PATH")) Tap(call.args[0].text);
+}
+
+void Driver::Type(Call& call) {
+    auto& args = call.args;
+    if (args.size() < 2) return Fail("usage: type NAME|PATH TEXT");
+    // Unquoted text is the rest of the line as written, spaces included.
+    const std::string text =
+        args[1].quoted && args.size() == 2 ? args[1].text : std::string(call.rest.substr(args[1].begin));
+    Type(args[0].text, text);
+}
+
+void Driver::Key(Call& call) {
+    if (call.Need(1, 1, "key back|enter|backspace|tab|escape|up|down|left|right")) Key(call.args[0].text);
+}
+
+void Driver::WaitScene(Call& call) {
+    double seconds = 0;
+    if (!call.Need(1, 2, "wait-scene NAME [SECONDS]") || !call.Timeout(1, seconds)) return;
+    const std::string name = call.args[0].text;
+    // Answered once the scene has started, so a command after it finds it set up.
+    StartWait(seconds,
+              [this, name] { return engine_.ActiveSceneName() == name && engine_.Scenes().ActiveSceneStarted(); },
+              [name] { return Json{{"scene", name}}; },
+              "wait-scene " + name + ": the scene is still \"" + engine_.ActiveSceneName() + "\"");
+}
+
+void Driver::WaitActive(Call& call) {
+    double seconds = 0;
+    if (!call.Need(1, 2, "wait-active NAME|PATH [SECONDS]") || !call.Timeout(1, seconds)) return;
+    const std::string ref = call.args[0].text;
+    StartWait(
+        seconds,
+        [this, ref] {
+            std::string ignored;
+            GameObject* o = Resolve(ref, ignored);
+            return o && o->ActiveInHierarchy();
+        },
+        [this, ref] {
+            std::string ignored;
+            GameObject* o = Resolve(ref, ignored);
+            return o ? Json{{"object", Describe(*o)}} : Json::object();
+        },
+        "wait-active " + ref + ": not active");
+}
+
+void Driver::WaitText(Call& call) {
+    auto& args = call.args;
+    if (args.size() < 2) return Fail("usage: wait-text NAME|PATH TEXT [SECONDS]");
+    double seconds = kDefaultTimeout;
+    std::string text;
+    if (args[1].quoted) {
+        if (!call.Need(2, 3, "wait-text NAME|PATH \"TEXT\" [SECONDS]") || !call.Timeout(2, seconds)) return;
+        text = args[1].text;
+    } else {
+        // Unquoted: the words up to a trailing number of seconds, if there is one.
+        std::size_t last = args.size();
+        if (args.size() > 2)
+            if (auto s = Seconds(args.back().text)) {
+                seconds = *s;
+                --last;
+            }
+        text = std::string(call.rest.substr(args[1].begin, args[last - 1].end - args[1].begin));
+    }
+    const std::string ref = args[0].text;
+    StartWait(
+        seconds,
+        [this, ref, text] {
+            std::string ignored;
+            GameObject* o = Resolve(ref, ignored);
+            const ui::Text* t = o ? TextOf(*o) : nullptr;
+            return t && t->Logical() == text;
+        },
+        [text] { return Json{{"text", text}}; },
+        "wait-text " + ref + ": the text is not \"" + text + "\"");
+}
+
+void Driver::Sleep(Call& call) {
+    if (!call.Need(1, 1, "sleep SECONDS")) return;
+    auto s = Seconds(call.args[0].text);
+    if (!s) return Fail("not a number of seconds: \"" + call.args[0].text + "\"");
+    const double until = engine_.Time().time + *s;
+    wait_ = Wait{[this, until] { return engine_.Time().time >= until; },
+                 [this] { return Json{{"time", engine_.Time().time}}; }, until + 1, "sleep: interrupted"};
+}
+
+void Driver::Screenshot(Call& call) {
+    if (!call.Need(1, 1, "screenshot FILE")) return;
+    if (!hooks_.screenshot) return Fail("screenshot: nothing is drawn in this run");
+    const std::string problem = hooks_.screenshot(call.args[0].text);
+    if (problem.empty()) Answer({{"file", call.args[0].text}});
+    else Fail(problem);
+}
+
+void Driver::Logs(Call& call) {
+    if (call.Need(0, 0, "logs")) Answer({{"lines", logs_.Drain()}});
+}
+
+void Driver::Quit(Call& call) {
+    if (!call.Need(0, 0, "quit")) return;
+    Answer(Json::object());
+    engine_.Quit();
 }
 
 void Driver::Get(std::string_view ref, std::string_view field) {

@@ -62,7 +62,30 @@ private:
     };
     using Json = platform::Json;
 
+    // One command line being run: its words and what follows the command as written.
+    struct Call;
+    // The commands, looked up by name in a table.
+    struct Command {
+        std::string_view name;
+        void (Driver::*run)(Call&);
+    };
+    static const Command kCommands[];
+
     void Run(const std::string& line);
+    void Scene(Call& call);
+    void Tree(Call& call);
+    void Find(Call& call);
+    void Get(Call& call);
+    void Tap(Call& call);
+    void Type(Call& call);
+    void Key(Call& call);
+    void WaitScene(Call& call);
+    void WaitActive(Call& call);
+    void WaitText(Call& call);
+    void Sleep(Call& call);
+    void Screenshot(Call& call);
+    void Logs(Call& call);
+    void Quit(Call& call);
     void Answer(Json reply);
     void Fail(std::string_view error);
     void StartWait(double seconds, std::function<bool()> done, std::function<Json()> answer, std::string timeout);
