@@ -19,11 +19,6 @@ void SetText(const engine::Handle<engine::ui::Text>& text, std::string value) {
     if (auto* t = text.Get()) t->SetText(std::move(value));
 }
 
-Tovaro::Store::InventoryItem* Golds() {
-    if (auto* objects = PermanentObjects::Instance.Get(); objects && objects->PlayerGolds) return objects->PlayerGolds;
-    return Tovaro::Store::StoreManager::GetInventoryItem("gold");
-}
-
 }  // namespace
 
 void CastleChallengeFinishUI::OnEnable() {
@@ -43,6 +38,6 @@ void CastleChallengeFinishUI::OnEnable() {
         return;
     }
     const int penalty = std::max(0, CastleChallengeManager::PenaltyBase - manager->CorrectAnswers);
-    if (auto* gold = Golds(); gold && penalty > 0) gold->Decrease(penalty);
+    if (auto* gold = PermanentObjects::Golds(); gold && penalty > 0) gold->Decrease(penalty);
     SetText(LostGoldText, "-" + std::to_string(penalty));
 }

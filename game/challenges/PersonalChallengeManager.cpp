@@ -22,8 +22,7 @@
 using platform::Log;
 
 Tovaro::Store::InventoryItem* PersonalChallengeManager::Golds() {
-    if (auto* objects = PermanentObjects::Instance.Get(); objects && objects->PlayerGolds) return objects->PlayerGolds;
-    return Tovaro::Store::StoreManager::GetInventoryItem("gold");
+    return PermanentObjects::Golds();
 }
 
 void PersonalChallengeManager::Awake() {

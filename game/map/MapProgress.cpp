@@ -20,11 +20,6 @@ using platform::Log;
 
 namespace {
 
-Store::InventoryItem* Golds() {
-    if (auto* objects = PermanentObjects::Instance.Get(); objects && objects->PlayerGolds) return objects->PlayerGolds;
-    return Store::StoreManager::GetInventoryItem("gold");
-}
-
 bool Owned(Store::PurchaseableVirtualItem& item) { return item.GetInventory().GetBalance() >= 1; }
 
 }  // namespace
@@ -122,7 +117,7 @@ void MapProgress::MoveToNextCastle() {
     CurrentCastle = candidate;
     if (!Owned(*candidate)) {
         if (fromPrevious) {
-            if (Store::InventoryItem* gold = Golds()) {
+            if (Store::InventoryItem* gold = PermanentObjects::Golds()) {
                 goldReport_.Disconnect();
                 goldReport_ = gold->OnBalanceChanged.Add(
                     [this](Store::InventoryItem&, int32_t amount) { GotGoldsBecausePassedCastle(amount); }, *this);

@@ -18,8 +18,7 @@ DialogConfirmUI* MarketMessages::Confirm() {
 }
 
 Tovaro::Store::InventoryItem* MarketMessages::Golds() {
-    if (auto* objects = PermanentObjects::Instance.Get(); objects && objects->PlayerGolds) return objects->PlayerGolds;
-    return Tovaro::Store::StoreManager::GetInventoryItem("gold");
+    return PermanentObjects::Golds();
 }
 
 void MarketMessages::ShowPurchaseSucceeded(int32_t amount) {

@@ -25,11 +25,6 @@ using Tovaro::Social::SocialsManager;
 
 namespace {
 
-Tovaro::Store::InventoryItem* Golds() {
-    if (auto* objects = PermanentObjects::Instance.Get(); objects && objects->PlayerGolds) return objects->PlayerGolds;
-    return Tovaro::Store::StoreManager::GetInventoryItem("gold");
-}
-
 Tovaro::Storage::IntStorageItem* FreeGoldsStorage() {
     auto* objects = PermanentObjects::Instance.Get();
     return objects ? &objects->FreeGoldsStorage : nullptr;
@@ -46,7 +41,7 @@ void MainSceneManager::Awake() {
     Instance = engine::Handle<MainSceneManager>(this);
     back_ = BackButtonPress::OnBackPress.Add([this] { ShowDialogToExit(); }, *this);
 
-    if (auto* gold = Golds(); gold && gold->GetBalance() <= LowGoldsBalance)
+    if (auto* gold = PermanentObjects::Golds(); gold && gold->GetBalance() <= LowGoldsBalance)
         lowGolds_ = gold->OnBalanceChanged.Add(
             [this](Tovaro::Store::InventoryItem& item, int32_t amount) { HideFreeGoldsButtonIfNeeded(item, amount); },
             *this);
@@ -145,7 +140,7 @@ void MainSceneManager::GoToLeaderBoard() { SceneLoader::GoToLeaderBoard(); }
 // ---------------------------------------------------------------- daily gift
 
 void MainSceneManager::GetFreeGolds() {
-    auto* gold = Golds();
+    auto* gold = PermanentObjects::Golds();
     if (!gold) {
         Log::Warning("MainSceneManager: there is no \"gold\" item for the daily gift");
         return;

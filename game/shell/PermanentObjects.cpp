@@ -105,6 +105,11 @@ void PermanentObjects::GoToMarket() { LeaveTo(&SceneLoader::GoToMarket); }
 
 void PermanentObjects::GoToSettings() { LeaveTo(&SceneLoader::GoToSettings); }
 
+Tovaro::Store::InventoryItem* PermanentObjects::Golds() {
+    if (auto* objects = Instance.Get(); objects && objects->PlayerGolds) return objects->PlayerGolds;
+    return Tovaro::Store::StoreManager::GetInventoryItem("gold");
+}
+
 void PermanentObjects::ShowLoading() {
     if (auto* p = Instance.Get(); p && p->Loading) p->Loading->SetActive(true);
 }

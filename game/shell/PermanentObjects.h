@@ -51,6 +51,8 @@ public:
     void OnDiamondsChange(Tovaro::Store::InventoryItem& item, int32_t Amount);
 
     // The loading indicator, when it exists.
+    // The player's gold: the persistent item once it exists, the catalogue's before.
+    static Tovaro::Store::InventoryItem* Golds();
     static void ShowLoading();
     static void HideLoading();
 
