@@ -14,10 +14,8 @@
 #include "server/sandbox/PushSandbox.h"
 #include "server/sandbox/SandboxNetwork.h"
 #include "server/sandbox/SandboxTokenVerifier.h"
-#include "server/store/SqlitePlayerStateStore.h"
-#include "server/store/SqliteQuestionReportStore.h"
-#include "server/store/SqliteSocialStore.h"
-#include "server/store/SqliteStorage.h"
+#include "server/model/RedisRoomStore.h"
+#include "server/store/StoreSet.h"
 
 #ifndef QILAA_QUESTION_BANK_DIR
 #define QILAA_QUESTION_BANK_DIR "server/data/questions"
@@ -46,7 +44,7 @@ unsigned DefaultWorkerThreads() {
 struct Server::Impl {
     std::string host;
     QuestionBank bank;
-    std::unique_ptr<SqliteStorage> storage;
+    std::unique_ptr<Storage> storage;
     std::unique_ptr<sandbox::SandboxNetwork> sandbox;  // before the Api, which uses it
     std::shared_ptr<sandbox::PushSandbox> push;
     std::unique_ptr<Api> api;
@@ -112,38 +110,22 @@ bool Server::Start(const ServerOptions& options) {
     auto impl = std::make_unique<Impl>();
     impl->host = options.host;
     impl->bank = std::move(std::get<QuestionBank>(loaded));
-    // One database for every store: one writer whose commits carry many writes, and a
-    // read connection per worker.
-    DatabaseOptions databaseOptions;
-    databaseOptions.readers = std::clamp(threads, 2u, 32u);
-    auto database = SqliteDatabase::Open(options.dataDir / "qilaa.db", databaseOptions);
-    if (!database) {
-        error_ = "cannot open the database: " + database.Error();
+    auto stores = OpenStores(StoreLocation{options.dataDir, options.databaseUrl, threads});
+    if (!stores) {
+        error_ = "cannot open the database: " + stores.Error();
         return false;
     }
-    auto storage = SqliteStorage::Open(*database);
-    if (!storage) {
-        error_ = "cannot open the database: " + storage.Error();
-        return false;
-    }
-    impl->storage = std::move(*storage);
-    // The friends' and challenges' store keeps a connection of its own beside the
-    // shared database's (WAL lets them write side by side).
-    auto socialStore = SqliteSocialStore::Open(options.dataDir / "qilaa.db");
-    if (!socialStore) {
-        error_ = "cannot open the database: " + socialStore.Error();
-        return false;
-    }
-    auto reports = SqliteQuestionReportStore::Open(options.dataDir / "qilaa.db");
-    if (!reports) {
-        error_ = "cannot open the database: " + reports.Error();
-        return false;
-    }
+    impl->storage = std::move(stores->storage);
     ApiConfig api = options.api;
-    api.questionReports = std::move(*reports);
+    api.questionReports = std::move(stores->questionReports);
     if (api.catalogueFile.empty()) api.catalogueFile = options.dataDir / "catalogue.json";
-    api.playerState = SqlitePlayerStateStore::Open(*database);
-    api.social = std::move(*socialStore);
+    api.playerState = std::move(stores->playerState);
+    api.social = std::move(stores->social);
+    if (!options.roomsUrl.empty()) {
+        auto rooms = RedisRoomStore::Open(options.roomsUrl, api.rooms, threads, error_);
+        if (!rooms) return false;
+        api.sharedRooms = std::move(rooms);
+    }
     impl->api = std::make_unique<Api>(*impl->storage, impl->bank, api);
     if (options.sandbox && !StartSandbox(*impl, options.dataDir)) return false;
     ListenerOptions listen;

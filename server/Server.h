@@ -26,7 +26,17 @@ unsigned DefaultWorkerThreads();
 struct ServerOptions {
     std::string host = "127.0.0.1";
     std::uint16_t port = 0;              // 0: any free port
-    std::filesystem::path dataDir;       // holds qilaa.db; created when missing
+    std::filesystem::path dataDir;       // holds qilaa.db and server.secret; created when missing
+    // A postgresql:// URL: the stores live in that database, which several server
+    // processes can share (each with the same server.secret). Empty: SQLite in dataDir.
+    std::string databaseUrl;
+    // A redis:// URL: multiplayer rooms live in that Redis server, shared by every
+    // process that names it. Empty: in this process's memory.
+    std::string roomsUrl;
+    // Where /metrics and /healthz are served for the operator; port 0 with an empty host:
+    // not at all. Never on the public address.
+    std::string metricsHost;
+    std::uint16_t metricsPort = 0;
     std::filesystem::path questionBank = DefaultQuestionBank();
     unsigned threads = 0;                // 0: DefaultWorkerThreads()
     std::chrono::seconds connectionTimeout{30};

@@ -19,7 +19,8 @@ Api::Api(Storage& storage, const QuestionBank& bank, ApiConfig config)
                },
                nullptr},
       throttle_(context_.config.limits) {
-    context_.rooms = std::make_shared<MemoryRoomStore>(context_.config.rooms);
+    context_.rooms = context_.config.sharedRooms ? context_.config.sharedRooms
+                                                 : std::make_shared<MemoryRoomStore>(context_.config.rooms);
     RegisterEndpoints(router_);
 }
 
