@@ -48,7 +48,9 @@ struct Server::Impl {
     std::unique_ptr<sandbox::SandboxNetwork> sandbox;  // before the Api, which uses it
     std::shared_ptr<sandbox::PushSandbox> push;
     std::unique_ptr<Api> api;
-    HttpListener listener;  // last: stopped and destroyed before what its workers use
+    std::shared_ptr<StorageTimes> storageTimes;
+    HttpListener listener;  // last two: stopped and destroyed before what their workers use
+    HttpListener operatorListener;
 };
 
 bool Server::StartSandbox(Impl& impl, const std::filesystem::path& dataDir) {
@@ -110,7 +112,9 @@ bool Server::Start(const ServerOptions& options) {
     auto impl = std::make_unique<Impl>();
     impl->host = options.host;
     impl->bank = std::move(std::get<QuestionBank>(loaded));
-    auto stores = OpenStores(StoreLocation{options.dataDir, options.databaseUrl, threads});
+    // Only the shared stores are timed: the SQLite default stays as it was.
+    if (!options.databaseUrl.empty() || !options.roomsUrl.empty()) impl->storageTimes = std::make_shared<StorageTimes>();
+    auto stores = OpenStores(StoreLocation{options.dataDir, options.databaseUrl, threads, impl->storageTimes});
     if (!stores) {
         error_ = "cannot open the database: " + stores.Error();
         return false;
@@ -124,6 +128,7 @@ bool Server::Start(const ServerOptions& options) {
     if (!options.roomsUrl.empty()) {
         auto rooms = RedisRoomStore::Open(options.roomsUrl, api.rooms, threads, error_);
         if (!rooms) return false;
+        rooms->TimeInto(impl->storageTimes);
         api.sharedRooms = std::move(rooms);
     }
     impl->api = std::make_unique<Api>(*impl->storage, impl->bank, api);
@@ -137,6 +142,29 @@ bool Server::Start(const ServerOptions& options) {
     listen.maxConnectionsPerAddress = options.maxConnectionsPerClient;
     if (!impl->listener.Start(listen, *impl->api, error_)) {
         return false;
+    }
+    if (options.metricsPort != 0 || !options.metricsHost.empty()) {
+        ListenerOptions door;
+        door.host = options.metricsHost.empty() ? "127.0.0.1" : options.metricsHost;
+        door.port = options.metricsPort;
+        door.threads = 1;
+        door.timeout = options.connectionTimeout;
+        door.maxConnections = 64;
+        door.operatorService = [raw = impl.get()](std::string_view target) {
+            if (target == "/healthz") return raw->api->Health();
+            if (target != "/metrics") return Reply(404, "not found\n", "text/plain");
+            MetricsGauges gauges;
+            gauges.openConnections = raw->listener.OpenConnections();
+            const RoomCounts rooms = raw->api->Context().rooms->Counts();
+            gauges.rooms = rooms.rooms;
+            gauges.players = rooms.members;
+            return Reply(200, raw->api->GetMetrics().Render(gauges, raw->storageTimes.get()),
+                         "text/plain; version=0.0.4; charset=utf-8");
+        };
+        if (!impl->operatorListener.Start(door, *impl->api, error_)) {
+            error_ = "the metrics address: " + error_;
+            return false;
+        }
     }
     if (impl->sandbox) {
         // Picture addresses must be reachable by players: a wildcard bind is reached on loopback.
@@ -152,9 +180,20 @@ bool Server::Start(const ServerOptions& options) {
     return true;
 }
 
+void Server::Drain(std::chrono::milliseconds grace) {
+    if (!impl_) return;
+    impl_->api->SetDraining(true);
+    Log::Info("draining: finishing the requests under way");
+    impl_->listener.Drain(grace);
+    Stop();
+}
+
+std::uint16_t Server::MetricsPort() const { return impl_ ? impl_->operatorListener.Port() : 0; }
+
 void Server::Stop() {
     if (!impl_) return;
     impl_->listener.Stop();
+    impl_->operatorListener.Stop();
     impl_.reset();
 }
 

@@ -65,10 +65,15 @@ public:
     // On failure Error() tells why (every bad question bank entry on its own line).
     bool Start(const ServerOptions& options);
     void Stop();
+    // Says "draining" at /healthz, stops accepting, answers the requests under way and
+    // then stops; what is still under way after `grace` is cut.
+    void Drain(std::chrono::milliseconds grace);
     bool Running() const;
     std::uint16_t Port() const;
     // "http://HOST:PORT/api/"
     std::string BaseUrl() const;
+    // The operator's door (/metrics, /healthz); 0 when none was asked for.
+    std::uint16_t MetricsPort() const;
     const std::string& Error() const { return error_; }
     // The request handling behind the socket, for tests that drive the clock.
     Api* GetApi();

@@ -116,8 +116,10 @@ int Serve(const ServeArgs& a, std::ostream& out, std::ostream& err, const std::f
         return 1;
     }
     out << "listening on " << server.BaseUrl() << std::endl;
+    if (server.MetricsPort() != 0) out << "metrics on port " << server.MetricsPort() << std::endl;
     serve(server);
-    server.Stop();
+    // Stopped by a signal: the requests under way are answered first.
+    server.Drain(std::chrono::seconds(10));
     Log::Info("stopped");
     return 0;
 }
@@ -133,7 +135,7 @@ int Settings(const std::string& data, const std::string& database, const std::st
     }
     std::error_code ec;
     std::filesystem::create_directories(data, ec);
-    auto stores = OpenStores(StoreLocation{data, database, 1});
+    auto stores = OpenStores(StoreLocation{data, database, 1, nullptr});
     if (!stores) {
         err << "qilaa-server: cannot open the database: " << stores.Error() << "\n";
         return 1;
@@ -211,7 +213,7 @@ void AddCheckBankCommand(CLI::App& app, Words& w) {
         w.chosen = [&w](std::ostream& out, std::ostream& err) {
             const std::filesystem::path folder =
                 w.serve.bank.empty() ? DefaultQuestionBank() : std::filesystem::path(w.serve.bank);
-            return RunCheckBank(folder, StoreLocation{w.data, w.database, 1}, out, err);
+            return RunCheckBank(folder, StoreLocation{w.data, w.database, 1, nullptr}, out, err);
         };
     });
 }

@@ -85,6 +85,7 @@ RoomOutcome<std::vector<std::string>> RedisRoomStore::Run(Op op, std::initialize
     std::vector<std::string_view> argv{"EVALSHA", script.sha, "0", prefix_, now, dropAfter_, noticeKept_};
     argv.insert(argv.end(), args.begin(), args.end());
     std::string error;
+    const auto started = std::chrono::steady_clock::now();
     auto reply = pool_->With([&](RedisConnection& c) {
         auto r = c.Command(argv, error);
         // Redis forgot the scripts (it restarted): they did not run, so load and go again.
@@ -94,6 +95,7 @@ RoomOutcome<std::vector<std::string>> RedisRoomStore::Run(Op op, std::initialize
         }
         return r;
     });
+    if (times_) times_->Observe(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
     if (!reply || reply->type != REDIS_REPLY_ARRAY || reply->elements == 0) {
         if (reply && reply->type == REDIS_REPLY_ERROR) error.assign(reply->str, reply->len);
         Log::Error("rooms: Redis: {}", error.empty() ? "unexpected reply" : error);

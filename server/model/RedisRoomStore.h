@@ -8,8 +8,9 @@
 #include <memory>
 #include <string>
 
+#include "server/model/Metrics.h"
 #include "server/model/RoomStore.h"
-#include "server/store/Redis.h"
+#include "server/model/Redis.h"
 
 namespace server {
 
@@ -18,6 +19,8 @@ public:
     // `prefix` starts every key, so that games (or tests) can share one Redis.
     static std::unique_ptr<RedisRoomStore> Open(const std::string& url, RoomOptions options, unsigned connections,
                                                 std::string& error, std::string prefix = "qilaa:rooms:");
+    // Times every script into `times`.
+    void TimeInto(std::shared_ptr<StorageTimes> times) { times_ = std::move(times); }
 
     RoomOutcome<JoinedRoom> Join(const RoomJoin& wanted) override;
     RoomOutcome<std::vector<RoomEvent>> Check(std::string_view room, std::int64_t playerId) override;
@@ -45,6 +48,7 @@ private:
     std::string prefix_;
     std::string dropAfter_, noticeKept_;
     std::unique_ptr<RedisPool> pool_;
+    std::shared_ptr<StorageTimes> times_;
     Script scripts_[static_cast<int>(Op::Count)];
 };
 

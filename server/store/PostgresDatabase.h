@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "server/model/Metrics.h"
 #include "server/store/Expected.h"
 #include "server/store/Postgres.h"
 
@@ -24,9 +25,12 @@ public:
     // Runs `use` on a free connection, waiting for one.
     template <class F>
     auto With(F&& use) {
+        Timed timed(times_.get());
         Lease lease(*this);
         return use(*lease.conn);
     }
+    // Times every use of a connection (the wait for one included) into `times`.
+    void TimeInto(std::shared_ptr<StorageTimes> times) { times_ = std::move(times); }
 
     // Runs `job` between BEGIN and COMMIT. The job returns false to roll back (with
     // `error` set when that is a failure). A transaction that PostgreSQL aborted as a
@@ -47,7 +51,19 @@ private:
     };
     explicit PostgresDatabase(std::string url) : url_(std::move(url)) {}
 
+    struct Timed {
+        explicit Timed(StorageTimes* t) : times(t) {}
+        ~Timed() {
+            if (times) times->Observe(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+        Timed(const Timed&) = delete;
+        Timed& operator=(const Timed&) = delete;
+        StorageTimes* times;
+        std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    };
+
     std::string url_;
+    std::shared_ptr<StorageTimes> times_;
     std::mutex mutex_;
     std::condition_variable free_;
     std::vector<std::unique_ptr<PgConnection>> all_;

@@ -43,6 +43,7 @@ Expected<StoreSet> OpenPostgres(const StoreLocation& where) {
     if (!secret) return StoreError{secret.Error()};
     auto database = PostgresDatabase::Open(where.databaseUrl, std::clamp(where.connections, 2u, 64u));
     if (!database) return StoreError{database.Error()};
+    (*database)->TimeInto(where.times);
     StoreSet set;
     set.storage = PostgresStorage::Open(*database, std::move(*secret));
     set.playerState = std::make_shared<PostgresPlayerStateStore>(*database);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "server/model/Metrics.h"
 #include "server/store/Expected.h"
 #include "server/store/PlayerStateStore.h"
 #include "server/store/QuestionReportStore.h"
@@ -18,6 +19,7 @@ struct StoreLocation {
     std::filesystem::path dataDir;  // qilaa.db (SQLite) and server.secret
     std::string databaseUrl;        // postgresql://... or postgres://...; empty: SQLite
     unsigned connections = 0;       // read connections (SQLite) or pool size (PostgreSQL); 0: a few
+    std::shared_ptr<StorageTimes> times;  // PostgreSQL's waits are timed into it when given
 };
 
 struct StoreSet {

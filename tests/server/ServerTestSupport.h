@@ -58,7 +58,7 @@ inline std::string UniqueName(const std::string& stem) {
 // PostgreSQL beside it (scripts/with-services sets QILAA_TEST_POSTGRES), a schema of its
 // own in that database.
 inline server::StoreLocation TestStoreLocation(const TempDir& dir) {
-    server::StoreLocation where{dir.Path(), "", 2};
+    server::StoreLocation where{dir.Path(), "", 2, nullptr};
     const char* postgres = std::getenv("QILAA_TEST_POSTGRES");
     if (postgres == nullptr || *postgres == '\0') return where;
     const std::string schema = UniqueName("t");

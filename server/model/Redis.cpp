@@ -1,4 +1,4 @@
-#include "server/store/Redis.h"
+#include "server/model/Redis.h"
 
 #include <charconv>
 
