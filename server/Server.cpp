@@ -17,6 +17,9 @@
 #include "server/model/RedisRoomStore.h"
 #include "server/store/StoreSet.h"
 
+#ifndef QILAA_INSTALLED_BANK
+#define QILAA_INSTALLED_BANK "share/qilaa/questions"
+#endif
 #ifndef QILAA_QUESTION_BANK_DIR
 #define QILAA_QUESTION_BANK_DIR "server/data/questions"
 #endif
@@ -32,7 +35,16 @@ bool IsLoopback(const std::string& host) {
 
 }  // namespace
 
-std::filesystem::path DefaultQuestionBank() { return QILAA_QUESTION_BANK_DIR; }
+std::filesystem::path DefaultQuestionBank() {
+    // Installed (cmake --install): PREFIX/bin/qilaa-server beside PREFIX/share/qilaa/questions.
+    std::error_code ec;
+    const auto program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const auto installed = program.parent_path().parent_path() / QILAA_INSTALLED_BANK;
+        if (std::filesystem::is_directory(installed, ec)) return installed;
+    }
+    return QILAA_QUESTION_BANK_DIR;
+}
 
 unsigned DefaultWorkerThreads() {
     // Measured with bench/http_compare.sh (docs/performance.md): past this many event

@@ -18,7 +18,8 @@ class SandboxNetwork;
 class PushSandbox;
 }
 
-// The question bank that ships with the sources.
+// The question bank: the installed one beside the program (PREFIX/share/qilaa/questions),
+// else the one of the source tree the program was built from.
 std::filesystem::path DefaultQuestionBank();
 // The worker threads (event loops) a server runs when not told otherwise.
 unsigned DefaultWorkerThreads();
