@@ -41,7 +41,8 @@ Expected<StoreSet> OpenSqlite(const StoreLocation& where) {
 Expected<StoreSet> OpenPostgres(const StoreLocation& where) {
     auto secret = ServerSecret::LoadOrCreate(where.dataDir);
     if (!secret) return StoreError{secret.Error()};
-    auto database = PostgresDatabase::Open(where.databaseUrl, std::clamp(where.connections, 2u, 64u));
+    // Statements wait on the network and on commits, not on this process: a few per worker.
+    auto database = PostgresDatabase::Open(where.databaseUrl, std::clamp(where.connections * 4, 8u, 64u));
     if (!database) return StoreError{database.Error()};
     (*database)->TimeInto(where.times);
     StoreSet set;
