@@ -204,7 +204,7 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < players; ++i) all[i].partner = i ^ 1;
     std::map<std::pair<std::size_t, std::size_t>, std::vector<Player*>> byConnection;
     for (std::size_t i = 0; i < players; ++i) {
-        const std::size_t server = (i + (i / 2)) % servers.size();  // i and i^1 land on different ones
+        const std::size_t server = (i / 2 + i % 2) % servers.size();  // i and i^1 land on different ones
         byConnection[{server, i / 4}].push_back(&all[i]);
     }
     std::vector<std::unique_ptr<asio::io_context>> loops;

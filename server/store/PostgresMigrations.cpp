@@ -3,6 +3,7 @@
 #include <array>
 
 #include "server/model/GlobalSettings.h"
+#include "server/store/StoredLists.h"
 #include "server/store/Migrations.h"
 
 namespace server {
@@ -111,13 +112,9 @@ bool CreatePlayerStateTables(PgConnection& db, std::string& error) {
 // The search key of a display name (as SearchKey makes it from the search text): without
 // tatweel and Arabic marks, one form each of alef, yaa and taa marbuta, lower case.
 std::string NameKeyFunction() {
-    static constexpr int kDropped[] = {0x0640, 0x064B, 0x064C, 0x064D, 0x064E, 0x064F, 0x0650,
-                                       0x0651, 0x0652, 0x0653, 0x0654, 0x0655, 0x0670};
-    static constexpr int kUnified[][2] = {{0x0622, 0x0627}, {0x0623, 0x0627}, {0x0625, 0x0627},
-                                          {0x0671, 0x0627}, {0x0649, 0x064A}, {0x0629, 0x0647}};
     std::string e = "t";
-    for (int c : kDropped) e = "replace(" + e + ", chr(" + std::to_string(c) + "), '')";
-    for (const auto& u : kUnified)
+    for (int c : kNameKeyDropped) e = "replace(" + e + ", chr(" + std::to_string(c) + "), '')";
+    for (const auto& u : kNameKeyUnified)
         e = "replace(" + e + ", chr(" + std::to_string(u[0]) + "), chr(" + std::to_string(u[1]) + "))";
     return "CREATE FUNCTION qilaa_name_key(t TEXT) RETURNS TEXT LANGUAGE sql IMMUTABLE AS $$ SELECT lower(" + e +
            ") $$;";
