@@ -16,7 +16,7 @@
 #include "engine/Handle.h"
 #include "engine/Task.h"
 #include "engine/audio/AudioClip.h"
-#include "engine/ui/ClipPlayer.h"
+#include "engine/ui/Picture.h"
 #include "engine/ui/Text.h"
 #include "game/online/OnlineMatchResult.h"
 #include "game/quiz/QuizProfile.h"
@@ -41,11 +41,9 @@ public:
     engine::Handle<QuizProfile> FinishUIOpponenetCard;
     engine::Handle<engine::GameObject> PlayerWonMark;
     engine::Handle<engine::GameObject> OpponentWonMark;
+    // Each counter's coin effect is the clip player found on or below its text.
     engine::Handle<engine::ui::Text> PlayerCoins;
     engine::Handle<engine::ui::Text> OpponentCoins;
-    // The coin effect of each counter (a player on the counter's coin).
-    engine::Handle<engine::ui::ClipPlayer> PlayerCoinsEffect;
-    engine::Handle<engine::ui::ClipPlayer> OpponentCoinsEffect;
     engine::Handle<engine::GameObject> YouWonImage;
     engine::Handle<engine::GameObject> YouLostImage;
     engine::Handle<engine::GameObject> ScoreBoardPanel;
@@ -84,5 +82,12 @@ protected:
 
 private:
     void Fill();
-    void PlayCoin(std::string_view position, bool adding);
+    void FillCard(const engine::Handle<QuizProfile>& card, const std::string& name, const engine::ui::Picture& picture,
+                  const std::string& avatar);
+    // Counts `first` down from 0 to firstTo, then `second` up from 0 to secondTo.
+    void CountCoins(engine::Handle<engine::ui::Text> first, std::string_view firstSide, int firstTo,
+                    engine::Handle<engine::ui::Text> second, std::string_view secondSide, int secondTo);
+    void PlayCoin(const engine::ui::Text& text, std::string_view position, bool adding);
+
+    engine::TaskHandle counter_;
 };
