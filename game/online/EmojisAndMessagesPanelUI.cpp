@@ -83,26 +83,25 @@ engine::Task<> EmojisAndMessagesPanelUI::HideAfter(engine::Handle<EmojisCloudUI>
     if (auto* c = cloud.Get()) c->Hide();
 }
 
-void EmojisAndMessagesPanelUI::ShowCloudForEmoji(EmojisEnum emoji, bool FromPlayer) {
-    auto found = std::find_if(EmojisDefinitions.begin(), EmojisDefinitions.end(),
-                              [&](const EmojisDefinition& d) { return d.Icon == emoji; });
-    if (found == EmojisDefinitions.end()) return;
+template <class Definition, class Value>
+void EmojisAndMessagesPanelUI::ShowCloud(const std::vector<Definition>& definitions, Value value, bool FromPlayer,
+                                         void (EmojisCloudUI::*view)(const Definition&, bool),
+                                         engine::Event<std::string_view>& send) {
+    auto found = std::find_if(definitions.begin(), definitions.end(), [&](const Definition& d) { return d.Icon == value; });
+    if (found == definitions.end()) return;
     auto* cloud = ShowCloudForMessageOrEmoji(FromPlayer);
     if (!cloud) return;
-    cloud->ViewEmoji(*found, FromPlayer);
+    (cloud->*view)(*found, FromPlayer);
     PlayCloudClip();
-    if (FromPlayer && NetworkHandler::Game::connected) OnSendEmoji(NameOf(emoji));
+    if (FromPlayer && NetworkHandler::Game::connected) send(NameOf(value));
+}
+
+void EmojisAndMessagesPanelUI::ShowCloudForEmoji(EmojisEnum emoji, bool FromPlayer) {
+    ShowCloud(EmojisDefinitions, emoji, FromPlayer, &EmojisCloudUI::ViewEmoji, OnSendEmoji);
 }
 
 void EmojisAndMessagesPanelUI::ShowCloudForMessage(MessagesEnum message, bool FromPlayer) {
-    auto found = std::find_if(MessagesDefinitions.begin(), MessagesDefinitions.end(),
-                              [&](const MessagesDefinition& d) { return d.Icon == message; });
-    if (found == MessagesDefinitions.end()) return;
-    auto* cloud = ShowCloudForMessageOrEmoji(FromPlayer);
-    if (!cloud) return;
-    cloud->ViewMessage(*found, FromPlayer);
-    PlayCloudClip();
-    if (FromPlayer && NetworkHandler::Game::connected) OnSendMessage(NameOf(message));
+    ShowCloud(MessagesDefinitions, message, FromPlayer, &EmojisCloudUI::ViewMessage, OnSendMessage);
 }
 
 void EmojisAndMessagesPanelUI::ShowCloudForEmoji(std::string_view emoji, bool FromPlayer) {

@@ -60,6 +60,11 @@ private:
     void Toggle(engine::GameObject* page, engine::GameObject* other);
     void CreateIcons();
     void PlayCloudClip();
+    // Views the definition of value in the cloud of the player or the opponent; the
+    // player's own choice is raised on `send` while connected.
+    template <class Definition, class Value>
+    void ShowCloud(const std::vector<Definition>& definitions, Value value, bool FromPlayer,
+                   void (EmojisCloudUI::*view)(const Definition&, bool), engine::Event<std::string_view>& send);
     engine::Task<> HideAfter(engine::Handle<EmojisCloudUI> cloud);
 
     engine::TaskHandle myCloudHide_;

@@ -2,7 +2,8 @@
 // The game-wide state that outlives every scene: the player's login, the status kept
 // at the backend (loaded and saved through the cloud-save synchroniser), the player data
 // the leaderboards read, the flags that tell the next scene which match is entered, and
-// a few shared helpers (time stamps, elapsed-time texts, node numbers, avatars).
+// a few shared helpers (time stamps, elapsed-time texts, node numbers, avatars); also the
+// replay poller and dialogs of incoming challenges (GameManagerScriptChallenges.cpp).
 #include <cstdint>
 #include <functional>
 #include <optional>
