@@ -57,6 +57,11 @@ engine::Task<> GameManagerScript::ReplayRequestPoll() {
 void GameManagerScript::OnCheckForSomeChallange(const Tovaro::BaaS::CheckForSomeChallangeResult& result) {
     if (result.isError) return;
     const Tovaro::BaaS::player& p = result.Player;
+    // The friends' poller of the scene found the same challenge first: its dialog, whose
+    // answer lets that poller go on, stays as it is.
+    const auto& open = Session().GotChallengerData;
+    auto* dialogs = DialogsUI::Instance.Get();
+    if (open && open->Id == p.Id && dialogs && dialogs->Confirm && dialogs->Confirm->IsShown()) return;
     Log::Info("OnCheckForSomeChallange {}", p.DisplayName);
     ShowChallengeDialog(p, p.DisplayName, "قام خصمك بإرسال طلب تحدي, هل تريد اللعب ضده؟", [] {
         if (auto* game = Instance.Get()) game->RejectChallenge();

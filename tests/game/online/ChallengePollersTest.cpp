@@ -109,4 +109,25 @@ TEST_F(ChallengePollers, TheReplayPollerRunsWhileTheFinishScreenIsUpThenStopsAtT
     EXPECT_EQ(online[0].opponent->Id, rival.id);
 }
 
+// Back home after a match both pollers run; the replay poller leaves the friends' poller's
+// dialog for the same challenge alone, so its answer lets the friends' poller go on.
+TEST_F(ChallengePollers, TheReplayPollerLeavesTheFriendsDialogForTheSameChallengeAlone) {
+    Enter(SceneLoader::Main);
+    Challenge(rival, me, false);
+    ChallengesScript::Instance()->StartCheckingForChallenges(1);
+    ASSERT_TRUE(RunUntil([&] { return Confirm().IsShown(); }, 2));
+    // The replay poller, started by the finish screen before the player came home, finds
+    // the same challenge on one of its last checks.
+    Tovaro::BaaS::CheckForSomeChallangeResult found;
+    found.Player = *Session().GotChallengerData;
+    GameManagerScript::Instance->OnCheckForSomeChallange(found);
+    EXPECT_EQ(Title(Confirm()), ChallengesScript::NormalTitle) << "still the friends' dialog";
+    PressRed();
+    ASSERT_TRUE(Pump([] { return platform::HttpClient::Default().Running() == 0; }));
+    EXPECT_EQ(StatusOf(rival, me), "reject");
+    Challenge(rival, me, true);
+    ASSERT_TRUE(RunUntil([&] { return Confirm().IsShown(); }, 7));
+    EXPECT_EQ(Title(Confirm()), ChallengesScript::DoubleTitle);
+}
+
 }  // namespace
