@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "modules/iap/DeliveredTransactions.h"
 #include "modules/store/ItemMarketPrice.h"
 #include "modules/store/LifeTime.h"
 #include "modules/store/PurchaseableVirtualItem.h"
 #include "modules/store/StoreManager.h"
 #include "platform/Log.h"
+#include "platform/PrefsStore.h"
 
 namespace Tovaro::IAP {
 
@@ -89,17 +91,23 @@ void TovaroIAPurchaser::InvokeOnInitializeFailed(IAPurchaserInitializationFailur
     OnPurchaserInitializeFailed.Invoke(reason);
 }
 
-void TovaroIAPurchaser::InvokeOnItemPurchaseSucceeded(std::string_view Name) {
+void TovaroIAPurchaser::InvokeOnItemPurchaseSucceeded(std::string_view Name, std::string_view transactionID) {
     TovaroIAPProduct* product = GetProduct(Name);
     if (product == nullptr) {
         platform::Log::Warning("Purchase succeeded for unknown product `{}`", Name);
         return;
     }
+    if (!transactionID.empty() && DeliveredTransactions::Contains(transactionID)) {
+        platform::Log::Info("Purchase {} of `{}` was paid before; acknowledged without paying again", transactionID,
+                            Name);
+        return;
+    }
+    platform::PrefsStore::Transaction together(platform::PrefsStore::Device());
     // A listener may not add products, but keep the item apart from the vector anyway.
     Store::PurchaseableVirtualItem* item = product->PVI();
     OnItemPurchaseSucceeded.Invoke(*product);
-    if (item == nullptr) return;
-    if (Store::ItemMarketPrice* price = item->GetMarketItemPrice()) price->InvokeOnConsume();
+    if (item != nullptr) item->DeliverMarketPurchase();
+    if (!transactionID.empty()) DeliveredTransactions::Remember(transactionID);
 }
 
 void TovaroIAPurchaser::InvokeOnItemPurchaseFailed(std::string_view Name, IAItemPurchaseFailureReason reason) {

@@ -77,9 +77,11 @@ public:
 protected:
     void InvokeOnInitialized();
     void InvokeOnInitializeFailed(IAPurchaserInitializationFailureReason reason);
-    // Success listeners first, then the linked item's market price is paid, which
-    // completes its pending purchase.
-    void InvokeOnItemPurchaseSucceeded(std::string_view Name);
+    // Success listeners first, then the linked item is paid: the purchase it started, or
+    // one it did not start (approved before a restart). A transaction paid before is
+    // neither announced nor paid again; the payment and the record of its transaction
+    // reach the disk together.
+    void InvokeOnItemPurchaseSucceeded(std::string_view Name, std::string_view transactionID = {});
     void InvokeOnItemPurchaseFailed(std::string_view Name, IAItemPurchaseFailureReason reason);
 
 private:

@@ -43,8 +43,8 @@ protected:
 
     // The purchaser over a sandbox with these settings (JSON), answered before it returns.
     void OpenStore(const std::string& settingsJson) {
-        std::string error;
-        auto settings = platform::sandbox::SandboxStoreSettings::Parse(settingsJson, error);
+        auto settings = platform::sandbox::SandboxStoreSettings::Parse(settingsJson);
+        const std::string error = settings ? std::string() : settings.error().message;
         ASSERT_TRUE(settings) << error;
         store = std::make_shared<platform::sandbox::SandboxStore>(*settings);
         auto& purchaser = Tovaro::IAP::TovaroIAPurchaser::Activate<Tovaro::IAP::PlatformIAPurchaser>(store);
