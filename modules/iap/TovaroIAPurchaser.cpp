@@ -12,13 +12,6 @@
 
 namespace Tovaro::IAP {
 
-namespace {
-std::shared_ptr<TovaroIAPurchaser>& InstanceSlot() {
-    static std::shared_ptr<TovaroIAPurchaser> instance;
-    return instance;
-}
-}  // namespace
-
 const char* ToString(IAPurchaserInitializationFailureReason reason) {
     switch (reason) {
         case IAPurchaserInitializationFailureReason::Unknown: return "Unknown";
@@ -42,16 +35,13 @@ const char* ToString(IAItemPurchaseFailureReason reason) {
     return "Unknown";
 }
 
-TovaroIAPurchaser* TovaroIAPurchaser::Instance() { return InstanceSlot().get(); }
+TovaroIAPurchaser* TovaroIAPurchaser::Instance() {
+    IAPState* state = engine::FindRunService<IAPState>();
+    return state != nullptr ? state->Purchaser.get() : nullptr;
+}
 
-void TovaroIAPurchaser::Install(std::shared_ptr<TovaroIAPurchaser> purchaser) { InstanceSlot() = std::move(purchaser); }
-
-void TovaroIAPurchaser::ResetForTesting() {
-    InstanceSlot().reset();
-    OnPurchaserInitialized.Clear();
-    OnPurchaserInitializeFailed.Clear();
-    OnItemPurchaseSucceeded.Clear();
-    OnItemPurchaseFailed.Clear();
+void TovaroIAPurchaser::Install(std::shared_ptr<TovaroIAPurchaser> purchaser) {
+    engine::RunService<IAPState>().Purchaser = std::move(purchaser);
 }
 
 void TovaroIAPurchaser::AddProduct(TovaroIAPProduct Item) {

@@ -36,10 +36,6 @@ protected:
         scenes.RegisterScene(std::string(SceneLoader::Market), &MarketScene::Build);
         scenes.RegisterScene(std::string(SceneLoader::Settings), &SettingsScene::Build);
     }
-    void TearDown() override {
-        Tovaro::IAP::TovaroIAPurchaser::ResetForTesting();
-        PersonalFixture::TearDown();
-    }
 
     // The purchaser over a sandbox with these settings (JSON), answered before it returns.
     void OpenStore(const std::string& settingsJson) {

@@ -172,10 +172,7 @@ TEST_F(PurchaserTest, ProductsAreDefinedOnceAndOnlyBeforeInitialisation) {
 }
 
 TEST_F(PurchaserTest, TheEngineFramesCarryTheStoresAnswers) {
-    engine::EngineOptions options;
-    options.manualClock = true;
-    options.pollHttp = false;
-    engine::Engine engine(options);
+    engine::Engine& engine = Engine();
     Start(R"({"initialize": {"delay": 1}, "purchase": {"delay": 2}})", false);
     EXPECT_TRUE(engine.RunUntil([&] { return !events.empty(); }, 5, 0.1));
     EXPECT_EQ(events, std::vector<std::string>{"initialized"});
