@@ -1,7 +1,7 @@
 #pragma once
 // Test fixture for the economy: a profile folder of its own, an engine of its own (on a
-// manual clock, seed 7) whose run state holds the catalogue, so every test starts empty,
-// and the warnings logged during the test.
+// manual clock, seed 7; or the fixture's own when it made one first) whose run state holds
+// the catalogue, so every test starts empty, and the warnings logged during the test.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -23,7 +23,9 @@ class EconomyTest : public TempProfile {
 protected:
     void SetUp() override {
         TempProfile::SetUp();
-        engine_.emplace(engine::EngineOptions{.manualClock = true, .pollHttp = false, .seed = 7});
+        // A fixture that runs its own engine already has its run state there.
+        if (engine::Engine::Current() == nullptr)
+            engine_.emplace(engine::EngineOptions{.manualClock = true, .pollHttp = false, .seed = 7});
         platform::Log::SetStderr(false);
         sink_ = platform::Log::AddSink([this](platform::LogLevel level, std::string_view line) {
             if (level == platform::LogLevel::Warning) warnings.emplace_back(line);
@@ -47,7 +49,7 @@ protected:
         services.Remove<Tovaro::Store::StoreState>();
     }
 
-    engine::Engine& Engine() { return *engine_; }
+    engine::Engine& Engine() { return engine_ ? *engine_ : *engine::Engine::Current(); }
     // Real time moves on by this many seconds.
     void Elapse(double seconds) { Engine().Manual()->Advance(seconds); }
 
