@@ -4,7 +4,7 @@
 
 #include "engine/Engine.h"
 #include "engine/ui/ClipPlayer.h"
-#include "game/map/MapSceneManager.h"
+#include "game/map/MapProgress.h"
 #include "game/market/AdsManager.h"
 #include "game/online/AIPlayer.h"
 #include "game/online/MultiplayerNetworkManager.h"
@@ -227,8 +227,9 @@ void OnlineChallengeManager::loadNewQuestions(const std::string& idsString) {
     quiz->loadNewQuestions(
         [self, idsString](const Tovaro::BaaS::GetQuestionsResult& result) {
             auto* match = self.Get();
-            if (!match || !result.isError) return;
-            // The master sends each batch once: fetch it again rather than lose it.
+            if (!match || !result.isError || result.Error != Tovaro::BaaS::Error::InternetConnection) return;
+            // The master sends each batch once: fetch it again once the line is back
+            // rather than lose it.
             match->loadedIds_.erase(idsString);
             match->StartTask([](engine::Handle<OnlineChallengeManager> again, std::string ids) -> engine::Task<> {
                 co_await engine::Wait(kRefetchIdsAfter);
@@ -420,7 +421,12 @@ void OnlineChallengeManager::OnGameEnd(int) {
     } else {
         Log::Warning("OnlineChallengeManager: no game state to count the online win or loss");
     }
-    if (won && !GameManagerScript::IsOnlineModeVSFriend()) MapSceneManager::MoveToNextNode();
+    if (won && !GameManagerScript::IsOnlineModeVSFriend())
+        if (MapProgress* progress = MapProgress::Current()) {
+            // From where the economy says the player stands, not from the last map visit.
+            progress->Derive();
+            progress->MoveToNextNode();
+        }
 }
 
 void OnlineChallengeManager::OnBackPress() {

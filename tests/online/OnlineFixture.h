@@ -5,6 +5,7 @@
 // it joins, polls and sends the same calls another phone would.
 #include <algorithm>
 #include <deque>
+#include <iostream>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -41,9 +42,17 @@ protected:
         });
     }
     void TearDown() override {
+        if (HasFailure())
+            for (std::size_t i = infos.size() > 80 ? infos.size() - 80 : 0; i < infos.size(); ++i)
+                std::cerr << "log: " << infos[i] << "\n";
         // Nobody stays behind in a room a later test's player could be matched into.
         for (Peer* peer : peers_) peer->Leave();
         peers_.clear();
+        if (Engine().ActiveSceneName() == SceneLoader::OnlineChallange) Enter("empty");
+        for (int i = 0; i < 500 && platform::HttpClient::Default().Running() > 0; ++i) {
+            Engine().Step(0);
+            platform::HttpClient::Default().WaitForActivity(std::chrono::milliseconds(2));
+        }
         platform::Log::RemoveSink(sink_);
         NetworkHandler::Game::Initialize();
         NetworkHandler::Game::player = {};
@@ -164,6 +173,15 @@ protected:
             p.Add("Token", token).Add("Room", room);
             Post<Tovaro::BaaS::NetworkDisconnectResult>("network/rpc/disconnect.php", std::move(p));
             room.clear();
+        }
+        // The ids of a batch of questions it fetches, comma-separated.
+        std::string FetchIds() {
+            Tovaro::BaaS::Parameters p;
+            p.Add("GameId", Tovaro::BaaS::API::GameName).Add("Token", token).Add("Order", 0).Add("Ids", std::string());
+            auto r = Post<Tovaro::BaaS::GetQuestionsResult>("question/get.php", std::move(p));
+            std::string ids;
+            for (const auto& q : r.Questions) ids += (ids.empty() ? "" : ",") + std::to_string(q.Id);
+            return ids;
         }
         // The last "q_ids" list it received.
         std::string LastIds() const {

@@ -84,16 +84,18 @@ TEST_F(OnlineMatch, AJoinerThatIsNotMasterSendsNoStartAndMirrorsTheMastersQuesti
 
     // The master's start and ids, and both calls a second time as a re-send after a lost
     // reply would bring them: the batch is queued once, the match starts once.
+    std::string ids = peer.FetchIds();
+    ids = ids.substr(0, ids.find(',', ids.find(',', ids.find(',') + 1) + 1));  // three of them
+    ASSERT_EQ(std::count(ids.begin(), ids.end(), ','), 2) << ids;
     peer.Send("start_race");
-    peer.Send("q_ids", {std::string("3,1,2")});
-    peer.Send("q_ids", {std::string("3,1,2")});
+    peer.Send("q_ids", {ids});
+    peer.Send("q_ids", {ids});
     peer.Send("start_race");
     ASSERT_TRUE(QuestionOpen(1, 12));
-    EXPECT_EQ(QuizManager::CurrentQuestion.Id, 3);
-    ASSERT_EQ(QuizManager::QuestionsQueue.size(), 2u);
-    EXPECT_EQ(QuizManager::QuestionsQueue[0].Id, 1);
-    EXPECT_EQ(QuizManager::QuestionsQueue[1].Id, 2);
-    EXPECT_TRUE(Logged("q_ids already loaded: 3,1,2"));
+    std::string shown = std::to_string(QuizManager::CurrentQuestion.Id);
+    for (const auto& q : QuizManager::QuestionsQueue) shown += "," + std::to_string(q.Id);
+    EXPECT_EQ(shown, ids) << "the master's questions in the master's order, once";
+    EXPECT_TRUE(Logged("q_ids already loaded: " + ids));
     EXPECT_TRUE(Logged("start_race: the match has started already"));
     Run(2);
     EXPECT_EQ(Quiz()->QuestionOrder, 1);
@@ -233,6 +235,7 @@ TEST_F(OnlineMatch, NobodyComingBringsTheSimulatedOpponentWhichSendsNothing) {
     ASSERT_TRUE(Until([&] { return Match()->IsPlayingVSAI; }, 3));
     EXPECT_FALSE(Game::connected);
     EXPECT_FALSE(Network()->isOpponentDiscconected);
+    Run(0.5);  // the opponent's intro card
     EXPECT_EQ(Match()->IntroOpponenetCard->PlayerName->Logical(), Match()->AIPlayer->Player.DisplayName);
     EXPECT_FALSE(OnlineDummyPlayers::Instance->IsSwitching);
     const auto refusedBefore = std::count(warnings.begin(), warnings.end(), "Cannot send RPCs if not connected");
