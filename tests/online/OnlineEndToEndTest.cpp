@@ -71,6 +71,7 @@ protected:
             if (!Ok(game.Must("sleep 0.05"))) return false;
         }
         if (Field(game, "QuizScreen", "QuestionOrder") != json(order)) return false;
+        if (!Ok(game.Must("sleep 0.7"))) return false;  // the options' entrance
         for (int i = 0; i < 4; ++i) {
             const std::string option = "Option" + std::to_string(i);
             if (Field(game, option, "isCorrectAnswer") == json(right)) return Ok(game.Must("tap " + option));
