@@ -163,6 +163,7 @@ void MultiplayerNetworkManager::SetOpponent(const Player& player) {
 
 void MultiplayerNetworkManager::showRacePlayersBeforeStart(const Player& player) {
     RaceIntroShowTime = GetEngine().Time().time;
+    if (auto* status = StatusText.Get()) status->SetText("تم العثور على خصم!");
     if (auto* objects = PermanentObjects::Instance.Get())
         if (auto* music = objects->BackgroundMusicSource.Get()) music->Pause();
     OnCompassSearching.Invoke(false);

@@ -37,6 +37,8 @@ public:
     double RaceIntroShowTime = 0;
 
     engine::Handle<engine::ui::Text> DebugTokenText;
+    // The search screen's status line: it says when an opponent is found.
+    engine::Handle<engine::ui::Text> StatusText;
     engine::Handle<OnlineChallengeCard> IntroPlayerCard;
     engine::Handle<OnlineChallengeCard> IntroOpponenetCard;
     engine::Handle<OnlineChallengeCard> OpponenetCard;

@@ -12,6 +12,12 @@ void OnlineChallengeCard::SetPlayer(const std::string& name, const std::string& 
 
 void OnlineChallengeCard::SetName(const std::string& name) {
     if (auto* text = PlayerName.Get()) text->SetText(name);
+    if (auto* initial = Initial.Get()) {
+        // One UTF-8 character: the lead byte and its continuation bytes.
+        std::size_t end = name.empty() ? 0 : 1;
+        while (end < name.size() && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) ++end;
+        initial->SetText(name.substr(0, end));
+    }
 }
 
 void OnlineChallengeCard::SetPicture(const engine::ui::Picture& picture) {

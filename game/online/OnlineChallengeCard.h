@@ -16,6 +16,8 @@ public:
     engine::Handle<engine::ui::Text> SuccessText;
     engine::Handle<engine::ui::Text> PlayerName;
     engine::Handle<engine::ui::Image> Picture;
+    // The name's first letter, under the picture: what shows while there is none.
+    engine::Handle<engine::ui::Text> Initial;
 
     // The name as given (the text widget shapes Arabic itself) and the picture from its
     // address; a player without one shows the game's avatar.

@@ -47,7 +47,7 @@ ui::Text& Count(engine::GameObject& parent, const std::string& name, ui::Color c
     auto& r = *chip.GetComponent<ui::RectTransform>();
     r.SetAnchors({from, 0}, {to, 0}).SetPivot({0.5f, 0});
     r.SetOffsetMin({6, 8});
-    r.SetOffsetMax({-6, 50});
+    r.SetOffsetMax({-6, 44});
     auto& text = Widgets::Label(chip, name, "0", style::kFontHeading, color);
     text.Owner().GetComponent<ui::RectTransform>()->Stretch();
     text.SetBold(true).SetAlignment(ui::HAlign::Center, ui::VAlign::Middle);
@@ -60,17 +60,27 @@ OnlineChallengeCard& Card(engine::GameObject& parent, const std::string& name, f
     auto& panel = Widgets::Panel(parent, name, style::kPanel);
     panel.GetComponent<ui::Image>()->SetRaycastTarget(false);
     auto& card = panel.AddComponent<OnlineChallengeCard>();
-    auto& ring = Widgets::Panel(panel, "Ring", kRing, pictureSize / 2 + 4);
+    const float ringTop = counts ? 8 : 14;
+    const float half = pictureSize / 2 + 4;
+    auto& ring = Widgets::Panel(panel, "Ring", kRing, half);
     ring.GetComponent<ui::Image>()->SetRaycastTarget(false);
     ring.GetComponent<ui::RectTransform>()->SetAnchors({0.5f, 1}, {0.5f, 1}).SetPivot({0.5f, 1});
-    ring.GetComponent<ui::RectTransform>()->SetOffsetMin({-(pictureSize / 2 + 4), -(pictureSize + 22)});
-    ring.GetComponent<ui::RectTransform>()->SetOffsetMax({pictureSize / 2 + 4, -14});
-    auto& picture = Widgets::Rect(ring, "Picture");
-    picture.GetComponent<ui::RectTransform>()->Stretch(4, 4, 4, 4);
+    ring.GetComponent<ui::RectTransform>()->SetOffsetMin({-half, -(ringTop + 2 * half)});
+    ring.GetComponent<ui::RectTransform>()->SetOffsetMax({half, -ringTop});
+    // A dark disc behind the picture: a picture with transparent parts sits on it, not on the ring.
+    auto& disc = Widgets::Panel(ring, "Disc", style::kBackground, pictureSize / 2);
+    disc.GetComponent<ui::Image>()->SetRaycastTarget(false);
+    disc.GetComponent<ui::RectTransform>()->Stretch(4, 4, 4, 4);
+    auto& initial = Widgets::Label(disc, "Initial", "", static_cast<int>(pictureSize * 0.45f), kRing);
+    initial.Owner().GetComponent<ui::RectTransform>()->Stretch();
+    initial.SetBold(true).SetAlignment(ui::HAlign::Center, ui::VAlign::Middle);
+    card.Initial = engine::Handle<ui::Text>(&initial);
+    auto& picture = Widgets::Rect(disc, "Picture");
+    picture.GetComponent<ui::RectTransform>()->Stretch();
     auto& image = picture.AddComponent<ui::Image>(ui::Color{255, 255, 255, 255}, false);
-    image.SetPicture(Widgets::AvatarPicture()).SetPreserveAspect(true).SetCornerRadius(pictureSize / 2);
+    image.SetPicture(Widgets::AvatarPicture()).SetCornerRadius(pictureSize / 2);
     auto& label = Widgets::Label(panel, "PlayerName", "", counts ? style::kFontSmall : style::kFontBody);
-    MenuWidgets::Band(label.Owner(), pictureSize + 28, 40, 8);
+    MenuWidgets::Band(label.Owner(), ringTop + 2 * half + 4, counts ? 30 : 40, 8);
     label.SetBold(true).SetAlignment(ui::HAlign::Center, ui::VAlign::Middle);
     card.PlayerName = engine::Handle<ui::Text>(&label);
     card.Picture = engine::Handle<ui::Image>(&image);
@@ -185,9 +195,9 @@ void OnlineChallengeScene::Build(engine::Scene& scene) {
 
     // Quiz: both players' live cards over the shared quiz screen.
     auto& quiz = Area(root, "QuizObject");
-    auto& me = Card(quiz, "PlayerCard", 60, true);
+    auto& me = Card(quiz, "PlayerCard", 48, true);
     Cell(me, 0, 150, 0.5f, 1);
-    auto& them = Card(quiz, "OpponenetCard", 60, true);
+    auto& them = Card(quiz, "OpponenetCard", 48, true);
     Cell(them, 0, 150, 0, 0.5f);
     auto& quizArea = Widgets::Rect(quiz, "QuizArea");
     quizArea.GetComponent<ui::RectTransform>()->Stretch(0, 0, 0, 150);
@@ -201,14 +211,15 @@ void OnlineChallengeScene::Build(engine::Scene& scene) {
     }
 
     // Result: who won, both counts and the gold, and the ways on.
-    auto& finish = Area(root, "FinishObject");
-    auto& resultTitle = MenuWidgets::Line(finish, "ResultTitle", "", 20, 64, style::kFontTitle, style::kGold);
+    // The header is back once the match is settled: the result sits below it.
+    auto& finish = Widgets::ContentArea(root, "FinishObject");
+    auto& resultTitle = MenuWidgets::Line(finish, "ResultTitle", "", 14, 64, style::kFontTitle, style::kGold);
     resultTitle.SetBold(true);
     auto& resultMe = Card(finish, "ResultPlayerCard", 110, true);
-    Cell(resultMe, 110, 250, 0.5f, 1);
+    Cell(resultMe, 96, 250, 0.5f, 1);
     auto& resultThem = Card(finish, "ResultOpponentCard", 110, true);
-    Cell(resultThem, 110, 250, 0, 0.5f);
-    auto& gold = MenuWidgets::Line(finish, "ResultGold", "", 380, 56, style::kFontHeading, style::kGold);
+    Cell(resultThem, 96, 250, 0, 0.5f);
+    auto& gold = MenuWidgets::Line(finish, "ResultGold", "", 362, 56, style::kFontHeading, style::kGold);
     gold.SetBold(true);
     auto& again = MenuWidgets::ActionButton(
         finish, "PlayAgainOnClic", "العب مرة أخرى", style::kSuccess,
@@ -216,14 +227,14 @@ void OnlineChallengeScene::Build(engine::Scene& scene) {
             if (auto* c = self.Get()) c->PlayAgainOnClic();
         },
         style::kFontHeading);
-    MenuWidgets::Band(again.Owner(), 470, 90, 60);
+    MenuWidgets::Band(again.Owner(), 440, 90, 60);
     auto& back = MenuWidgets::ActionButton(
         finish, "BackToMap", "العودة", style::kPrimary,
         [self] {
             if (auto* c = self.Get()) c->Leave();
         },
         style::kFontHeading);
-    MenuWidgets::Band(back.Owner(), 580, 90, 60);
+    MenuWidgets::Band(back.Owner(), 548, 90, 60);
     auto& panel = finish.AddComponent<OnlineResultPanel>();
     panel.Title = engine::Handle<ui::Text>(&resultTitle);
     panel.Gold = engine::Handle<ui::Text>(&gold);
@@ -242,6 +253,7 @@ void OnlineChallengeScene::Build(engine::Scene& scene) {
     controller.CountDownSound = GameSounds::Get(GameSounds::Tick);
     controller.StartQuizSound = GameSounds::Get(GameSounds::HelpActivated);
     network.DebugTokenText = engine::Handle<ui::Text>(&token);
+    network.StatusText = controller.StatusText;
     network.IntroPlayerCard = controller.IntroPlayerCard;
     network.IntroOpponenetCard = controller.IntroOpponenetCard;
     network.OpponenetCard = controller.OpponenetCard;
