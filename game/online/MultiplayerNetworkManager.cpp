@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "engine/Engine.h"
+#include "game/map/CompassHandler.h"
 #include "game/online/AIPlayer.h"
 #include "game/online/NetworkManualRPCs.h"
 #include "game/online/OnlineChallengeCard.h"
@@ -84,7 +85,7 @@ void MultiplayerNetworkManager::Init() {
     ownIntro_ = StartTask(ShowOwnIntro());
     if (auto* text = CountDownText.Get()) text->Owner().SetActive(false);
     if (auto* dummies = OnlineDummyPlayers::Instance.Get()) dummies->Play();
-    OnCompassSearching.Invoke(true);
+    if (auto* compass = Compass.Get()) compass->Rotate();
 }
 
 engine::Task<> MultiplayerNetworkManager::ShowOwnIntro() {
@@ -166,7 +167,7 @@ void MultiplayerNetworkManager::showRacePlayersBeforeStart(const Player& player)
     if (auto* status = StatusText.Get()) status->SetText("تم العثور على خصم!");
     if (auto* objects = PermanentObjects::Instance.Get())
         if (auto* music = objects->BackgroundMusicSource.Get()) music->Pause();
-    OnCompassSearching.Invoke(false);
+    if (auto* compass = Compass.Get()) compass->SlowDown(CompassRestSeconds);
     opponentIntro_.Stop();
     opponentIntro_ = StartTask(ShowOpponentIntro(player));
 }

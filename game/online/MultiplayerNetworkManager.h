@@ -18,6 +18,7 @@
 #include "modules/baas/NetworkRecords.h"
 #include "network/Player.h"
 
+class CompassHandler;
 class OnlineChallengeCard;
 
 class MultiplayerNetworkManager : public engine::Component, public engine::Inspectable {
@@ -46,10 +47,10 @@ public:
     engine::AudioClipRef PlayerEffectSound;
     engine::AudioClipRef FoundOpponentSound;
 
-    // true while searching (the compass needle turns), false once an opponent's card is
-    // shown (the needle comes to rest over CompassRestSeconds). The compass listens.
+    // The needle turns while searching and comes to rest over this long once an
+    // opponent's card is shown.
     static constexpr float CompassRestSeconds = 2;
-    engine::Event<bool> OnCompassSearching;
+    engine::Handle<CompassHandler> Compass;
 
     // "r." + the smaller base id + "_" + the larger: both friends compute the same name.
     static std::string FriendRoomName(int32_t a, int32_t b);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "game/online/EmojisAndMessagesPanelUI.h"
 #include "game/online/MultiplayerNetworkManager.h"
 #include "game/online/OnlineChallengeManager.h"
 #include "game/quiz/QuizManager.h"
@@ -81,11 +82,11 @@ void NetworkManualRPCs::q_ids(const std::string& idsString) {
 }
 
 void NetworkManualRPCs::emo_icon(const std::string& icon) {
-    if (auto* match = OnlineChallengeManager::Instance.Get()) match->OnOpponentCloud.Invoke(icon, false);
+    if (auto* panel = EmojisAndMessagesPanelUI::Instance()) panel->ShowCloudForEmoji(icon, false);
 }
 
 void NetworkManualRPCs::emo_message(const std::string& message) {
-    if (auto* match = OnlineChallengeManager::Instance.Get()) match->OnOpponentCloud.Invoke(message, true);
+    if (auto* panel = EmojisAndMessagesPanelUI::Instance()) panel->ShowCloudForMessage(message, false);
 }
 
 void NetworkManualRPCs::p_status(int32_t QuestionOrder, int32_t correctAnswers, int32_t wrongAsnwers) {

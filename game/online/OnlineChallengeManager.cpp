@@ -8,7 +8,10 @@
 #include "game/market/AdsManager.h"
 #include "game/online/AIPlayer.h"
 #include "game/online/MultiplayerNetworkManager.h"
+#include "game/online/EmojisAndMessagesPanelUI.h"
+#include "game/online/FriendScoreboard.h"
 #include "game/online/NetworkManualRPCs.h"
+#include "game/online/OnlineChallengePlayAgain.h"
 #include "game/quiz/QuestionOptionScript.h"
 #include "game/quiz/QuizManager.h"
 #include "game/shell/GameManagerScript.h"
@@ -106,6 +109,19 @@ void OnlineChallengeManager::Start() {
     } else {
         Log::Warning("OnlineChallengeManager: the scene has no quiz manager");
     }
+    if (auto* panel = EmojisAndMessagesPanelUI::Instance()) {
+        sendEmoji_ = panel->OnSendEmoji.Add([](std::string_view name) { NetworkManualRPCs::SendEmojiIcon(name); }, *this);
+        sendMessage_ =
+            panel->OnSendMessage.Add([](std::string_view name) { NetworkManualRPCs::SendEmojiMessage(name); }, *this);
+    }
+    if (auto* finish = FinishUI.Get())
+        if (auto* again = finish->PlayAgain.Get())
+            replayVsSimulated_ = again->OnPlayAgainVsSimulated.Add(
+                [this] {
+                    replay_.Stop();
+                    replay_ = StartTask(SimulatePlayingVSStranger());
+                },
+                *this);
     ShowHeader(false);
     if (auto* objects = PermanentObjects::Instance.Get())
         if (auto* footer = objects->Footer.Get()) footer->ShowHomeButton();
@@ -127,6 +143,9 @@ void OnlineChallengeManager::OnDestroy() {
     gameEnd_.Disconnect();
     playerDropped_.Disconnect();
     back_.Disconnect();
+    sendEmoji_.Disconnect();
+    sendMessage_.Disconnect();
+    replayVsSimulated_.Disconnect();
     opponentLeftInMatch_.Disconnect();
     opponentLeftWhileWaiting_.Disconnect();
     if (waitingForOpponent_) PermanentObjects::HideLoading();
@@ -371,10 +390,51 @@ void OnlineChallengeManager::ShowFinishUI() {
     SetCardActive(OpponenetCard, false);
     SetActive(QuizObject, false);
     SetActive(SearchForOpponent, false);
-    SetActive(FinishObject, true);
     waitingForOpponent_ = false;
     PermanentObjects::HideLoading();
-    OnFinishShown.Invoke();
+    // The result screen fills itself when it is enabled: the result goes in first.
+    if (auto* finish = FinishUI.Get()) finish->Show(Result());
+    else SetActive(FinishObject, true);
+}
+
+Tovaro::BaaS::player OnlineChallengeManager::OpponentRecord() const {
+    const auto& known = GameManagerScript::Session().OpponentFriend;
+    if (known && !GameManagerScript::IsOnlineModeVSRandom()) return *known;
+    Tovaro::BaaS::player record;
+    if (IsPlayingVSAI && known) return *known;
+    const auto* network = MultiplayerNetworkManager::Instance.Get();
+    if (network && network->Opponent) {
+        record.BaseId = std::to_string(network->Opponent->BaseId);
+        record.Id = std::to_string(network->Opponent->Id);
+        record.DisplayName = network->Opponent->DisplayName;
+        record.Avatar = network->Opponent->Avatar;
+    }
+    return record;
+}
+
+OnlineMatchResult OnlineChallengeManager::Result() const {
+    OnlineMatchResult r;
+    r.PlayerName = Game::player.DisplayName;
+    if (const auto* card = PlayerCard.Get())
+        if (const auto* image = card->Picture.Get()) r.PlayerPicture = image->GetPicture();
+    r.PlayerAvatar = Game::player.Avatar;
+    const auto* network = MultiplayerNetworkManager::Instance.Get();
+    r.HasOpponent = network && network->Opponent.has_value();
+    if (r.HasOpponent) {
+        r.OpponentName = network->Opponent->DisplayName;
+        r.OpponentAvatar = network->Opponent->Avatar;
+        if (const auto* card = OpponenetCard.Get())
+            if (const auto* image = card->Picture.Get()) r.OpponentPicture = image->GetPicture();
+    }
+    r.correctAnswers = correctAnswers;
+    r.wrongAnswers = wrongAnswers;
+    r.opponentCorrectAnswers = opponentCorrectAnswers;
+    r.opponentWrongAnswers = opponentWrongAnswers;
+    r.PrizeMultiplyFactor = PrizeMultiplyFactor();
+    r.FromMap = GameManagerScript::IsOnlineModeVSRandom();
+    r.VsSimulated = IsPlayingVSAI;
+    r.Opponent = OpponentRecord();
+    return r;
 }
 
 void OnlineChallengeManager::EndGameProgress(bool EndNow) {
@@ -451,26 +511,22 @@ void OnlineChallengeManager::Leave() {
 }
 
 void OnlineChallengeManager::ShareOnFacebookOnClick() {
-    if (auto* icon = ShareOnFacebookIcon.Get(); icon && GameManagerScript::IsConnectedToFacebook()) icon->SetActive(false);
-    if (auto* game = GameManagerScript::Instance.Get()) game->ShareScreenShotOnFacebook();
+    if (auto* finish = FinishUI.Get()) finish->ShareOnFacebookOnClick();
 }
 
 void OnlineChallengeManager::BackToHome() {
-    if (auto* objects = PermanentObjects::Instance.Get()) {
-        objects->GoToMainScene();
-        return;
-    }
-    SceneLoader::GoToMainScene();
+    if (auto* finish = FinishUI.Get()) finish->BackToHome();
+    else SceneLoader::GoToMainScene();
 }
 
 void OnlineChallengeManager::PlayAgainOnClic() {
+    // Against the simulated opponent nothing is sent, whether or not the result is shown.
     if (IsPlayingVSAI) {
         replay_.Stop();
         replay_ = StartTask(SimulatePlayingVSStranger());
         return;
     }
-    if (!OnPlayAgain.HasHandlers()) Log::Warning("PlayAgainOnClic: nothing here sends a challenge request");
-    OnPlayAgain.Invoke();
+    if (auto* finish = FinishUI.Get()) finish->PlayAgainOnClic();
 }
 
 engine::Task<> OnlineChallengeManager::SimulatePlayingVSStranger() {
@@ -491,8 +547,10 @@ engine::Task<> OnlineChallengeManager::SimulatePlayingVSStranger() {
 }
 
 void OnlineChallengeManager::RequestFriendScoreBoard() {
-    Log::Info("RequestFriendScoreBoard");
-    OnFriendScoreBoardRequested.Invoke();
+    auto* finish = FinishUI.Get();
+    auto* board = finish ? finish->Scoreboard.Get() : nullptr;
+    const auto& opponent = GameManagerScript::Session().OpponentFriend;
+    if (board && opponent) board->RequestFriendScoreBoard(opponent->Id);
 }
 
 std::optional<platform::Json> OnlineChallengeManager::Field(std::string_view name) const {

@@ -20,6 +20,8 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/ui/Text.h"
 #include "game/online/OnlineChallengeCard.h"
+#include "game/online/OnlineChallengeFinishUI.h"
+#include "game/online/OnlineMatchResult.h"
 #include "modules/baas/QuestionRecords.h"
 #include "network/Player.h"
 
@@ -66,15 +68,8 @@ public:
     engine::AudioClipRef CountDownSound;
     engine::AudioClipRef StartQuizSound;
 
-    // Raised when the result screen is shown and when play-again is pressed against a
-    // real opponent: the result screen's own component does the rest.
-    engine::Event<> OnFinishShown;
-    engine::Event<> OnPlayAgain;
-    // Raised at the start of a match against a friend or a stranger: the head-to-head
-    // score is asked for.
-    engine::Event<> OnFriendScoreBoardRequested;
-    // The opponent sent an emoji (name, false) or a message (name, true) for its cloud.
-    engine::Event<const std::string&, bool> OnOpponentCloud;
+    // The result screen, with its head-to-head score and play-again flow.
+    engine::Handle<OnlineChallengeFinishUI> FinishUI;
 
     // The prize factor of the match being entered (1, or 2 for the double challenge).
     static int PrizeMultiplyFactor();
@@ -112,6 +107,8 @@ public:
     bool IsWaitingForOpponent() const { return waitingForOpponent_; }
     // Leaves for the map when the match was entered from it, else for the friends scene.
     void Leave();
+    // What the result screen shows of the match as it stands.
+    OnlineMatchResult Result() const;
 
     std::optional<platform::Json> Field(std::string_view name) const override;
 
@@ -133,10 +130,13 @@ private:
     void OpponentLeftDuringMatch();
     void LocalPlayerDropped();
     void OnBackPress();
+    // The opponent's account as the result screen and play-again know it.
+    Tovaro::BaaS::player OpponentRecord() const;
     static QuizManager* Quiz();
 
     engine::ScopedConnection answer_, timeUp_, newQuestion_, gameEnd_, playerDropped_, back_;
     engine::ScopedConnection opponentLeftInMatch_, opponentLeftWhileWaiting_;
+    engine::ScopedConnection sendEmoji_, sendMessage_, replayVsSimulated_;
     std::vector<engine::TaskHandle> waits_;
     engine::TaskHandle startRace_;
     engine::TaskHandle replay_;

@@ -8,11 +8,14 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Style.h"
+#include "game/map/CompassHandler.h"
 #include "game/online/AIPlayer.h"
+#include "game/online/EmojisPanelScreen.h"
 #include "game/online/MultiplayerNetworkManager.h"
 #include "game/online/OnlineChallengeCard.h"
 #include "game/online/OnlineChallengeManager.h"
 #include "game/online/OnlineDummyPlayers.h"
+#include "game/online/OnlineFinishScreen.h"
 #include "game/quiz/QuizScriptUI.h"
 #include "game/scenes/MenuWidgets.h"
 #include "game/scenes/QuizScreen.h"
@@ -95,49 +98,6 @@ void Cell(OnlineChallengeCard& card, float top, float height, float from, float 
     MenuWidgets::Cell(card.Owner(), top, height, from, to, 10);
 }
 
-// The result of the match as it was settled: who won, both counts, the gold.
-class OnlineResultPanel : public engine::Component {
-public:
-    engine::Handle<ui::Text> Title;
-    engine::Handle<ui::Text> Gold;
-    engine::Handle<OnlineChallengeCard> Me;
-    engine::Handle<OnlineChallengeCard> Them;
-
-protected:
-    void Start() override {
-        if (auto* match = OnlineChallengeManager::Instance.Get())
-            shown_ = match->OnFinishShown.Add([this] { Fill(); }, *this);
-    }
-    void OnEnable() override { Fill(); }
-
-private:
-    void Fill() {
-        const auto* match = OnlineChallengeManager::Instance.Get();
-        if (!match) return;
-        const bool won = match->correctAnswers > match->opponentCorrectAnswers;
-        const int factor = OnlineChallengeManager::PrizeMultiplyFactor();
-        if (auto* t = Title.Get()) {
-            t->SetText(won ? "لقد فزت!" : "لم يحالفك الحظ هذه المرة");
-            t->SetColor(won ? style::kGold : kLoss);
-        }
-        if (auto* g = Gold.Get()) {
-            g->SetText(won ? "ربحت " + std::to_string(factor * match->correctAnswers) + " دنانير"
-                           : "خسرت " + std::to_string(factor * match->wrongAnswers) + " دنانير");
-            g->SetColor(won ? style::kGold : kLoss);
-        }
-        if (auto* me = Me.Get()) {
-            me->SetPlayer(NetworkHandler::Game::player.DisplayName, NetworkHandler::Game::player.Avatar);
-            me->SetCounts(match->wrongAnswers, match->correctAnswers);
-        }
-        if (auto* them = Them.Get()) {
-            const auto* network = MultiplayerNetworkManager::Instance.Get();
-            if (network && network->Opponent) them->SetPlayer(network->Opponent->DisplayName, network->Opponent->Avatar);
-            them->SetCounts(match->opponentWrongAnswers, match->opponentCorrectAnswers);
-        }
-    }
-    engine::ScopedConnection shown_;
-};
-
 }  // namespace
 
 void OnlineChallengeScene::Build(engine::Scene& scene) {
@@ -180,12 +140,15 @@ void OnlineChallengeScene::Build(engine::Scene& scene) {
     auto& vs = Widgets::Label(versus, "VersusText", "VS", style::kFontBody, ui::Color{60, 40, 0, 255});
     vs.Owner().GetComponent<ui::RectTransform>()->Stretch();
     vs.SetBold(true).SetAlignment(ui::HAlign::Center, ui::VAlign::Middle);
-    auto& countdown = Widgets::Label(search, "CountDownText", "3", 110, style::kGold);
-    MenuWidgets::Band(countdown.Owner(), 500, 150);
+    auto& dial = Widgets::Rect(search, "Compass");
+    MenuWidgets::Band(dial, 494, 140);
+    auto& compass = CompassHandler::Create(dial, 140);
+    auto& countdown = Widgets::Label(search, "CountDownText", "3", 90, style::kGold);
+    MenuWidgets::Band(countdown.Owner(), 636, 104);
     countdown.SetBold(true).SetAlignment(ui::HAlign::Center, ui::VAlign::Middle);
     countdown.Owner().AddComponent<ui::ClipPlayer>("Pop");
     countdown.Owner().SetActive(false);
-    auto& token = MenuWidgets::Line(search, "DebugTokenText", "", 670, 30, style::kFontSmall, style::kTextMuted);
+    auto& token = MenuWidgets::Line(search, "DebugTokenText", "", 744, 30, style::kFontSmall, style::kTextMuted);
     auto& decoys = Widgets::Rect(search, "DummyPlayers");
     for (const char* name : kDecoys) {
         auto& decoy = Widgets::Rect(decoys, std::string("Dummy_") + name).AddComponent<OnlineDummyPlayer>();
@@ -193,12 +156,10 @@ void OnlineChallengeScene::Build(engine::Scene& scene) {
         decoy.Avatar = Widgets::AvatarPicture();
     }
 
-    // Quiz: both players' live cards over the shared quiz screen.
+    // Quiz: the shared quiz screen under both players' live cards, the emoji bar between
+    // the cards. The cards come after the quiz screen so that their clouds cover it, and
+    // the chooser last, over everything.
     auto& quiz = Area(root, "QuizObject");
-    auto& me = Card(quiz, "PlayerCard", 48, true);
-    Cell(me, 0, 150, 0.5f, 1);
-    auto& them = Card(quiz, "OpponenetCard", 48, true);
-    Cell(them, 0, 150, 0, 0.5f);
     auto& quizArea = Widgets::Rect(quiz, "QuizArea");
     quizArea.GetComponent<ui::RectTransform>()->Stretch(0, 0, 0, 150);
     QuizScreenOptions options;
@@ -209,37 +170,23 @@ void OnlineChallengeScene::Build(engine::Scene& scene) {
         if (auto* best = parts.screen->BestRecord.Get()) best->SetText(std::to_string(GameSettings::OnlineQuestionsCount));
         controller.QuestionNumberText = parts.screen->CurrentScore;
     }
+    auto& me = Card(quiz, "PlayerCard", 48, true);
+    Cell(me, 0, 150, 0.64f, 1);
+    auto& them = Card(quiz, "OpponenetCard", 48, true);
+    Cell(them, 0, 150, 0, 0.36f);
+    auto& emojisArea = Widgets::Rect(quiz, "EmojisArea");
+    MenuWidgets::Cell(emojisArea, 0, 150, 0.36f, 0.64f, 0);
+    auto emojis = EmojisPanelScreen::Build(emojisArea, me.Owner(), them.Owner());
+    if (emojis.bar)
+        emojis.bar->Owner().GetComponent<ui::RectTransform>()->Place({0.5f, 0.5f}, {140, 64}).SetPivot({0.5f, 0.5f});
+    if (emojis.panel)
+        if (auto* wrapper = emojis.panel->Wrapper.Get())
+            wrapper->GetComponent<ui::RectTransform>()->Place({0.5f, 0}, {320, 340}, {0, -6}).SetPivot({0.5f, 1});
 
-    // Result: who won, both counts and the gold, and the ways on.
-    // The header is back once the match is settled: the result sits below it.
-    auto& finish = Widgets::ContentArea(root, "FinishObject");
-    auto& resultTitle = MenuWidgets::Line(finish, "ResultTitle", "", 14, 64, style::kFontTitle, style::kGold);
-    resultTitle.SetBold(true);
-    auto& resultMe = Card(finish, "ResultPlayerCard", 110, true);
-    Cell(resultMe, 96, 250, 0.5f, 1);
-    auto& resultThem = Card(finish, "ResultOpponentCard", 110, true);
-    Cell(resultThem, 96, 250, 0, 0.5f);
-    auto& gold = MenuWidgets::Line(finish, "ResultGold", "", 362, 56, style::kFontHeading, style::kGold);
-    gold.SetBold(true);
-    auto& again = MenuWidgets::ActionButton(
-        finish, "PlayAgainOnClic", "العب مرة أخرى", style::kSuccess,
-        [self] {
-            if (auto* c = self.Get()) c->PlayAgainOnClic();
-        },
-        style::kFontHeading);
-    MenuWidgets::Band(again.Owner(), 440, 90, 60);
-    auto& back = MenuWidgets::ActionButton(
-        finish, "BackToMap", "العودة", style::kPrimary,
-        [self] {
-            if (auto* c = self.Get()) c->Leave();
-        },
-        style::kFontHeading);
-    MenuWidgets::Band(back.Owner(), 548, 90, 60);
-    auto& panel = finish.AddComponent<OnlineResultPanel>();
-    panel.Title = engine::Handle<ui::Text>(&resultTitle);
-    panel.Gold = engine::Handle<ui::Text>(&gold);
-    panel.Me = engine::Handle<OnlineChallengeCard>(&resultMe);
-    panel.Them = engine::Handle<OnlineChallengeCard>(&resultThem);
+    // Result: the result screen with its head-to-head score and play again.
+    auto& finishUI = OnlineFinishScreen::Build(root);
+    auto& finish = finishUI.Owner();
+    controller.FinishUI = engine::Handle<OnlineChallengeFinishUI>(&finishUI);
 
     controller.SearchForOpponent = engine::Handle<engine::GameObject>(&search);
     controller.QuizObject = engine::Handle<engine::GameObject>(&quiz);
@@ -254,6 +201,7 @@ void OnlineChallengeScene::Build(engine::Scene& scene) {
     controller.StartQuizSound = GameSounds::Get(GameSounds::HelpActivated);
     network.DebugTokenText = engine::Handle<ui::Text>(&token);
     network.StatusText = controller.StatusText;
+    network.Compass = engine::Handle<CompassHandler>(&compass);
     network.IntroPlayerCard = controller.IntroPlayerCard;
     network.IntroOpponenetCard = controller.IntroOpponenetCard;
     network.OpponenetCard = controller.OpponenetCard;

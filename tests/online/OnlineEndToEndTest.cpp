@@ -122,11 +122,12 @@ TEST_F(OnlineEndToEnd, TwoPlayersPlayOneMatchToTheSameResult) {
     EXPECT_EQ(Gold(a), goldA + 10) << "the winner gets a dinar a right answer";
     EXPECT_EQ(Gold(b), goldB - 7) << "the loser gives a dinar a wrong answer";
 
-    // Back on the map the winner stands on the next node, the loser where it was.
-    ASSERT_TRUE(Ok(a.Must("tap BackToMap")));
-    ASSERT_TRUE(Ok(a.Must("wait-scene map 10")));
-    ASSERT_TRUE(Ok(b.Must("tap BackToMap")));
-    ASSERT_TRUE(Ok(b.Must("wait-scene map 10")));
+    // Home, then the map: the winner stands on the next node, the loser where it was.
+    for (auto* game : {&a, &b}) {
+        ASSERT_TRUE(Ok(game->Must("tap BackToHome")));
+        ASSERT_TRUE(Ok(game->Must("wait-scene main 10")));
+        ASSERT_TRUE(EnterFromMap(*game));
+    }
     ASSERT_TRUE(Ok(a.Must("sleep 1")));
     EXPECT_EQ(Field(a, "node_1_2", "interactable"), json(true));
     EXPECT_EQ(Field(b, "node_1_2", "interactable"), json(false));

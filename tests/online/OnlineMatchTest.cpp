@@ -142,7 +142,8 @@ TEST_F(OnlineMatch, ATieAfterTheTenthPlaysOnAndASlowerOpponentIsAwaited) {
     EXPECT_FALSE(Match()->GameHasEnded);
     Answer(true);
     peer.Status(11, 7, 4);
-    ASSERT_TRUE(Until([&] { return Match()->GameHasEnded; }, 10));
+    ASSERT_TRUE(Until([&] { return !Match() || Match()->GameHasEnded; }, 10));
+    ASSERT_TRUE(Match()) << "still in the match scene: " << Scene();
     EXPECT_TRUE(Match()->FinishObject->ActiveSelf());
     EXPECT_EQ(gold->GetBalance(), gold0 + 8);
     EXPECT_EQ(Wins(), wins0 + 1);
@@ -168,7 +169,7 @@ TEST_F(OnlineMatch, TheDoubleChallengePaysAndChargesTwice) {
             Answer(q <= c.right);
             peer.Status(q, std::min(q, c.opponentRight), std::max(0, q - c.opponentRight));
         }
-        ASSERT_TRUE(Until([&] { return Match()->GameHasEnded; }, 10));
+        ASSERT_TRUE(Until([&] { return !Match() || Match()->GameHasEnded; }, 10));
         EXPECT_EQ(gold->GetBalance() - gold0, c.goldChange);
         EXPECT_EQ(Wins() - wins0, c.winsChange);
         const int node = GameManagerScript::ConvertCastlenNameToOrder(GameManagerScript::CurrentCastleNode()->Name);
@@ -247,7 +248,7 @@ TEST_F(OnlineMatch, NobodyComingBringsTheSimulatedOpponentWhichSendsNothing) {
         Answer(q % 2 == 0);
         ++answered;
     }
-    ASSERT_TRUE(Until([&] { return Match()->GameHasEnded || Quiz()->QuestionOrder > 10; }, 10));
+    ASSERT_TRUE(Until([&] { return !Match() || Match()->GameHasEnded || Quiz()->QuestionOrder > 10; }, 10));
     const auto refused = std::count(warnings.begin(), warnings.end(), "Cannot send RPCs if not connected");
     EXPECT_GE(refused - refusedBefore, answered) << "every status stayed on the phone";
     EXPECT_FALSE(Game::connected);
