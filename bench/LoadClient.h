@@ -5,6 +5,7 @@
 
 #include <sys/resource.h>
 
+#include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/redirect_error.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/core.hpp>
@@ -38,6 +39,17 @@ inline boost::asio::awaitable<std::string> Post(boost::beast::tcp_stream& stream
     co_await http::async_read(stream, buffer, res, asio::redirect_error(asio::use_awaitable, ec));
     if (ec) co_return std::string();
     co_return std::move(res.body());
+}
+
+// Connects the stream (no Nagle delay: every request is one small write); false when
+// the server could not be reached.
+inline boost::asio::awaitable<bool> Connect(boost::beast::tcp_stream& stream,
+                                            const boost::asio::ip::tcp::endpoint& endpoint) {
+    boost::beast::error_code ec;
+    co_await stream.async_connect(endpoint, boost::asio::redirect_error(boost::asio::use_awaitable, ec));
+    if (ec) co_return false;
+    stream.socket().set_option(boost::asio::ip::tcp::no_delay(true), ec);
+    co_return true;
 }
 
 inline std::string Encode(std::string_view text) {

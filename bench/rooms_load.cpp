@@ -89,12 +89,10 @@ asio::awaitable<void> Play(tcp::endpoint endpoint, SimPlayer& p, Clock::time_poi
     auto executor = co_await asio::this_coro::executor;
     beast::tcp_stream stream(executor);
     beast::error_code ec;
-    co_await stream.async_connect(endpoint, asio::redirect_error(asio::use_awaitable, ec));
-    if (ec) {
+    if (!co_await loadbench::Connect(stream, endpoint)) {
         ++p.errors;
         co_return;
     }
-    stream.socket().set_option(tcp::no_delay(true), ec);
     beast::flat_buffer buffer;
     asio::steady_timer timer(executor);
     std::mt19937 rng(seed);
