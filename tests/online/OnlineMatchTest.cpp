@@ -299,3 +299,23 @@ TEST_F(OnlineMatch, TheDecoysRotateWithoutTheLastOne) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OnlineMatch, TheBackKeyAsksFirstAndLeavingForTheMapSettles) {
+    Peer& peer = NewPeer(PeerDevice("a"));
+    StartMatchAsMaster(peer);
+    const int wins0 = Wins();
+    Back();
+    ASSERT_TRUE(DialogsUI::Instance->Confirm->Owner().ActiveSelf());
+    EXPECT_EQ(Body(Confirm()), "هل أنت متأكد؟ سيتم إنهاء السباق");
+    EXPECT_EQ(Scene(), SceneLoader::OnlineChallange) << "nothing happens before the answer";
+    PressGreen();
+    Run(0.2);
+    ASSERT_FALSE(entered.empty());
+    EXPECT_EQ(entered.back(), SceneLoader::Map);
+    EXPECT_EQ(Wins(), wins0 - 1) << "leaving mid-match settles it";
+    EXPECT_FALSE(Game::connected);
+}
+
+}  // namespace
