@@ -65,31 +65,31 @@ OnlineChallengeCard& Card(engine::GameObject& parent, const std::string& name, f
     auto& card = panel.AddComponent<OnlineChallengeCard>();
     const float ringTop = counts ? 8 : 14;
     const float half = pictureSize / 2 + 4;
-    auto& ring = Widgets::Panel(panel, "Ring", kRing, half);
+    auto& ring = Widgets::Panel(panel, name + "Ring", kRing, half);
     ring.GetComponent<ui::Image>()->SetRaycastTarget(false);
     ring.GetComponent<ui::RectTransform>()->SetAnchors({0.5f, 1}, {0.5f, 1}).SetPivot({0.5f, 1});
     ring.GetComponent<ui::RectTransform>()->SetOffsetMin({-half, -(ringTop + 2 * half)});
     ring.GetComponent<ui::RectTransform>()->SetOffsetMax({half, -ringTop});
     // A dark disc behind the picture: a picture with transparent parts sits on it, not on the ring.
-    auto& disc = Widgets::Panel(ring, "Disc", style::kBackground, pictureSize / 2);
+    auto& disc = Widgets::Panel(ring, name + "Disc", style::kBackground, pictureSize / 2);
     disc.GetComponent<ui::Image>()->SetRaycastTarget(false);
     disc.GetComponent<ui::RectTransform>()->Stretch(4, 4, 4, 4);
-    auto& initial = Widgets::Label(disc, "Initial", "", static_cast<int>(pictureSize * 0.45f), kRing);
+    auto& initial = Widgets::Label(disc, name + "Initial", "", static_cast<int>(pictureSize * 0.45f), kRing);
     initial.Owner().GetComponent<ui::RectTransform>()->Stretch();
     initial.SetBold(true).SetAlignment(ui::HAlign::Center, ui::VAlign::Middle);
     card.Initial = engine::Handle<ui::Text>(&initial);
-    auto& picture = Widgets::Rect(disc, "Picture");
+    auto& picture = Widgets::Rect(disc, name + "Picture");
     picture.GetComponent<ui::RectTransform>()->Stretch();
     auto& image = picture.AddComponent<ui::Image>(ui::Color{255, 255, 255, 255}, false);
     image.SetPicture(Widgets::AvatarPicture()).SetCornerRadius(pictureSize / 2);
-    auto& label = Widgets::Label(panel, "PlayerName", "", counts ? style::kFontSmall : style::kFontBody);
+    auto& label = Widgets::Label(panel, name + "Name", "", counts ? style::kFontSmall : style::kFontBody);
     MenuWidgets::Band(label.Owner(), ringTop + 2 * half + 4, counts ? 30 : 40, 8);
     label.SetBold(true).SetAlignment(ui::HAlign::Center, ui::VAlign::Middle);
     card.PlayerName = engine::Handle<ui::Text>(&label);
     card.Picture = engine::Handle<ui::Image>(&image);
     if (counts) {
-        card.SuccessText = engine::Handle<ui::Text>(&Count(panel, "SuccessText", style::kSuccess, 0.5f, 1));
-        card.WrongText = engine::Handle<ui::Text>(&Count(panel, "WrongText", kLoss, 0, 0.5f));
+        card.SuccessText = engine::Handle<ui::Text>(&Count(panel, name + "SuccessText", style::kSuccess, 0.5f, 1));
+        card.WrongText = engine::Handle<ui::Text>(&Count(panel, name + "WrongText", kLoss, 0, 0.5f));
     }
     return card;
 }
@@ -140,7 +140,7 @@ void OnlineChallengeScene::Build(engine::Scene& scene) {
     auto& vs = Widgets::Label(versus, "VersusText", "VS", style::kFontBody, ui::Color{60, 40, 0, 255});
     vs.Owner().GetComponent<ui::RectTransform>()->Stretch();
     vs.SetBold(true).SetAlignment(ui::HAlign::Center, ui::VAlign::Middle);
-    auto& dial = Widgets::Rect(search, "Compass");
+    auto& dial = Widgets::Rect(search, "CompassArea");
     MenuWidgets::Band(dial, 494, 140);
     auto& compass = CompassHandler::Create(dial, 140);
     auto& countdown = Widgets::Label(search, "CountDownText", "3", 90, style::kGold);

@@ -121,6 +121,7 @@ TEST_F(OnlineMatch, TheCountDownFollowsTheStartDelay) {
 TEST_F(OnlineMatch, ATieAfterTheTenthPlaysOnAndASlowerOpponentIsAwaited) {
     Peer& peer = NewPeer(PeerDevice("a"));
     StartMatchAsMaster(peer);
+    EXPECT_EQ(RepeatedNames(), std::vector<std::string>{}) << "the automation finds widgets by name";
     const int gold0 = gold->GetBalance();
     const int wins0 = Wins();
     // Both answer 7 of 10 right; the opponent's tenth comes late.
@@ -145,6 +146,7 @@ TEST_F(OnlineMatch, ATieAfterTheTenthPlaysOnAndASlowerOpponentIsAwaited) {
     ASSERT_TRUE(Until([&] { return !Match() || Match()->GameHasEnded; }, 10));
     ASSERT_TRUE(Match()) << "still in the match scene: " << Scene();
     EXPECT_TRUE(Match()->FinishObject->ActiveSelf());
+    EXPECT_EQ(RepeatedNames(), std::vector<std::string>{}) << "result screen";
     EXPECT_EQ(gold->GetBalance(), gold0 + 8);
     EXPECT_EQ(Wins(), wins0 + 1);
     // The room is left a little after the end.
@@ -287,6 +289,7 @@ TEST_F(OnlineMatch, TheDecoysRotateWithoutTheLastOne) {
     EnterRandom();
     auto* rotation = OnlineDummyPlayers::Instance.Get();
     ASSERT_TRUE(rotation && rotation->DummyPlayers.size() >= 3);
+    EXPECT_EQ(RepeatedNames(), std::vector<std::string>{}) << "search screen";
     std::set<std::string> shown;
     for (int i = 0; i < 40; ++i) {
         Run(0.3);
