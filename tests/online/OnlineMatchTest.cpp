@@ -4,6 +4,7 @@
 
 #include "game/online/AIPlayer.h"
 #include "game/online/AIPlayersManager.h"
+#include "game/online/EmojisAndMessagesPanelUI.h"
 #include "game/online/NetworkManualRPCs.h"
 #include "game/online/OnlineDummyPlayers.h"
 
@@ -319,6 +320,33 @@ TEST_F(OnlineMatch, TheBackKeyAsksFirstAndLeavingForTheMapSettles) {
     EXPECT_EQ(entered.back(), SceneLoader::Map);
     EXPECT_EQ(Wins(), wins0 - 1) << "leaving mid-match settles it";
     EXPECT_FALSE(Game::connected);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OnlineMatch, EmojisAndMessagesTravelBothWays) {
+    Peer& peer = NewPeer(PeerDevice("a"));
+    StartMatchAsMaster(peer);
+    auto* panel = EmojisAndMessagesPanelUI::Instance();
+    ASSERT_TRUE(panel);
+    peer.Send("emo_icon", {std::string("Wink")});
+    ASSERT_TRUE(Until([&] { return panel->OpponentCloudImage->IsShown(); }, 4));
+    EXPECT_FALSE(panel->MyCloudImage->IsShown());
+
+    panel->ShowCloudForEmoji(std::string_view("Laugh"), true);
+    panel->ShowCloudForMessage(std::string_view("GoodGame"), true);
+    EXPECT_TRUE(panel->MyCloudImage->IsShown());
+    Run(1);
+    peer.Check();
+    const auto named = [&](const std::string& m) {
+        for (const auto& call : peer.received)
+            if (call.value("m", "") == m) return call["psv"][0].get<std::string>();
+        return std::string();
+    };
+    EXPECT_EQ(named("emo_icon"), "Laugh");
+    EXPECT_EQ(named("emo_message"), "GoodGame");
 }
 
 }  // namespace
