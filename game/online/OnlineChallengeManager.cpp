@@ -553,6 +553,12 @@ void OnlineChallengeManager::RequestFriendScoreBoard() {
     if (board && opponent) board->RequestFriendScoreBoard(opponent->Id);
 }
 
+Tovaro::Storage::DictionaryStorageItem* OnlineChallengeManager::FriendScoreboardStorage() {
+    auto* finish = FinishUI.Get();
+    auto* board = finish ? finish->Scoreboard.Get() : nullptr;
+    return board && board->FriendScoreboardStorage ? &*board->FriendScoreboardStorage : nullptr;
+}
+
 std::optional<platform::Json> OnlineChallengeManager::Field(std::string_view name) const {
     if (name == "GameHasStarted") return platform::Json(GameHasStarted);
     if (name == "GameHasEnded") return platform::Json(GameHasEnded);

@@ -23,6 +23,7 @@
 #include "game/online/OnlineChallengeFinishUI.h"
 #include "game/online/OnlineMatchResult.h"
 #include "modules/baas/QuestionRecords.h"
+#include "modules/storage/DictionaryStorageItem.h"
 #include "network/Player.h"
 
 class AIPlayer;
@@ -100,6 +101,9 @@ public:
     // the opponent "did not answer".
     engine::Task<> SimulatePlayingVSStranger();
     void RequestFriendScoreBoard();
+    // The head-to-head score against the current friend ("me", "opp"), kept by the
+    // result screen's scoreboard; null before it is opened.
+    Tovaro::Storage::DictionaryStorageItem* FriendScoreboardStorage();
 
     // The local player picks the questions (the room's master, or alone).
     bool IsMaster() const;
