@@ -2,6 +2,8 @@
 // ten steps, the bar's pace, the first-run status load, the settings retries with the
 // retry-or-quit question, and the social-network login that follows a backend login.
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -12,7 +14,11 @@
 #include "game/ui/DialogConfirmUI.h"
 #include "game/ui/DialogsUI.h"
 #include "modules/storage/BoolStorageItem.h"
+#include "modules/storage/IntStorageItem.h"
 #include "game/shell/StartupFixture.h"
+#include "server/api/Api.h"
+#include "server/api/Endpoints.h"
+#include "server/api/Replies.h"
 
 using Tovaro::BaaS::API;
 
@@ -287,33 +293,119 @@ TEST_F(SocialLogoutTest, TheDevicesOwnPlayerComesBack) {
 
 namespace {
 
-class FirstRunLoadTest : public StartupFixture {};
+// Start-up against a backend whose endpoints fail on demand: each path counts the
+// requests it gets and answers the first `failing` of them with a storage failure. The
+// real endpoints come back after each test.
+class FlakyBackendTest : public StartupFixture {
+protected:
+    struct Route {
+        std::atomic<int> calls{0};
+        std::atomic<int> failing{0};
+    };
+
+    void TearDown() override {
+        server::RegisterEndpoints(backend->GetApi()->Routes());
+        StartupFixture::TearDown();
+    }
+
+    // The endpoint at path, counted and failing on demand.
+    std::shared_ptr<Route> Flaky(const std::string& path, int failing) {
+        auto route = std::make_shared<Route>();
+        route->failing = failing;
+        auto real = std::make_shared<server::Router>();
+        server::RegisterEndpoints(*real);
+        backend->GetApi()->Routes().Add(path, [real, route](const server::Request& r, server::ApiContext& c) {
+            ++route->calls;
+            if (route->failing.fetch_sub(1) > 0) return server::StorageFailure();
+            return real->Dispatch(r, c);
+        });
+        return route;
+    }
+
+    bool ConfirmShown() {
+        auto* dialogs = DialogsUI::Instance.Get();
+        return dialogs && dialogs->Confirm && dialogs->Confirm->IsShown();
+    }
+};
 
 // A first run's status load: no status on the server is as good as one; any other error
 // sends the load again a second later, as often as it takes.
-TEST_F(FirstRunLoadTest, MissingDataCompletesOtherErrorsRetryEverySecond) {
+TEST_F(FlakyBackendTest, MissingDataCompletesOtherErrorsRetryEverySecond) {
     Relaunch();
     ASSERT_TRUE(Pump([&] { return Intro() && Intro()->IsStepDone("login"); })) << Missing();
     ASSERT_TRUE(Pump([&] { return Intro()->IsStepDone("first_run_load"); }));
     auto& initializer = *GameInitializer::Instance;
 
-    // As if the load had failed: the backend client's retry slot holds the load.
+    // As if the load had failed: the load sends itself again.
+    auto loads = Flaky("sync/load.php", 0);
     Tovaro::Storage::BoolStorageItem hadRun("had_run");
     hadRun.Remove();
     Intro()->registerProgressStep("first_run_load");
-    int resent = 0;
     for (int failure = 1; failure <= 2; ++failure) {
-        API::LastErrorMethod = [&] { ++resent; };
         initializer.OnFirstRunLoadError(Tovaro::BaaS::Error::InternetConnection);
+        EXPECT_TRUE(Intro()->retrying);
         engine->RunFor(0.9, 0.1);
-        EXPECT_EQ(resent, failure - 1);
+        EXPECT_EQ(loads->calls, failure - 1);
         engine->RunFor(0.2, 0.1);
-        EXPECT_EQ(resent, failure);
+        ASSERT_TRUE(Pump([&] { return loads->calls == failure; }));
         EXPECT_FALSE(Intro()->IsStepDone("first_run_load"));
     }
     initializer.OnFirstRunLoadError(Tovaro::BaaS::Error::MissingData);
     EXPECT_TRUE(Intro()->IsStepDone("first_run_load"));
     EXPECT_TRUE(Tovaro::Storage::BoolStorageItem::Get("had_run"));
+    EXPECT_FALSE(Intro()->retrying);
+}
+
+// The first run's load and a save fail at the same time: each tries again on its own,
+// and the load's success ends start-up whatever the save does.
+TEST_F(FlakyBackendTest, AFailingSaveDoesNotTakeTheFirstRunLoadsRetry) {
+    auto loads = Flaky("sync/load.php", 2);
+    auto saves = Flaky("sync/save.php", 1000);
+    ASSERT_TRUE(Pump([&] { return Intro() && Intro()->IsStepDone("login"); })) << Missing();
+    Tovaro::Storage::IntStorageItem("gold").Set(77).Save();
+    GameManagerScript::SaveStatusToServer();
+    ASSERT_TRUE(Pump([&] { return loads->calls >= 1 && saves->calls >= 1; }));
+    for (int i = 0; i < 40 && !Intro()->IsStepDone("first_run_load"); ++i) {
+        engine->RunFor(0.5, 0.1);
+        Pump([] { return false; }, 20);
+    }
+    EXPECT_TRUE(Intro()->IsStepDone("first_run_load")) << Missing();
+    EXPECT_EQ(loads->calls, 3);
+    EXPECT_TRUE(Tovaro::Storage::BoolStorageItem::Get("had_run"));
+}
+
+// A failing device login: one quiet try a second later with the "retrying" line, then
+// the retry-or-quit question; "أعد المحاولة" logs in.
+TEST_F(FlakyBackendTest, AFailingLoginTriesOnceMoreThenAsks) {
+    auto logins = Flaky("player/login_with_custom_id.php", 2);
+    ASSERT_TRUE(Pump([&] { return logins->calls == 1 && Intro() && Intro()->retrying; }));
+    engine->RunFor(0.9, 0.1);
+    EXPECT_EQ(logins->calls, 1) << "the retry waits a second";
+    EXPECT_FALSE(ConfirmShown());
+    engine->RunFor(0.2, 0.1);
+    ASSERT_TRUE(Pump([&] { return logins->calls == 2 && ConfirmShown(); }));
+    auto& confirm = *DialogsUI::Instance->Confirm;
+    EXPECT_EQ(confirm.TitleText->Logical(), "خلل");
+    EXPECT_FALSE(Intro()->retrying);
+    engine->RunFor(5, 0.5);
+    EXPECT_EQ(logins->calls, 2) << "nothing more is sent while the player decides";
+    EXPECT_FALSE(Intro()->IsStepDone("login"));
+
+    confirm.GreenButton->Click();  // "أعد المحاولة"
+    ASSERT_TRUE(Pump([&] { return Intro()->IsStepDone("login"); }));
+    EXPECT_EQ(logins->calls, 3);
+    EXPECT_EQ(GameInitializer::Instance->loginTrials, 0);
+    StartUp();
+}
+
+TEST_F(FlakyBackendTest, TheQuitButtonOfAFailedLoginLeavesTheGame) {
+    auto logins = Flaky("player/login_with_custom_id.php", 1000);
+    ASSERT_TRUE(Pump([&] { return logins->calls == 1 && Intro() && Intro()->retrying; }));
+    engine->RunFor(1.1, 0.1);
+    ASSERT_TRUE(Pump([&] { return ConfirmShown(); }));
+    DialogsUI::Instance->Confirm->RedButton->Click();  // "الخروج"
+    engine->Step(0);
+    EXPECT_TRUE(engine->QuitRequested());
 }
 
 }  // namespace
