@@ -3,6 +3,7 @@
 // a time-out, the fetch-error dialog and the way home. Matches run on the manual clock
 // with questions from the reference backend.
 #include <algorithm>
+#include <functional>
 
 #include "game/challenges/PersonalFixture.h"
 #include "game/ui/AudioSourcesManager.h"
@@ -340,6 +341,130 @@ TEST_F(PersonalChallenge, TheBackKeyGoesHomeAndAsksFirstDuringAMatch) {
     EXPECT_EQ(Scene(), SceneLoader::Main);
     EXPECT_FALSE(PersonalChallengeManager::Instance);
     EXPECT_EQ(TextOf("PersonalChallengeRemainingFreeText"), "4") << "the abandoned match stays counted";
+}
+
+// ---------------------------------------------------------------- offline, and dialogs over a question
+
+class OfflinePersonalChallenge : public PersonalChallenge {
+protected:
+    void Offline() { ASSERT_TRUE(Tovaro::BaaS::API::SetBaseURL("http://127.0.0.1:1")); }
+    void Online() { ASSERT_TRUE(Tovaro::BaaS::API::SetBaseURL(backend->BaseUrl())); }
+    bool VeilShown() {
+        auto* objects = PermanentObjects::Instance.Get();
+        return objects && objects->Loading && objects->Loading->ActiveSelf();
+    }
+    std::string VeilNote() { return PermanentObjects::Instance->LoadingNote->Logical(); }
+    // Frames of 1/20 s (game time moves) until done() holds.
+    bool Run(const std::function<bool()>& done, int frames = 400) { return Pump(done, frames, 0.05); }
+};
+
+// The intro's fetch failed and the player went back; a start then fetches by itself,
+// tries again while saying so, and the free match counts only when its first question
+// is shown.
+TEST_F(OfflinePersonalChallenge, AStartAfterAFailedPrefetchFetchesRetriesAndCountsOnlyWhenShown) {
+    Offline();
+    Enter(SceneLoader::PersonalChallange);
+    ASSERT_TRUE(Pump([this] { return Confirm().IsShown(); })) << "the intro's fetch fails";
+    PressRed();  // "العودة": only closes
+    Engine().Step(0);
+    Press("StartQuiz");
+    ASSERT_TRUE(Showing("QuizObject"));
+    ASSERT_TRUE(Run([this] { return Controller().IsRetryingQuestions(); }));
+    EXPECT_TRUE(VeilShown());
+    EXPECT_EQ(VeilNote(), PermanentObjects::RetryingCaption);
+    EXPECT_EQ(PersonalChallengeLimiter::GetRemainingFreeMatches(), 5) << "nothing shown, nothing counted";
+
+    Online();
+    ASSERT_TRUE(Run([this] { return Quiz().canChooseOption; })) << "the next try brings the question";
+    EXPECT_FALSE(VeilShown());
+    EXPECT_EQ(VeilNote(), PermanentObjects::LoadingCaption);
+    EXPECT_EQ(PersonalChallengeLimiter::GetRemainingFreeMatches(), 4);
+}
+
+// Leaving a match that waits for its first question takes the veil with it and spends
+// nothing.
+TEST_F(OfflinePersonalChallenge, LeavingAMatchThatWaitsTakesTheVeilAlong) {
+    EnterChallenge();
+    Offline();
+    QuizManager::QuestionsQueue.clear();
+    Press("StartQuiz");
+    ASSERT_TRUE(Run([this] { return Controller().IsRetryingQuestions(); }));
+    ASSERT_TRUE(VeilShown());
+    Back();
+    ASSERT_TRUE(Confirm().IsShown());
+    PressGreen();
+    Engine().Step(0);
+    EXPECT_EQ(Scene(), SceneLoader::Main);
+    Engine().Step(0);
+    EXPECT_FALSE(VeilShown()) << "the veil would cover the main scene until a restart";
+    EXPECT_EQ(PersonalChallengeLimiter::GetRemainingFreeMatches(), 5);
+}
+
+// A paid match whose questions never come: three tries (1, 2 and 4 seconds apart), then
+// the question; going back returns to the intro with the gold given back.
+TEST_F(OfflinePersonalChallenge, APaidMatchThatNeverStartsAsksAfterItsTriesAndGivesTheGoldBack) {
+    GameSettings::PersonalChallengeFreeMatchesLimit = 0;
+    gold->Increase(20);
+    const int32_t before = gold->GetBalance();
+    EnterChallenge();
+    Offline();
+    QuizManager::QuestionsQueue.clear();
+    Press("StartQuiz");
+    ASSERT_TRUE(Confirm().IsShown());
+    PressGreen();  // "أجل": pay
+    Engine().Step(0);
+    EXPECT_EQ(gold->GetBalance(), before - GameSettings::PersonalChallengePaiedPrice);
+    ASSERT_TRUE(Run([this] { return Controller().IsRetryingQuestions(); }));
+    Engine().RunFor(6.5, 0.05);
+    EXPECT_FALSE(Confirm().IsShown()) << "still trying";
+    ASSERT_TRUE(Run([this] { return Confirm().IsShown(); }));
+    EXPECT_EQ(Confirm().RedButtonText, "العودة");
+    PressRed();
+    Engine().Step(0);
+    EXPECT_TRUE(Showing("IntroObject"));
+    EXPECT_FALSE(VeilShown());
+    EXPECT_EQ(gold->GetBalance(), before);
+}
+
+// The leave question over a running question holds the countdown and hides the
+// question: no time-out behind it, no free time to think.
+TEST_F(PersonalChallenge, TheLeaveQuestionHoldsTheCountdownAndHidesTheQuestion) {
+    EnterChallenge();
+    Press("StartQuiz");
+    OpenQuestion();
+    const float before = Quiz().timer;
+    Back();
+    ASSERT_TRUE(Confirm().IsShown());
+    Engine().RunFor(60, 0.05);
+    EXPECT_TRUE(Quiz().IsHeldByDialog());
+    EXPECT_LT(Quiz().timer, before + 0.1f);
+    EXPECT_FALSE(Quiz().isEnded);
+    EXPECT_FALSE(Showing("FinishObject"));
+    EXPECT_FALSE(QuizScriptUI::Instance->questionBody->Owner().ActiveSelf());
+    for (auto& option : QuizScriptUI::Instance->options) EXPECT_FALSE(option->Owner().ActiveSelf());
+
+    PressRed();  // stay
+    Engine().RunFor(1, 0.05);
+    EXPECT_FALSE(Quiz().IsHeldByDialog());
+    EXPECT_TRUE(QuizScriptUI::Instance->questionBody->Owner().ActiveSelf());
+    for (auto& option : QuizScriptUI::Instance->options) EXPECT_TRUE(option->Owner().ActiveSelf());
+    EXPECT_GT(Quiz().timer, before + 0.5f);
+    EXPECT_TRUE(Quiz().canChooseOption);
+}
+
+// Where the countdown runs on under the question (the online match: the opponent does
+// not wait), the question goes when the match ends beneath it.
+TEST_F(PersonalChallenge, ALeaveQuestionThatOutlivesItsMatchCloses) {
+    EnterChallenge();
+    Press("StartQuiz");
+    OpenQuestion();
+    QuizManager::Mode = QuizMode::OnlineChallange;
+    Back();
+    ASSERT_TRUE(Confirm().IsShown());
+    ASSERT_TRUE(Pump([this] { return Showing("FinishObject"); }, 1200, 0.05)) << "the time runs out beneath";
+    EXPECT_FALSE(Quiz().IsHeldByDialog());
+    EXPECT_FALSE(Confirm().IsShown()) << "no question to end a match that has ended";
+    EXPECT_EQ(Scene(), SceneLoader::PersonalChallange);
 }
 
 }  // namespace
