@@ -88,9 +88,6 @@ protected:
         RPCHandler::OnOpponentDissconnected.Clear();
         RPCHandler::OnPlayerDissconnected.Clear();
         RPCHandler::UnregisterAll();
-        API::PlayerToken.reset();
-        API::PlayerId.reset();
-        API::LastErrorMethod = nullptr;
     }
 
     // One frame of game time; the backend's room clock moves with it.

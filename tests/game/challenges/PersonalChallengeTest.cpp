@@ -262,7 +262,7 @@ TEST_F(PersonalChallenge, AMistakeEndsFourSecondsLaterATimeOutTwoWithTheAdOffere
 
 TEST_F(PersonalChallenge, AFailedFetchOffersAnotherTryOrTheFinish) {
     EnterChallenge();
-    const auto token = Tovaro::BaaS::API::PlayerToken;
+    const auto token = Tovaro::BaaS::API::PlayerToken();
     struct Case {
         const char* what;
         std::function<void()> breakIt;
@@ -270,7 +270,7 @@ TEST_F(PersonalChallenge, AFailedFetchOffersAnotherTryOrTheFinish) {
         const char* text;
     };
     const Case cases[] = {
-        {"refused by the backend", [] { Tovaro::BaaS::API::PlayerToken.reset(); }, "خلل",
+        {"refused by the backend", [] { Tovaro::BaaS::API::Session()->PlayerToken.reset(); }, "خلل",
          "حدث خلل أثناء جلب البيانات من السيرفر, يمكنك المحاولة مرةً أخرى بعد قليل"},
         {"no connection", [] { ASSERT_TRUE(Tovaro::BaaS::API::SetBaseURL("http://127.0.0.1:1")); }, "فشل في الاتصال",
          "الرجاء التحقق من اتصالك بالانترنت ثم المحاولة مرةً أخرى"},
@@ -290,7 +290,7 @@ TEST_F(PersonalChallenge, AFailedFetchOffersAnotherTryOrTheFinish) {
         EXPECT_EQ(Confirm().RedButtonText, "العودة");
 
         // Another try, with the backend back: the match waits, then goes on.
-        Tovaro::BaaS::API::PlayerToken = token;
+        Tovaro::BaaS::API::Session()->PlayerToken = token;
         ASSERT_TRUE(Tovaro::BaaS::API::SetBaseURL(backend->BaseUrl()));
         Engine().RunFor(2.6, 0.05);  // the next question is due, the queue is empty
         EXPECT_FALSE(Quiz().canChooseOption);
@@ -317,7 +317,7 @@ TEST_F(PersonalChallenge, AFailedFetchOffersAnotherTryOrTheFinish) {
         EXPECT_FALSE(Confirm().IsShown());
         EXPECT_TRUE(Showing("FinishObject"));
         EXPECT_EQ(TextOf("CurrentScore"), "2");
-        Tovaro::BaaS::API::PlayerToken = token;
+        Tovaro::BaaS::API::Session()->PlayerToken = token;
         ASSERT_TRUE(Tovaro::BaaS::API::SetBaseURL(backend->BaseUrl()));
         Controller().loadNewQuestions();
         ASSERT_TRUE(Pump([] { return QuizManager::QuestionsQueue.size() > 3; }));

@@ -103,8 +103,12 @@ TEST_F(Settings, TheSocialButtonFollowsTheLoginAndACancelOnlyLiftsTheVeil) {
     Enter(SceneLoader::Settings);
     auto& loading = *PermanentObjects::Instance->Loading;
 
-    Press("ConnectWithFacebook");  // the account chooser is cancelled
+    // The account chooser is cancelled. The veil is looked at as the press lands: the
+    // next frame may already carry the network's answer, which comes from another thread.
+    ASSERT_TRUE(ButtonNamed("ConnectWithFacebook"));
+    ButtonNamed("ConnectWithFacebook")->Click();
     EXPECT_TRUE(loading.ActiveSelf());
+    Engine().Step(0);
     ASSERT_TRUE(Pump([&] { return !loading.ActiveSelf(); }));
     EXPECT_TRUE(Find("ConnectWithFacebook"));
     EXPECT_FALSE(Find("DisconnectFromFacebook"));

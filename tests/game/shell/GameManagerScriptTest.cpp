@@ -54,7 +54,7 @@ protected:
     nlohmann::json ServerPlayerData() {
         server::Request request;
         request.path = "player/data/get.php";
-        request.fields = {{"a", "b"}, {"GameId", "parvel_trip"}, {"Token", API::PlayerToken.value_or("")}};
+        request.fields = {{"a", "b"}, {"GameId", "parvel_trip"}, {"Token", API::PlayerToken().value_or("")}};
         return nlohmann::json::parse(backend->GetApi()->Handle(request).body, nullptr, false);
     }
     DialogInfoUI& Info() { return *DialogsUI::Instance->Info; }

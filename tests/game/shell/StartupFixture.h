@@ -59,9 +59,6 @@ protected:
         SceneLoader::GameState = {};
         PermanentObjects::ShouldShowConfirmOnButtonsClick = false;
         GameInitializer::LoginStarted = false;
-        Tovaro::BaaS::API::PlayerToken.reset();
-        Tovaro::BaaS::API::PlayerId.reset();
-        Tovaro::BaaS::API::LastErrorMethod = nullptr;
         NetworkHandler::Game::player = {};
         platform::InAppStore::SetCurrent(nullptr);
         platform::ads::AdService::SetCurrent(std::make_shared<platform::ads::SandboxAdService>());

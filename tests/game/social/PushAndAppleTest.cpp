@@ -132,8 +132,8 @@ TEST_F(PushAndApple, ATokenBeforeTheLoginIsOfferedEveryThreeSecondsUntilTheBacke
     EXPECT_EQ(Matching("LinkWithFirebaseToken").size(), offered) << "offered again after the backend took it";
 
     // A friend's challenge: one message recorded for this device, raised and logged once.
-    const std::string me = *API::PlayerId;
-    const auto myToken = API::PlayerToken;
+    const std::string me = *API::Session()->PlayerId;
+    const auto myToken = API::PlayerToken();
     LoginAs("push-friend-");
     Tovaro::BaaS::SendPlayerChallengeRequest challenge;
     challenge.PlayerId = me;
