@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +25,8 @@
 #include "platform/Log.h"
 #include "platform/Profile.h"
 #include "server/Log.h"
+#include "server/api/Api.h"
+#include "server/api/Endpoints.h"
 #include "server/Server.h"
 
 namespace networktest {
@@ -188,6 +191,18 @@ protected:
         peer.token = login.Token;
         peer.id = login.PlayerID.empty() ? 0 : std::stoi(login.PlayerID);
         return peer;
+    }
+
+    // Counts the posts to one path as the backend gets them; they are served as usual.
+    std::shared_ptr<std::atomic<int>> CountPosts(const std::string& path) {
+        auto count = std::make_shared<std::atomic<int>>(0);
+        auto real = std::make_shared<server::Router>();
+        server::RegisterEndpoints(*real);
+        backend.GetApi()->Routes().Add(path, [real, count](const server::Request& r, server::ApiContext& c) {
+            ++*count;
+            return real->Dispatch(r, c);
+        });
+        return count;
     }
 
     bool Logged(const std::string& line) const {

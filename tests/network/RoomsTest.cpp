@@ -120,6 +120,7 @@ TEST_F(Rooms, APeerThatStopsPollingIsReportedGoneWithinTheTimeout) {
 }
 
 TEST_F(Rooms, TheBackendDroppingTheClientEndsItsConnectionWithoutADisconnectPost) {
+    auto disconnects = CountPosts("network/rpc/disconnect.php");
     ASSERT_FALSE(peer.Join().isError);
     ASSERT_TRUE(JoinClient().has_value());
     std::vector<std::optional<Player>> dropped;
@@ -133,19 +134,17 @@ TEST_F(Rooms, TheBackendDroppingTheClientEndsItsConnectionWithoutADisconnectPost
         serverMs += 1000;
         ASSERT_FALSE(peer.Check().isError);
     }
-    infos.clear();
     ASSERT_TRUE(Pump([&] { return !dropped.empty(); }, 3));
     EXPECT_FALSE(Game::connected);
     EXPECT_FALSE(Game::room.has_value());
     ASSERT_TRUE(dropped[0].has_value());
     EXPECT_EQ(dropped[0]->Id, Game::player.Id);
-    EXPECT_TRUE(Logged("leave room"));
-    EXPECT_FALSE(Logged("Manually Disconnect"));
 
-    // Polling ends with the connection.
+    // Polling ends with the connection, and nothing was posted to leave.
     Settle();
     Pump([] { return false; }, 3);
     EXPECT_EQ(platform::HttpClient::Default().Running(), 0u);
+    EXPECT_EQ(*disconnects, 0);
 }
 
 TEST_F(Rooms, ATokenOutsideTheRoomIsRefusedAndReachesNobody) {
@@ -169,6 +168,7 @@ TEST_F(Rooms, ATokenOutsideTheRoomIsRefusedAndReachesNobody) {
 }
 
 TEST_F(Rooms, LeavingPostsTheDisconnectAndThePeerHearsOfIt) {
+    auto disconnects = CountPosts("network/rpc/disconnect.php");
     ASSERT_FALSE(peer.Join().isError);
     ASSERT_TRUE(JoinClient().has_value());
     peer.Check();
@@ -182,7 +182,7 @@ TEST_F(Rooms, LeavingPostsTheDisconnectAndThePeerHearsOfIt) {
     }
     ASSERT_EQ(Kinds(seen), std::vector<std::string>{"player.disconnected"});
     EXPECT_EQ(seen.RPCs[0].Value, std::to_string(Game::player.Id));
-    EXPECT_TRUE(Logged("Manually Disconnect"));
+    EXPECT_EQ(*disconnects, 1);
 }
 
 TEST_F(Rooms, ARefusedCallIsSentOnceMoreBeforeTheCallsMadeAfterIt) {

@@ -5,6 +5,7 @@
 // quitting and starting the game again on the same device.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,8 +29,12 @@
 #include "modules/social/SocialsManager.h"
 #include "modules/store/EconomyFixture.h"
 #include "network/Game.h"
+#include "platform/HttpClient.h"
 #include "platform/ads/SandboxAdService.h"
 #include "platform/sandbox/InAppStore.h"
+#include "server/api/Api.h"
+#include "server/api/Endpoints.h"
+#include "server/api/Replies.h"
 
 class StartupFixture : public GameFixture<EconomyTest> {
 protected:
@@ -45,6 +50,7 @@ protected:
     }
 
     void TearDown() override {
+        if (countedRoutes_) server::RegisterEndpoints(backend->GetApi()->Routes());
         engine.reset();
         ResetStatics();
         GameFixture::TearDown();
@@ -112,6 +118,31 @@ protected:
         return "steps not done: " + all;
     }
 
+    // Requests of one path as the backend gets them; the first `failing` are answered
+    // with a storage failure. The real endpoints come back after the test.
+    struct Route {
+        std::atomic<int> calls{0};
+        std::atomic<int> failing{0};
+    };
+    std::shared_ptr<Route> Requests(const std::string& path, int failing = 0) {
+        auto route = std::make_shared<Route>();
+        route->failing = failing;
+        auto real = std::make_shared<server::Router>();
+        server::RegisterEndpoints(*real);
+        backend->GetApi()->Routes().Add(path, [real, route](const server::Request& r, server::ApiContext& c) {
+            ++route->calls;
+            if (route->failing.fetch_sub(1) > 0) return server::StorageFailure();
+            return real->Dispatch(r, c);
+        });
+        countedRoutes_ = true;
+        return route;
+    }
+    // Frames at no game time until no transfer is under way: what was sent has arrived.
+    void Settle() {
+        Pump([] { return platform::HttpClient::Default().Running() == 0; });
+        engine->Step(0);
+    }
+
     int Count(std::string_view start) const {
         int n = 0;
         for (auto& l : lines)
@@ -123,4 +154,7 @@ protected:
         auto* loading = objects ? objects->Loading.Get() : nullptr;
         return loading && loading->ActiveSelf();
     }
+
+private:
+    bool countedRoutes_ = false;
 };

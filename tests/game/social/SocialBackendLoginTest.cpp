@@ -50,8 +50,8 @@ TEST_F(SocialBackendLoginTest, TheGamesSocialLoginIsVerifiedAndLinked) {
     ASSERT_EQ(API::Session()->PlayerId, devicePlayer);
 
     Tovaro::Social::SocialsManager::Login(Tovaro::Social::PlatformType::Facebook);
-    ASSERT_TRUE(Pump([&] { return API::Session()->PlayerId != devicePlayer || Count("OnLogin error") > 0; }));
-    EXPECT_EQ(Count("OnLogin error"), 0) << "the backend refused the game's social login";
+    ASSERT_TRUE(Pump([&] { return API::Session()->PlayerId != devicePlayer; }))
+        << "the backend refused the game's social login";
     ASSERT_NE(API::Session()->PlayerId, devicePlayer);
 
     // The session now acts for the profile's account, named after the profile; it is
