@@ -195,16 +195,22 @@ void GameInitializer::OnGetGlobalSettingsResult(const Tovaro::BaaS::GetGlobalSet
         return;
     }
     Log::Info("OnGetGlobalSettingsResult.isError {}, {}", ErrorText(result.Error), result.ErrorParameter);
-    if (globalSettingsTrials <= 0) {
+    RetryOnceThenAsk(result.Error, globalSettingsTrials, &GameInitializer::getGlobalSettingsAfterWhile,
+                     SettingsRetrySeconds, &GameInitializer::retryGetGlobalSettings);
+}
+
+void GameInitializer::RetryOnceThenAsk(Error error, int& trials, engine::Task<> (GameInitializer::*again)(float),
+                                       float delay, void (GameInitializer::*retry)()) {
+    if (trials <= 0) {
         ShowRetrying(true);
-        StartTask(getGlobalSettingsAfterWhile(SettingsRetrySeconds));
+        StartTask((this->*again)(delay));
     } else {
         engine::Handle<GameInitializer> self(this);
-        AskRetryOrQuit(result.Error, [self] {
-            if (auto* me = self.Get()) me->retryGetGlobalSettings();
+        AskRetryOrQuit(error, [self, retry] {
+            if (auto* me = self.Get()) (me->*retry)();
         });
     }
-    ++globalSettingsTrials;
+    ++trials;
 }
 
 void GameInitializer::AskRetryOrQuit(Error error, std::function<void()> retry) {
@@ -275,16 +281,8 @@ void GameInitializer::OnLoginWithCustomIdResult(const Tovaro::BaaS::LoginResult&
         Log::Error("OnLoginWithCustomIdResult.isError {}, {}",
                    ErrorText(result.Error), result.ErrorParameter);
         // As the settings: one quiet try more, then the player decides.
-        if (loginTrials <= 0) {
-            ShowRetrying(true);
-            StartTask(LoginAfterWhile(LoginRetrySeconds));
-        } else {
-            engine::Handle<GameInitializer> self(this);
-            AskRetryOrQuit(result.Error, [self] {
-                if (auto* me = self.Get()) me->retryLogin();
-            });
-        }
-        ++loginTrials;
+        RetryOnceThenAsk(result.Error, loginTrials, &GameInitializer::LoginAfterWhile, LoginRetrySeconds,
+                         &GameInitializer::retryLogin);
         return;
     }
     loginTrials = 0;

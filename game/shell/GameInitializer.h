@@ -89,6 +89,10 @@ protected:
 private:
     void StepDone(std::string_view key);
     void RemoveFirstRunHandlers();
+    // A failed start-up request: the first failure of a series runs again after delay,
+    // the next ones ask the player (AskRetryOrQuit, whose "أعد المحاولة" runs retry).
+    void RetryOnceThenAsk(Tovaro::BaaS::Error error, int& trials, engine::Task<> (GameInitializer::*again)(float),
+                          float delay, void (GameInitializer::*retry)());
     // The confirmation dialog of a failed start-up request: "أعد المحاولة" runs retry,
     // "الخروج" leaves the game.
     void AskRetryOrQuit(Tovaro::BaaS::Error error, std::function<void()> retry);
