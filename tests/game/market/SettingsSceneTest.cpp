@@ -103,8 +103,8 @@ TEST_F(Settings, TheSocialButtonFollowsTheLoginAndACancelOnlyLiftsTheVeil) {
     Enter(SceneLoader::Settings);
     auto& loading = *PermanentObjects::Instance->Loading;
 
-    // The account chooser is cancelled. The veil is looked at as the press lands: the
-    // next frame may already carry the network's answer, which comes from another thread.
+    // The account chooser is cancelled. The veil is up from the tap on (the loopback
+    // backend may answer within the next frame already).
     ASSERT_TRUE(ButtonNamed("ConnectWithFacebook"));
     ButtonNamed("ConnectWithFacebook")->Click();
     EXPECT_TRUE(loading.ActiveSelf());
