@@ -92,7 +92,7 @@ TEST_F(Client, ASecondDelayedLeaveWhileOneIsPendingChangesNothing) {
     EXPECT_FALSE(Game::connected);
     EXPECT_FALSE(Game::room);
     Settle();
-    EXPECT_EQ(*disconnects, 1) << "it was connected, so the backend is told";
+    EXPECT_EQ(disconnects->calls, 1) << "it was connected, so the backend is told";
 }
 
 }  // namespace

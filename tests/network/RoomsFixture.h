@@ -25,8 +25,7 @@
 #include "platform/Log.h"
 #include "platform/Profile.h"
 #include "server/Log.h"
-#include "server/api/Api.h"
-#include "server/api/Endpoints.h"
+#include "support/CountedRoute.h"
 #include "server/Server.h"
 
 namespace networktest {
@@ -194,15 +193,8 @@ protected:
     }
 
     // Counts the posts to one path as the backend gets them; they are served as usual.
-    std::shared_ptr<std::atomic<int>> CountPosts(const std::string& path) {
-        auto count = std::make_shared<std::atomic<int>>(0);
-        auto real = std::make_shared<server::Router>();
-        server::RegisterEndpoints(*real);
-        backend.GetApi()->Routes().Add(path, [real, count](const server::Request& r, server::ApiContext& c) {
-            ++*count;
-            return real->Dispatch(r, c);
-        });
-        return count;
+    std::shared_ptr<testsupport::CountedRoute> CountPosts(const std::string& path) {
+        return testsupport::CountRequests(*backend.GetApi(), path);
     }
 
     bool Logged(const std::string& line) const {

@@ -144,7 +144,7 @@ TEST_F(Rooms, TheBackendDroppingTheClientEndsItsConnectionWithoutADisconnectPost
     Settle();
     Pump([] { return false; }, 3);
     EXPECT_EQ(platform::HttpClient::Default().Running(), 0u);
-    EXPECT_EQ(*disconnects, 0);
+    EXPECT_EQ(disconnects->calls, 0);
 }
 
 TEST_F(Rooms, ATokenOutsideTheRoomIsRefusedAndReachesNobody) {
@@ -182,7 +182,7 @@ TEST_F(Rooms, LeavingPostsTheDisconnectAndThePeerHearsOfIt) {
     }
     ASSERT_EQ(Kinds(seen), std::vector<std::string>{"player.disconnected"});
     EXPECT_EQ(seen.RPCs[0].Value, std::to_string(Game::player.Id));
-    EXPECT_EQ(*disconnects, 1);
+    EXPECT_EQ(disconnects->calls, 1);
 }
 
 TEST_F(Rooms, ARefusedCallIsSentOnceMoreBeforeTheCallsMadeAfterIt) {

@@ -8,7 +8,9 @@
 #include "game/challenges/PersonalFixture.h"
 #include "game/ui/AudioSourcesManager.h"
 #include "game/ui/DisplayText.h"
+#include "platform/HttpClient.h"
 #include "server/store/SqliteQuestionReportStore.h"
+#include "support/CountedRoute.h"
 
 namespace {
 
@@ -196,6 +198,7 @@ TEST_F(PersonalChallenge, WithFourGoldAndNoFreeMatchTheStoreIsOffered) {
 }
 
 TEST_F(PersonalChallenge, ANewRecordPaysItsPointsInGoldAndALesserMatchPaysNothing) {
+    auto reports = testsupport::CountRequests(*backend->GetApi(), "player/data/set.php");
     score->StorageItem.Set(5);
     score->StorageItem.Save();
     EnterChallenge();
@@ -208,7 +211,7 @@ TEST_F(PersonalChallenge, ANewRecordPaysItsPointsInGoldAndALesserMatchPaysNothin
     EXPECT_EQ(TextOf("BestRecord"), "7");
     EXPECT_EQ(TextOf("Golds"), "7");
     EXPECT_TRUE(MusicPlays(Quiz().WinChallenge)) << "the win music plays";
-    EXPECT_TRUE(Logged("UpdatePlayerData:  castle_node=node_1_1, persoal_score=7"));
+    ASSERT_TRUE(Pump([&] { return reports->calls == 1; })) << "the new record goes to the player data";
     // Sharing needs the social login first; the invitation stays until a share starts.
     Press("ShareOnFacebookOnClick");
     ASSERT_TRUE(Info().IsShown());
@@ -216,13 +219,13 @@ TEST_F(PersonalChallenge, ANewRecordPaysItsPointsInGoldAndALesserMatchPaysNothin
     EXPECT_TRUE(Find("ShareOnFacebookIcon"));
     Info().Button->Click();
 
-    lines.clear();
     PlayMatch(4);
     EXPECT_EQ(gold->GetBalance(), 47);
     EXPECT_EQ(TextOf("CurrentScore"), "4");
     EXPECT_EQ(TextOf("BestRecord"), "7");
     EXPECT_EQ(TextOf("Golds"), "7");
-    EXPECT_FALSE(std::any_of(lines.begin(), lines.end(), [](auto& l) { return l.starts_with("UpdatePlayerData:"); }));
+    Pump([] { return platform::HttpClient::Default().Running() == 0; });
+    EXPECT_EQ(reports->calls, 1) << "a lesser match reports nothing";
 
     // A match without a point shows 0, not the points of the match before.
     PlayMatch(0);

@@ -5,7 +5,6 @@
 // quitting and starting the game again on the same device.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -32,9 +31,7 @@
 #include "platform/HttpClient.h"
 #include "platform/ads/SandboxAdService.h"
 #include "platform/sandbox/InAppStore.h"
-#include "server/api/Api.h"
-#include "server/api/Endpoints.h"
-#include "server/api/Replies.h"
+#include "support/CountedRoute.h"
 
 class StartupFixture : public GameFixture<EconomyTest> {
 protected:
@@ -120,22 +117,9 @@ protected:
 
     // Requests of one path as the backend gets them; the first `failing` are answered
     // with a storage failure. The real endpoints come back after the test.
-    struct Route {
-        std::atomic<int> calls{0};
-        std::atomic<int> failing{0};
-    };
-    std::shared_ptr<Route> Requests(const std::string& path, int failing = 0) {
-        auto route = std::make_shared<Route>();
-        route->failing = failing;
-        auto real = std::make_shared<server::Router>();
-        server::RegisterEndpoints(*real);
-        backend->GetApi()->Routes().Add(path, [real, route](const server::Request& r, server::ApiContext& c) {
-            ++route->calls;
-            if (route->failing.fetch_sub(1) > 0) return server::StorageFailure();
-            return real->Dispatch(r, c);
-        });
+    std::shared_ptr<testsupport::CountedRoute> Requests(const std::string& path, int failing = 0) {
         countedRoutes_ = true;
-        return route;
+        return testsupport::CountRequests(*backend->GetApi(), path, failing);
     }
     // Frames at no game time until no transfer is under way: what was sent has arrived.
     void Settle() {
