@@ -46,6 +46,8 @@ void Room::leave() { LeaveCurrent(); }
 void Room::LeaveCurrent() {
     platform::Log::Info("leave room");
     if (Game::connected && Game::room) Game::Disconnect();
+    Game::StopPolling();
+    RPCHandler::DropPendingCalls();
     Game::connected = false;
     Game::room.reset();
 }
