@@ -595,6 +595,17 @@ ImageLoad Renderer::LoadImage(std::span<const std::byte> bytes) {
     return AdoptSurface(surface, what);
 }
 
+ImageLoad Renderer::LoadSvg(std::span<const std::byte> svg) {
+    if (svg.empty() || svg.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        return ImageLoad{{}, "Could not draw the vector picture: no data or too large"};
+    SDL_Surface* surface = nullptr;
+    if (SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()))) {
+        surface = IMG_LoadSVG_RW(rw);
+        SDL_RWclose(rw);
+    }
+    return AdoptSurface(surface, "of " + std::to_string(svg.size()) + " bytes of vector art");
+}
+
 void Renderer::ReleaseImage(const Image& image) {
     images_.erase(image.id);
 }

@@ -122,10 +122,7 @@ const std::array<CastlePalette, 5> kCastlePalettes{{
 
 }  // namespace
 
-Picture MapArt::FromSvg(const std::string& svg) {
-    const auto* bytes = reinterpret_cast<const std::byte*>(svg.data());
-    return Picture::FromBytes({bytes, svg.size()});
-}
+Picture MapArt::FromSvg(const std::string& svg) { return Picture::FromSvg(svg); }
 
 Vec2 MapArt::NodePosition(int m) {
     const float t = static_cast<float>(m - 1);
