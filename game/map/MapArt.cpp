@@ -4,9 +4,11 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "engine/Engine.h"
 #include "game/map/MapCastle.h"
 
 using engine::ui::Picture;
@@ -122,7 +124,24 @@ const std::array<CastlePalette, 5> kCastlePalettes{{
 
 }  // namespace
 
-Picture MapArt::FromSvg(const std::string& svg) { return Picture::FromSvg(svg); }
+namespace {
+
+// The pictures made so far in this run, by their SVG text: the drawing layer rasterises
+// a picture once and keeps it with the picture, so the map opens again without drawing
+// its fifteen pages anew.
+struct MapArtCache {
+    std::map<std::string, Picture, std::less<>> pictures;
+};
+
+}  // namespace
+
+Picture MapArt::FromSvg(const std::string& svg) {
+    engine::Engine* engine = engine::Engine::Current();
+    if (!engine) return Picture::FromSvg(svg);
+    auto& cache = engine->GetServices().Get<MapArtCache>().pictures;
+    if (auto it = cache.find(svg); it != cache.end()) return it->second;
+    return cache.emplace(svg, Picture::FromSvg(svg)).first->second;
+}
 
 Vec2 MapArt::NodePosition(int m) {
     const float t = static_cast<float>(m - 1);
