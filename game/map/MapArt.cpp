@@ -136,11 +136,12 @@ struct MapArtCache {
 }  // namespace
 
 Picture MapArt::FromSvg(const std::string& svg) {
+    const auto* bytes = reinterpret_cast<const std::byte*>(svg.data());
     engine::Engine* engine = engine::Engine::Current();
-    if (!engine) return Picture::FromSvg(svg);
+    if (!engine) return Picture::FromOwnArt({bytes, svg.size()});
     auto& cache = engine->GetServices().Get<MapArtCache>().pictures;
     if (auto it = cache.find(svg); it != cache.end()) return it->second;
-    return cache.emplace(svg, Picture::FromSvg(svg)).first->second;
+    return cache.emplace(svg, Picture::FromOwnArt({bytes, svg.size()})).first->second;
 }
 
 Vec2 MapArt::NodePosition(int m) {
