@@ -2,7 +2,6 @@
 // and rewarded videos through the mediation platform over the sandbox service.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,9 +84,9 @@ TEST_F(AdsManagerTest, AnInterstitialFollowsEveryIntervalthFinishedMatchAndIsPre
     }
     GameSettings::InterstitialAdsShowInterval = 2;
     Matches(1);
-    lines.clear();
+    log.clear();
     AdsManager::RequestAdMobInterstitialIfNeeded();
-    EXPECT_TRUE(Logged("LoadInterstitial: AdShowCounter=1, InterstitialAdsShowInterval=2"));
+    EXPECT_EQ(log, (std::vector<std::string>{"load"})) << "the match after a counted one is due";
 
     // A loaded interstitial is not loaded again; a show is asked for either way.
     platform->interstitialReady = true;
@@ -164,17 +163,31 @@ TEST_F(AdsManagerTest, TheAdsOptionInstallsASandboxOfThatFill) {
     EXPECT_EQ(platform::ads::AdService::Current(), before);
 }
 
+// The sandbox service, counting the interstitial calls the game makes of it.
+struct CountingSandbox : platform::ads::SandboxAdService {
+    using SandboxAdService::SandboxAdService;
+    int loads = 0, shows = 0;
+    void LoadInterstitial() override {
+        ++loads;
+        SandboxAdService::LoadInterstitial();
+    }
+    void ShowInterstitial() override {
+        ++shows;
+        SandboxAdService::ShowInterstitial();
+    }
+};
+
 // The facade started as start-up starts it, over a sandbox service on the manual clock.
 class AdsFlowTest : public AdsManagerTest {
 protected:
     std::unique_ptr<engine::Engine> engine_;
-    std::shared_ptr<platform::ads::SandboxAdService> service;
+    std::shared_ptr<CountingSandbox> service;
     int paid = 0, cancelled = 0, interstitials = 0;
 
     void Start(platform::ads::AdFill fill) {
         platform::ads::SandboxAdSettings s;
         s.fill = fill;
-        service = std::make_shared<platform::ads::SandboxAdService>(s);
+        service = std::make_shared<CountingSandbox>(s);
         platform::ads::AdService::SetCurrent(service);
         engine_ = std::make_unique<engine::Engine>(enginetest::ManualOptions());
         AdsManager::Init();
@@ -199,7 +212,6 @@ protected:
 
 TEST_F(AdsFlowTest, InitPutsOneMediationPlatformInEveryRoleWithConsentAndTheKey) {
     Start(platform::ads::AdFill::Fill);
-    EXPECT_TRUE(Logged("AdsManager.Init"));
     ASSERT_TRUE(AdsManager::BannerAdPlatform);
     EXPECT_EQ(AdsManager::BannerAdPlatform, AdsManager::RewardedVideoAdPlatform);
     EXPECT_EQ(AdsManager::RewardedVideoAdPlatform, AdsManager::InterstitialAdPlatform);
@@ -218,14 +230,12 @@ TEST_F(AdsFlowTest, OnlyAVideoWhoseRewardWasReportedPaysAndItPaysOnce) {
     Watch(2);  // closed halfway
     EXPECT_EQ(paid, 0);
     EXPECT_FALSE(IronSourceMediationAdPlatform::ShouldRewardOnClose);
-    EXPECT_TRUE(Logged("RewardedVideoAdClosedEvent"));
+    EXPECT_FALSE(service->CurrentShow());
 
     ASSERT_TRUE(WaitForVideo());
     Watch(service->Settings().rewardedSeconds + 0.5);
     EXPECT_EQ(paid, 1);
     EXPECT_TRUE(IronSourceMediationAdPlatform::ShouldRewardOnClose) << "left set until the next request";
-    EXPECT_TRUE(Logged("RewardedVideoAdRewardedEvent {'placement': DefaultRewardedVideo, 'reward': Virtual Item x1}"));
-    EXPECT_TRUE(Logged("OnRewardedVideoSuccess"));
 
     // A second watched video, asked for from elsewhere, pays again.
     ASSERT_TRUE(WaitForVideo());
@@ -245,7 +255,8 @@ TEST_F(AdsFlowTest, AVideoThatFailsToShowPaysNothingAndCancels) {
     Run(0.3);
     EXPECT_EQ(paid, 0);
     EXPECT_EQ(cancelled, 1);
-    EXPECT_TRUE(Logged("RewardedVideoAdShowFailedEvent code: 520, description: Show Fail: the ad could not be played"));
+    EXPECT_FALSE(service->CurrentShow()) << "nothing is on screen";
+    EXPECT_FALSE(AdsManager::IsRewardedAdReady()) << "the failed video is used up";
 }
 
 TEST_F(AdsFlowTest, WithoutFillNoVideoIsEverReadyAndInterstitialLoadsFail) {
@@ -255,10 +266,12 @@ TEST_F(AdsFlowTest, WithoutFillNoVideoIsEverReadyAndInterstitialLoadsFail) {
     GameSettings::InterstitialAdsShowInterval = 1;
     AdsManager::RequestAdMobInterstitialIfNeeded();
     Run(5);
+    EXPECT_EQ(service->loads, 1);
+    EXPECT_FALSE(service->IsInterstitialReady());
     AdsManager::ShowAdmobInterstitialIfPossible();
     Run(0.3);
-    EXPECT_TRUE(Logged("InterstitialAdLoadFailedEvent code: 509, description: No Fill"));
-    EXPECT_TRUE(Logged("InterstitialAdShowFailedEvent code: 509, description: Show Fail: No ads to show"));
+    EXPECT_EQ(service->shows, 1) << "a show is asked for even without a loaded ad";
+    EXPECT_FALSE(service->CurrentShow());
     EXPECT_EQ(interstitials, 0);
     EXPECT_EQ(AdsManager::InterstitialAdShowCounter, 0);
 }
@@ -270,15 +283,17 @@ TEST_F(AdsFlowTest, AShownInterstitialRaisesItsSuccess) {
     AdsManager::ShowAdmobInterstitialIfPossible();
     AdsManager::RequestAdMobInterstitialIfNeeded();
     Run(4);
-    EXPECT_TRUE(Logged("InterstitialAdReadyEvent"));
+    EXPECT_EQ(service->loads, 1);
+    EXPECT_TRUE(AdsManager::InterstitialAdPlatform->IsInterstitialAdReady());
     AdsManager::ShowAdmobInterstitialIfPossible();
     Run(0.3);
     EXPECT_EQ(interstitials, 1);
-    EXPECT_TRUE(Logged("OnInterstitialSuccess"));
     ASSERT_TRUE(service->CurrentShow());
+    EXPECT_FALSE(AdsManager::InterstitialAdPlatform->IsInterstitialAdReady()) << "a shown ad is used up";
     service->CloseAd();
     Run(0.3);
-    EXPECT_TRUE(Logged("InterstitialAdClosedEvent"));
+    EXPECT_FALSE(service->CurrentShow());
+    EXPECT_EQ(interstitials, 1) << "the close pays no second success";
 }
 
 TEST_F(AdsFlowTest, GoingToTheBackgroundPausesTheServiceUntilTheGameIsBack) {
@@ -295,10 +310,54 @@ TEST_F(AdsFlowTest, GoingToTheBackgroundPausesTheServiceUntilTheGameIsBack) {
     EXPECT_TRUE(WaitForVideo());
 }
 
+// What the network's interstitials were asked and what they reported.
+struct InterstitialCounts {
+    int created = 0, loads = 0, shows = 0, opened = 0, closed = 0;
+};
+
+struct CountingInterstitial : platform::ads::SandboxNetworkInterstitial {
+    CountingInterstitial(const std::string& unit, InterstitialCounts& counts)
+        : SandboxNetworkInterstitial(unit), counts(counts) {}
+    InterstitialCounts& counts;
+    void LoadAd(const platform::ads::AdRequest& request) override {
+        ++counts.loads;
+        SandboxNetworkInterstitial::LoadAd(request);
+    }
+    void Show() override {
+        ++counts.shows;
+        SandboxNetworkInterstitial::Show();
+    }
+    // Counts the callbacks as they reach whatever handlers the manager attached.
+    void Update(double dt) override {
+        auto opening = OnAdOpening;
+        auto closed = OnAdClosed;
+        OnAdOpening = [&] {
+            ++counts.opened;
+            if (opening) opening();
+        };
+        OnAdClosed = [&] {
+            ++counts.closed;
+            if (closed) closed();
+        };
+        SandboxNetworkInterstitial::Update(dt);
+        OnAdOpening = opening;
+        OnAdClosed = closed;
+    }
+};
+
 class AdmobAdsManagerTest : public AdsManagerTest {
 protected:
+    InterstitialCounts counts;
+    void SetUp() override {
+        AdsManagerTest::SetUp();
+        platform::ads::NetworkInterstitial::SetFactory([this](const std::string& unit) {
+            ++counts.created;
+            return std::make_unique<CountingInterstitial>(unit, counts);
+        });
+    }
     void TearDown() override {
         AdmobAdsManager::ResetForTesting();
+        platform::ads::NetworkInterstitial::SetFactory(nullptr);
         AdsManagerTest::TearDown();
     }
 };
@@ -313,24 +372,25 @@ TEST_F(AdmobAdsManagerTest, RequestsWhenTheNextMatchIsDueAndShowsALoadedIntersti
     EXPECT_TRUE(Tovaro::Storage::BoolStorageItem("remove_ads").Get());
 
     AdmobAdsManager::RequestAdMobInterstitialIfNeeded();
-    EXPECT_FALSE(Logged("RequestAdMobInterstitial")) << "the first match shows nothing";
+    EXPECT_FALSE(AdmobAdsManager::interstitial) << "the first match shows nothing";
+    EXPECT_EQ(counts.created, 0);
     AdmobAdsManager::ShowAdmobInterstitialIfPossible();
     EXPECT_EQ(AdmobAdsManager::AdShowCounter, 1);
 
     AdmobAdsManager::RequestAdMobInterstitialIfNeeded();
     AdmobAdsManager::RequestAdMobInterstitialIfNeeded();
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "CreateAdmobInterstitial"), 1);
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "RequestAdMobInterstitial"), 2);
+    EXPECT_EQ(counts.created, 1) << "one interstitial serves every request";
+    EXPECT_EQ(counts.loads, 2);
     e.RunFor(4, 0.1);
     ASSERT_TRUE(AdmobAdsManager::interstitial && AdmobAdsManager::interstitial->IsLoaded());
+    EXPECT_TRUE(AdmobAdsManager::interstitial->OnAdOpening && AdmobAdsManager::interstitial->OnAdClosed);
     AdmobAdsManager::ShowAdmobInterstitialIfPossible();
-    EXPECT_TRUE(Logged("ShowAdmobInterstitial is called"));
-    EXPECT_TRUE(Logged("interstitial.Show() is called"));
+    EXPECT_EQ(counts.shows, 1);
+    EXPECT_FALSE(AdmobAdsManager::interstitial->IsLoaded()) << "the shown ad is used up";
     EXPECT_EQ(AdmobAdsManager::AdShowCounter, 0);
     e.RunFor(5, 0.1);
-    EXPECT_TRUE(Logged("OnAdOpening"));
-    EXPECT_TRUE(Logged("OnAdClosed"));
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "OnAdClosed"), 1) << "handlers are attached once";
+    EXPECT_EQ(counts.opened, 1);
+    EXPECT_EQ(counts.closed, 1);
 }
 
 }  // namespace

@@ -126,7 +126,7 @@ TEST_F(InventoryInitializerTest, InitIAPMakesThePacksProductsAndStartsTheStore) 
     std::vector<std::string> products;
     for (auto& p : purchaser->Products()) products.push_back(p.Name);
     EXPECT_EQ(products, (std::vector<std::string>{"gold2", "gold3", "gold4"}));
-    EXPECT_TRUE(Logged("InitializePurchaser"));
+    EXPECT_FALSE(purchaser->IsInitialized()) << "the store answers on a later frame";
     for (int frame = 0; frame < 20 && !purchaser->IsInitialized(); ++frame) store->Update(0.1);
     EXPECT_TRUE(purchaser->IsInitialized());
 }

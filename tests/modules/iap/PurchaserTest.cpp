@@ -76,11 +76,17 @@ TEST_F(PurchaserTest, PackPurchaseAnnouncesSuccessBeforeTheGold) {
     subs += Pack("gold2").OnItemPurchased.Add([&](Store::PurchaseableVirtualItem&) { order.push_back("own-purchased:gold2"); });
     subs += packs->OnItemPurchased.Add([&](Store::PurchaseableVirtualItem&) { order.push_back("category-purchased:gold2"); });
 
+    std::vector<std::string> asked;
+    store->SetConfirmHook([&](const platform::StoreProduct& p, platform::sandbox::SandboxStore::Answer answer) {
+        asked.push_back(p.definition.id);
+        answer(platform::sandbox::PurchaseDecision::Approve);
+    });
+
     Pack("gold2").Buy();
     EXPECT_TRUE(order.empty());
-    EXPECT_TRUE(Logged("real money consume"));
-    EXPECT_TRUE(Logged("Purchasing product asychronously: 'gold2'"));
+    EXPECT_TRUE(store->IsPurchaseInFlight()) << "the pack is paid in real money, at the store";
     Pump(2);
+    EXPECT_EQ(asked, std::vector<std::string>{"gold2"});
     EXPECT_EQ(order, (std::vector<std::string>{"succeeded:gold2 gold=40", "balance:gold:100", "own-balance:gold",
                                                "purchased:gold2", "own-purchased:gold2", "category-purchased:gold2"}));
     EXPECT_EQ(gold->Inventory.GetBalance(), 140);
@@ -125,7 +131,7 @@ TEST_F(PurchaserTest, StoreFailureReasonsReachListenersMapped) {
         Pack("gold4").Buy();
         Pump(1);
         EXPECT_EQ(events, std::vector<std::string>{std::string("failed:gold4:") + c.expected});
-        EXPECT_TRUE(Logged(std::string("OnPurchaseFailed: FAIL. Product: 'gold4', PurchaseFailureReason: ") + c.storeReason));
+        EXPECT_FALSE(store->IsPurchaseInFlight()) << "the failed purchase is closed";
         EXPECT_EQ(gold->Inventory.GetBalance(), 40);
     }
 }
@@ -154,7 +160,6 @@ TEST_F(PurchaserTest, UnavailableAndUnknownProducts) {
     events.clear();
     EXPECT_EQ(purchaser.ProcessPurchase(stray), platform::PurchaseProcessingResult::Complete);
     EXPECT_EQ(events, std::vector<std::string>{"failed:none:ProductUnavailable"});
-    EXPECT_TRUE(Logged("ProcessPurchase: FAIL. Unrecognized product: 'mystery'"));
     EXPECT_EQ(gold->Inventory.GetBalance(), 40);
 }
 
@@ -213,8 +218,6 @@ TEST_F(PurchaserTest, ATransactionDeliveredAgainIsAcknowledgedWithoutPaying) {
     Start("{}", true, ledger);
     EXPECT_EQ(events, (std::vector<std::string>{"initialized", "succeeded:gold4"}));
     EXPECT_EQ(gold->Inventory.GetBalance(), 1040);
-    EXPECT_TRUE(Logged("`gold4`: a purchase started before is paid now"));
-    EXPECT_TRUE(Logged("Purchase sandbox-paid of `gold2` was paid before; acknowledged without paying again"));
     EXPECT_TRUE(store->PendingPurchases().empty());
     EXPECT_TRUE(IAP::DeliveredTransactions::Contains("sandbox-new"));
 }

@@ -129,8 +129,9 @@ TEST_F(LevelWorldTest, EndingAnnouncesThenCompletesThenReleasesMissions) {
     EXPECT_TRUE(mission.IsSubscribedToEvents());
     points.Set(60);
     level.End();
-    EXPECT_TRUE(Logged("hundred is primary and not completed"));
-    EXPECT_EQ(level.Status(), LevelStatus::Ended);
+    EXPECT_EQ(level.Status(), LevelStatus::Ended) << "a primary mission is not completed";
+    EXPECT_FALSE(mission.IsCompleted());
+    EXPECT_EQ(level.GetTimesCompleted(), 0);
     EXPECT_FALSE(mission.IsSubscribedToEvents());
     EXPECT_EQ(points.GetBestRecord(), 0) << "an unsuccessful end saves no score";
 

@@ -56,7 +56,8 @@ TEST_F(MissionRewardTest, BalanceMissionCompletesOnceAndPaysItsReward) {
     EXPECT_EQ(Store().GetInt("gate.saver"), 1);
     EXPECT_TRUE(Tovaro::Storage::StorageItemsManager::IntStackStorage().Contains("mission.saver"));
     EXPECT_TRUE(Tovaro::Storage::StorageItemsManager::IntStackStorage().Contains("reward.bonus"));
-    EXPECT_TRUE(Logged("Reward `bonus` is given"));
+    EXPECT_TRUE(bonus.IsGiven());
+    EXPECT_TRUE(gems.IsGiven());
 
     gold->Inventory.Increase(1);
     gold->Inventory.SetBalance(500);
@@ -174,8 +175,8 @@ TEST_F(MissionRewardTest, SequenceRewardGivesTheFirstNotYetGiven) {
         seq.Give();
         EXPECT_EQ(gold->Inventory.GetBalance() - before, c.expectedGold) << tag;
         EXPECT_TRUE(seq.IsGiven()) << tag;
+        EXPECT_EQ(subs[2]->StorageItem.Get(), c.alreadyGiven.size() == 3 ? 1 : 0) << tag << ": the last is given once";
     }
-    EXPECT_TRUE(Logged("Reward `s3-3` can not be given"));
 
     std::vector<Reward*> subs{&GoldReward("x1", 1), &GoldReward("x2", 10), &GoldReward("x3", 100)};
     auto& seq = LevelUpManager::Create<SequenceReward>("seq", subs);

@@ -77,6 +77,7 @@ TEST(SocialSessionFile, ADamagedFileMeansLoggedOutWithAWarning) {
         platform::Log::RemoveSink(sink);
         EXPECT_TRUE(network->IsInitialized());
         EXPECT_FALSE(network->IsLoggedIn()) << text;
+        EXPECT_FALSE(network->CurrentAccessToken()) << text;
         ASSERT_EQ(warnings.size(), 1u) << text;
         EXPECT_NE(warnings[0].find("damaged"), std::string::npos);
         EXPECT_FALSE(std::filesystem::exists(file));
