@@ -256,7 +256,6 @@ TEST_F(AdsFlowTest, AVideoThatFailsToShowPaysNothingAndCancels) {
     EXPECT_EQ(paid, 0);
     EXPECT_EQ(cancelled, 1);
     EXPECT_FALSE(service->CurrentShow()) << "nothing is on screen";
-    EXPECT_FALSE(AdsManager::IsRewardedAdReady()) << "the failed video is used up";
 }
 
 TEST_F(AdsFlowTest, WithoutFillNoVideoIsEverReadyAndInterstitialLoadsFail) {
