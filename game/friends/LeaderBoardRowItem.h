@@ -1,0 +1,22 @@
+#pragma once
+// One visible row of the leaderboard: the player's rank, picture, name and record. The
+// list view reuses the widget for other rows as the player scrolls.
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "modules/baas/SocialRecords.h"
+
+class LeaderBoardRowItem : public engine::Component {
+public:
+    int Id = 0;
+    bool IsInitialized = false;
+    engine::Handle<engine::ui::Image> Image;
+    engine::Handle<engine::ui::Text> Fullname;
+    engine::Handle<engine::ui::Text> PersonalScoreText;
+    engine::Handle<engine::ui::Text> OrderText;
+    // The band behind the row, tinted for the player's own row.
+    engine::Handle<engine::ui::Image> Band;
+
+    void Draw(const Tovaro::BaaS::LeaderBoardDataRow& row);
+};
