@@ -195,6 +195,8 @@ void FriendsSceneManage::ShowDescription() {
     dialogs->GetInfoDialog()
         .SetTitle("تحدي الأصدقاء")
         .SetText("اختر التحدي بعشر أسئلة مع أحد أصدقائك المتصلين باللعبة وستحصل على دنانير بعدد اجاباتك الصحيحة وسيفقد "
-                 "الخاسر دنانير بعدد اجاباته الخاطئة مع وجود تحديث دائم لنتيجة التحديات بينكم في كل مرة")
+                 "الخاسر دنانير بعدد اجاباته الخاطئة مع وجود تحديث دائم لنتيجة التحديات بينكم في كل مرة",
+                 // Longer lines, as the map's description has, so the text fits under the title.
+                 35)
         .Show();
 }

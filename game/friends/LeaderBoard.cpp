@@ -37,7 +37,9 @@ void LeaderBoard::Start() {
 }
 
 void LeaderBoard::OnPlayerLogin() {
-    if (auto* text = YourRankText.Get()) text->SetText(std::to_string(NetworkHandler::Game::player.Rank));
+    // A player without a record has no place on the board yet (the backend says 0).
+    const int rank = NetworkHandler::Game::player.Rank;
+    if (auto* text = YourRankText.Get()) text->SetText(rank > 0 ? std::to_string(rank) : "-");
 }
 
 void LeaderBoard::ShowPanel() {
@@ -49,6 +51,7 @@ void LeaderBoard::ShowPanel() {
     // first page that keeps failing ends after the fourth try instead of retrying forever.
     Retry = 0;
     if (auto* data = LeaderBoardDataManager::Instance()) data->Init();
+    if (auto* empty = NoRowsObject.Get()) empty->SetActive(false);
     if (auto* list = ListView.Get()) {
         list->InitListView(0, [this](engine::ui::RecyclingList& view, int index) { return OnGetItemByIndex(view, index); });
         if (auto* view = list->View())
@@ -86,6 +89,7 @@ void LeaderBoard::OnLeaderBoard(const Tovaro::BaaS::LeaderBoardResult& result) {
         if (auto* data = LeaderBoardDataManager::Instance()) {
             for (const auto& row : result.Results) data->Add(row);
             if (auto* list = ListView.Get()) list->SetListItemCount(data->TotalDataCount());
+            if (auto* empty = NoRowsObject.Get()) empty->SetActive(data->TotalDataCount() == 0);
         }
         ++Page;
         return;

@@ -22,6 +22,8 @@ public:
     engine::Handle<engine::GameObject> LeaderBoardPanel;
     engine::Handle<engine::ui::RecyclingList> ListView;
     engine::Handle<engine::ui::Text> YourRankText;
+    // Shown when the board has no rows at all.
+    engine::Handle<engine::GameObject> NoRowsObject;
     int Page = 1;
     int Retry = 0;
     double LastReachedEndCallTime = 0;

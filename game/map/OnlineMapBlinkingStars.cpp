@@ -75,7 +75,8 @@ OnlineMapBlinkingStarsManager& OnlineMapBlinkingStarsManager::BuildField(engine:
     for (int i = 0; i < count; ++i) {
         auto& star = Widgets::Rect(field, "Star" + std::to_string(i));
         const float size = rng.Range(6.0f, 12.0f);
-        const ui::Vec2 at{rng.Range(0.02f, 0.98f), rng.Range(0.1f, 0.9f)};
+        // Between the help button on the left and the title on the right.
+        const ui::Vec2 at{rng.Range(0.22f, 0.6f), rng.Range(0.15f, 0.85f)};
         star.GetComponent<ui::RectTransform>()->SetAnchors(at, at).SetSizeDelta({size, size});
         star.AddComponent<ui::Image>(ui::Color{255, 244, 200, 255}, false).SetCornerRadius(size / 2);
         auto& blink = star.AddComponent<OnlineMapBlinkingStar>();

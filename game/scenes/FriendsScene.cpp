@@ -37,9 +37,9 @@ FriendUIScript& BuildCard(GameObject& card) {
     band.GetComponent<ui::RectTransform>()->Stretch(0, 6, 0, 6);
     band.GetComponent<ui::Image>()->SetRaycastTarget(false);
 
-    script.Image = H(SocialListWidgets::Avatar(band, kAvatar, 14 + kAvatar / 2 + 3));
+    script.Image = H(SocialListWidgets::Avatar(band, kAvatar, 16));
 
-    constexpr float textRight = 14 + kAvatar + 6 + 16;
+    constexpr float textRight = 16 + kAvatar + 6 + 16;
     auto& name = Widgets::Label(band, "Fullname", "", style::kFontBody, style::kText);
     name.SetBold(true).SetAlignment(ui::HAlign::Right, ui::VAlign::Middle);
     name.Owner().GetComponent<ui::RectTransform>()->SetAnchors({0, 0.5f}, {1, 1}).SetOffsetMin({190, 0});
@@ -61,12 +61,12 @@ FriendUIScript& BuildCard(GameObject& card) {
     });
     challenge.Owner().GetComponent<ui::RectTransform>()->Place({0, 0.5f}, {150, 54}, {16, 18}).SetPivot({0, 0.5f});
     script.ChallangeButton = H(challenge);
-    auto& invite = MenuWidgets::ActionButton(band, "SendFacebookNotification", "دعوة عبر الفيسبوك", kFacebookBlue,
+    auto& invite = MenuWidgets::ActionButton(band, "SendFacebookNotification", "دعوة", kFacebookBlue,
                                              [self] {
                                                  if (auto* c = self.Get()) c->SendFacebookNotification();
                                              },
-                                             style::kFontSmall - 4);
-    invite.Owner().GetComponent<ui::RectTransform>()->Place({0, 0.5f}, {150, 34}, {16, -30}).SetPivot({0, 0.5f});
+                                             style::kFontSmall);
+    invite.Owner().GetComponent<ui::RectTransform>()->Place({0, 0.5f}, {150, 38}, {16, -30}).SetPivot({0, 0.5f});
     return script;
 }
 

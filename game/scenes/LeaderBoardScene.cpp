@@ -48,11 +48,11 @@ void BuildRow(GameObject& row) {
     order.Owner().GetComponent<ui::RectTransform>()->Stretch();
     item.OrderText = H(order);
 
-    item.Image = H(SocialListWidgets::Avatar(band, kAvatar, 88 + kAvatar / 2));
+    item.Image = H(SocialListWidgets::Avatar(band, kAvatar, 88));
 
     auto& name = Widgets::Label(band, "Fullname", "", style::kFontBody, style::kText);
     name.SetAlignment(ui::HAlign::Right, ui::VAlign::Middle);
-    name.Owner().GetComponent<ui::RectTransform>()->Stretch(130, 0, 88 + kAvatar + 18, 0);
+    name.Owner().GetComponent<ui::RectTransform>()->Stretch(130, 0, 88 + kAvatar + 6 + 16, 0);
     item.Fullname = H(name);
 
     auto& score = Widgets::Label(band, "PersonalScoreText", "0", style::kFontHeading, style::kGold);
@@ -93,6 +93,10 @@ void LeaderBoardScene::Build(engine::Scene& scene) {
     auto& list = scroll.Owner().AddComponent<ui::RecyclingList>();
     list.SetRowHeight(kRowHeight).SetRowBuilder(&BuildRow);
     board.ListView = H(list);
+    auto& empty = MenuWidgets::Line(panel, "NoRowsObject", "لا توجد أرقام قياسية بعد، كن أول المتصدرين", kListTop + 120,
+                                    100, style::kFontBody, style::kTextMuted);
+    empty.Owner().SetActive(false);
+    board.NoRowsObject = empty.Owner().GetHandle();
 
     // The panel is the scene: closing it (its button or the back key) goes home.
     board.OnPanelHidden.Add([] { SceneLoader::GoToMainScene(); }, board);

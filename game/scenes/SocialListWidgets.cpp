@@ -10,13 +10,14 @@ namespace ui = engine::ui;
 namespace style = engine::ui::style;
 
 ui::Image& SocialListWidgets::Avatar(engine::GameObject& parent, float size, float right) {
-    auto& ring = Widgets::Panel(parent, "AvatarRing", style::kGold, size / 2 + 3);
+    // A gold frame around the picture, as the header frames the player's own.
+    auto& ring = Widgets::Panel(parent, "AvatarRing", style::kGold, 10);
     ring.GetComponent<ui::RectTransform>()->Place({1, 0.5f}, {size + 6, size + 6}, {-right, 0});
     ring.GetComponent<ui::Image>()->SetRaycastTarget(false);
     auto& face = Widgets::Rect(ring, "Image");
     face.GetComponent<ui::RectTransform>()->Stretch(3, 3, 3, 3);
     auto& image = face.AddComponent<ui::Image>();
-    image.SetPicture(Widgets::AvatarPicture()).SetCornerRadius(size / 2).SetRaycastTarget(false);
+    image.SetPicture(Widgets::AvatarPicture()).SetCornerRadius(8).SetRaycastTarget(false);
     return image;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Widget recipes shared by the friends and leaderboard screens: a round player picture,
+// Widget recipes shared by the friends and leaderboard screens: a framed player picture,
 // a scrolling viewport with its content, and a screen title with a small help or close
 // button beside it.
 #include <functional>
@@ -14,7 +14,7 @@ class SocialListWidgets {
 public:
     SocialListWidgets() = delete;
 
-    // A round picture of size × size at the right edge of parent, inset by right; it
+    // A framed picture of size × size at the right edge of parent, inset by right; it
     // shows the game's default face until a picture is loaded into it.
     static engine::ui::Image& Avatar(engine::GameObject& parent, float size, float right);
     // A clipped viewport filling parent below top (and above bottom), with its content.
