@@ -1,6 +1,8 @@
 #pragma once
 // One visible row of the leaderboard: the player's rank, picture, name and record. The
 // list view reuses the widget for other rows as the player scrolls.
+#include <string>
+
 #include "engine/Component.h"
 #include "engine/Handle.h"
 #include "engine/ui/Image.h"
@@ -19,4 +21,8 @@ public:
     engine::Handle<engine::ui::Image> Band;
 
     void Draw(const Tovaro::BaaS::LeaderBoardDataRow& row);
+
+private:
+    std::string avatarUrl_;  // the picture the row shows or is loading
+    bool hasAvatar_ = false;
 };
