@@ -4,6 +4,7 @@
 // visual order, line by line, and is right-aligned unless told otherwise. With wrapping
 // on, lines are broken at spaces to fit the rectangle before they are shaped.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Inspectable.h"
@@ -48,8 +49,9 @@ public:
 
 private:
     bool ShouldShape() const;
-    std::string ShapeLine(std::string_view logicalLine) const;
+    std::string ShapeLine(std::string_view logicalLine, bool shape) const;
     void Reshape(Painter* painter, float width) const;
+    void Wrap(std::string_view paragraph, bool shape, Painter& painter, float width) const;
 
     std::string logical_;
     TextLook look_;

@@ -2,11 +2,11 @@
 
 #include <charconv>
 
-#include "game/friends/FriendChallengeLink.h"
 #include "game/friends/FriendsSceneManage.h"
 #include "game/shell/GameManagerScript.h"
 #include "game/shell/GameSession.h"
 #include "game/shell/PermanentObjects.h"
+#include "game/social/ChallengesScript.h"
 #include "game/ui/DialogsUI.h"
 #include "modules/baas/API.h"
 #include "modules/social/SocialsManager.h"
@@ -138,7 +138,7 @@ engine::Task<> FriendUIScript::CheckForChallenegeResponse() {
                                                 session->GotChallengerData->Id == std::to_string(Id)) {
         const Tovaro::BaaS::player challenger = *session->GotChallengerData;
         veiled_ = false;  // the way into the match lifts it
-        FriendChallengeLink::GoToFriendChallenge(challenger);
+        ChallengesScript::GoToFriendChallenge(challenger);
         co_return;
     }
     co_await engine::Wait(ResponsePollSeconds);
@@ -164,7 +164,7 @@ void FriendUIScript::OnChallengeResponseResult(const Tovaro::BaaS::GetPlayerChal
         noAnswer = true;
     } else if (result.Status == "accept") {
         veiled_ = false;  // the way into the match lifts it
-        FriendChallengeLink::GoToFriendChallenge(Opponent);
+        ChallengesScript::GoToFriendChallenge(Opponent);
         Log::Info("accepted");
     } else if (result.Status == "reject") {
         ShowRejection("تم رفض طلب التحدي هذه المرة, يمكنك المحاولة مرةً أخرى");

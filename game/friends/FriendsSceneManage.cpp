@@ -6,11 +6,11 @@
 
 #include "engine/Engine.h"
 #include "engine/SceneManager.h"
-#include "game/friends/FriendChallengeLink.h"
 #include "game/friends/FriendUIScript.h"
 #include "game/shell/GameManagerScript.h"
 #include "game/shell/PermanentObjects.h"
 #include "game/shell/SceneLoader.h"
+#include "game/social/ChallengesScript.h"
 #include "game/ui/BackButtonPress.h"
 #include "game/ui/DialogsUI.h"
 #include "modules/baas/API.h"
@@ -72,7 +72,7 @@ void FriendsSceneManage::Start() {
     SetActive(NoFriendsFoundObject, false);
     SetActive(FriendsListObject, false);
     GetFriends();
-    FriendChallengeLink::StartCheckingForChallenges(1);
+    if (auto* poller = ChallengesScript::Instance()) poller->StartCheckingForChallenges(1);
 }
 
 void FriendsSceneManage::GetFriends() {

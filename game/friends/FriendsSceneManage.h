@@ -11,7 +11,7 @@
 #include "engine/Task.h"
 #include "engine/ui/Geometry.h"
 #include "engine/ui/RectTransform.h"
-#include "game/friends/FriendsChallengeTypePanel.h"
+#include "game/social/FriendsChallangeTypeUI.h"
 #include "modules/baas/SocialRecords.h"
 
 class FriendsSceneManage : public engine::Component {
@@ -39,7 +39,7 @@ public:
     int GetFriendsTrials = 0;
     // The challenge type chosen last (true = double).
     bool AskingDoubleChallenge = false;
-    engine::Handle<FriendsChallengeTypePanel> ChallengeTypePanel;
+    engine::Handle<FriendsChallangeTypeUI> ChallengeTypePanel;
 
     void GetFriends();
     void onGotFriends(const Tovaro::BaaS::GetFriendsResult& result);

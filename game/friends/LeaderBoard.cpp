@@ -3,8 +3,10 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "engine/Input.h"
 #include "game/friends/LeaderBoardDataManager.h"
 #include "game/friends/LeaderBoardRowItem.h"
+#include "game/map/MapProgress.h"
 #include "game/shell/GameManagerScript.h"
 #include "game/shell/PermanentObjects.h"
 #include "modules/baas/API.h"
@@ -32,6 +34,13 @@ void LeaderBoard::Start() {
     } else if (auto* game = GameManagerScript::Instance.Get()) {
         login_ = game->OnPlayerLogin.Add([this] { OnPlayerLogin(); });
     }
+    // Developer key (with --developer-keys): releasing the left Shift key fetches the next page.
+    if (MapProgress::Of(GetEngine()).DeveloperKeys)
+        GetEngine().GetInput().OnKey.Add(
+            [this](const engine::KeyEvent& key) {
+                if (!key.down && key.key == engine::Key::LeftShift) GetLeaderBoardList();
+            },
+            *this);
     // The panel is a scene of its own: entering the scene opens it.
     ShowPanel();
 }

@@ -5,10 +5,11 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Style.h"
 #include "game/friends/FriendUIScript.h"
-#include "game/friends/FriendsChallengeTypePanel.h"
 #include "game/friends/FriendsSceneManage.h"
 #include "game/scenes/MenuWidgets.h"
 #include "game/scenes/SocialListWidgets.h"
+#include "game/social/ChallengesScript.h"
+#include "game/social/FriendsChallangeTypeUI.h"
 #include "game/ui/Widgets.h"
 
 namespace ui = engine::ui;
@@ -21,7 +22,6 @@ constexpr float kCardHeight = 124;
 constexpr float kAvatar = 76;
 constexpr float kListTop = 78;
 constexpr ui::Color kFacebookBlue{59, 89, 152, 255};
-constexpr ui::Color kDouble{140, 82, 210, 255};
 
 template <class T>
 engine::Handle<T> H(T& t) {
@@ -70,32 +70,6 @@ FriendUIScript& BuildCard(GameObject& card) {
     return script;
 }
 
-// The normal-or-double choice over a dimmed screen.
-FriendsChallengeTypePanel& ChoicePanel(GameObject& root) {
-    auto& veil = Widgets::Panel(root, "ChallengeTypePanel", style::kOverlay, 0);
-    veil.GetComponent<ui::RectTransform>()->Stretch();
-    auto& panel = veil.AddComponent<FriendsChallengeTypePanel>();
-    auto& box = Widgets::Panel(veil, "Box", style::kPanelDark);
-    box.GetComponent<ui::RectTransform>()->Place({0.5f, 0.5f}, {460, 330});
-    box.GetComponent<ui::Image>()->SetRaycastTarget(false);
-    MenuWidgets::Line(box, "ChallengeTypeTitle", "اختر نوع التحدي", 18, 50, style::kFontHeading, style::kGold)
-        .SetBold(true);
-    MenuWidgets::Line(box, "ChallengeTypeHint", "في التحدي المضاعف تتضاعف الدنانير للفائز والخاسر", 70, 60,
-                      style::kFontSmall, style::kTextMuted);
-    engine::Handle<FriendsChallengeTypePanel> self(&panel);
-    auto& normal = Widgets::Button(box, "NormalChallange", "تحدي عادي", style::kPrimary);
-    MenuWidgets::Cell(normal.Owner(), 150, 84, 0.5f, 1, 20);
-    auto& twice = Widgets::Button(box, "DoubleChallange", "تحدي مضاعف", kDouble);
-    MenuWidgets::Cell(twice.Owner(), 150, 84, 0, 0.5f, 20);
-    panel.NormalChallange = H(normal);
-    panel.DoubleChallange = H(twice);
-    auto& cancel = MenuWidgets::ActionButton(box, "CancelChallengeType", "إلغاء", style::kDanger, [self] {
-        if (auto* p = self.Get()) p->Hide();
-    }, style::kFontBody);
-    MenuWidgets::Band(cancel.Owner(), 250, 60, 140);
-    return panel;
-}
-
 }  // namespace
 
 void FriendsScene::Build(engine::Scene& scene) {
@@ -124,5 +98,14 @@ void FriendsScene::Build(engine::Scene& scene) {
     manager.CardHeight = kCardHeight;
     manager.FriendCardTemplate = &BuildCard;
 
-    manager.ChallengeTypePanel = H(ChoicePanel(root));
+    // Friends' challenges to the player are looked for here too.
+    root.AddComponent<ChallengesScript>();
+
+    auto& choice = FriendsChallangeTypeUI::Build(root);
+    engine::Handle<FriendsChallangeTypeUI> panel(&choice);
+    if (auto* box = choice.Owner().FindChild("ChallangeTypePanel"))
+        SocialListWidgets::CornerButton(*box, "CancelChallengeType", "×", [panel] {
+            if (auto* p = panel.Get()) p->Hide();
+        });
+    manager.ChallengeTypePanel = H(choice);
 }

@@ -50,6 +50,7 @@ protected:
         std::string account;  // the sandbox account's id
     };
     Player a, b;
+    static inline int runs = 0;
 
     void SetUp() override {
         ASSERT_TRUE(backend);
@@ -122,8 +123,10 @@ protected:
 
     // Both log in, become friends by the operator's command, and A challenges B.
     void ChallengeFromTheFriendsScene() {
-        ASSERT_NO_FATAL_FAILURE(Launch(a, "سارة"));
-        ASSERT_NO_FATAL_FAILURE(Launch(b, "منى"));
+        // Names of this test's own: the suite's tests share one sandbox.
+        const std::string run = std::to_string(++runs);
+        ASSERT_NO_FATAL_FAILURE(Launch(a, "سارة " + run));
+        ASSERT_NO_FATAL_FAILURE(Launch(b, "منى " + run));
         EXPECT_EQ(Operator("sandbox friend add " + a.account + " " + b.account + " --data " + backend.DataDir().string()),
                   "");
         auto& g = *a.game;
@@ -154,14 +157,7 @@ protected:
     }
 };
 
-TEST_F(FriendsEndToEnd, SandboxFriendsSeeEachOtherAndAChallengeWaitsForTheAnswer) {
-    ASSERT_NO_FATAL_FAILURE(ChallengeFromTheFriendsScene());
-    EXPECT_EQ(a.game->Must("scene").value("scene", ""), "friends");
-}
-
-// B's side needs the home screen's challenge poller and its dialog, which this build
-// does not have yet: enabled once they are part of it.
-TEST_F(FriendsEndToEnd, DISABLED_BAcceptsAndBothEnterTheOnlineChallenge) {
+TEST_F(FriendsEndToEnd, BAcceptsAndBothEnterTheOnlineChallenge) {
     ASSERT_NO_FATAL_FAILURE(BSeesTheChallenge());
     ASSERT_OK(b.game->Must("tap PermanentDialogs/Confirm/ForeGround/GreenButton"));
     // B goes straight in; A's next question about the answer (at most 5 s on) finds it
@@ -170,7 +166,7 @@ TEST_F(FriendsEndToEnd, DISABLED_BAcceptsAndBothEnterTheOnlineChallenge) {
     EXPECT_TRUE(EntersTheOnlineChallenge(*a.game));
 }
 
-TEST_F(FriendsEndToEnd, DISABLED_BRejectsAndASeesTheRejection) {
+TEST_F(FriendsEndToEnd, BRejectsAndASeesTheRejection) {
     ASSERT_NO_FATAL_FAILURE(BSeesTheChallenge());
     ASSERT_OK(b.game->Must("tap PermanentDialogs/Confirm/ForeGround/RedButton"));
     EXPECT_TRUE(WaitForText(*a.game, "PermanentDialogs/Confirm/ForeGround/BodyText",

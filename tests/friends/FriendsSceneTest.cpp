@@ -158,9 +158,9 @@ TEST_F(FriendsSceneTest, ADoubleChallengePendingThriceThenAcceptedEntersTheMatch
     Open();
     ASSERT_TRUE(Pump([&] { return Card(huda) != nullptr; }));
     Press("ChallangeButton");
-    ASSERT_TRUE(Find("ChallengeTypePanel"));
+    ASSERT_TRUE(Find("FriendsChallangeType"));
     Press("DoubleChallange");
-    EXPECT_FALSE(Find("ChallengeTypePanel"));
+    EXPECT_FALSE(Find("FriendsChallangeType"));
     EXPECT_EQ(GameSession::Of(Engine()).PrizeMultiplyFactor, 2) << "set before the request goes";
     EXPECT_TRUE(Veiled());
     ASSERT_TRUE(Pump([&] { return StatusAt(Me(), huda) == "pending"; }, 200, 0.05));
@@ -315,7 +315,7 @@ TEST_F(FriendsSceneTest, AnAbsentFriendIsOfferedAnAlertWhichSaysWhyItFailed) {
     card.Opponent.isAvailable = false;
     card.SendChallenge();
     EXPECT_FALSE(Confirm().IsShown());
-    EXPECT_FALSE(Find("ChallengeTypePanel"));
+    EXPECT_FALSE(Find("FriendsChallangeType"));
 }
 
 TEST_F(FriendsSceneTest, AFriendWhoChallengedUsTooIsJoinedAtOnce) {

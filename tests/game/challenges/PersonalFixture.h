@@ -73,7 +73,6 @@ protected:
         PermanentObjects::ShouldShowConfirmOnButtonsClick = false;
         QuizManager::QuestionsQueue.clear();
         QuizManager::CurrentQuestion = {};
-        MainSceneManager::StartCheckingForChallenges = nullptr;
         MainSceneManager::SetPrizeMultiplyFactor = nullptr;
 
         InventoryInitializer::init();
