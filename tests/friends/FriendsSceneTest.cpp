@@ -309,6 +309,15 @@ TEST_F(FriendsSceneTest, AnAbsentFriendIsOfferedAnAlertWhichSaysWhyItFailed) {
     EXPECT_EQ(Body(Info()), DisplayText::SplitIntoLines(
                                 "حدثت مشكلة أثناء تنبيه صديقك، إما أنه قام بتعطيل التنبيهات، أو أنه أزال اللعبة من الجهاز", 25));
 
+    // An available friend's challenge can be called off at the type panel.
+    DialogsUI::Instance->HideAll();
+    card.Opponent.isOnline = card.Opponent.isAvailable = true;
+    card.SendChallenge();
+    ASSERT_TRUE(Find("FriendsChallangeType"));
+    Press("CancelChallengeType");
+    EXPECT_FALSE(Find("FriendsChallangeType"));
+    EXPECT_FALSE(Veiled());
+
     // A busy friend is not challenged at all.
     DialogsUI::Instance->HideAll();
     card.Opponent.isOnline = true;

@@ -7,6 +7,7 @@
 #include "game/friends/LeaderBoard.h"
 #include "game/friends/LeaderBoardDataManager.h"
 #include "game/friends/LeaderBoardRowItem.h"
+#include "game/map/MapProgress.h"
 #include "network/Game.h"
 
 namespace {
@@ -94,6 +95,16 @@ TEST_F(LeaderBoardTest, ScrollingBackAndForthNearTheEndWithinASecondAsksOnce) {
     ASSERT_TRUE(Pump([&] { return Data().TotalDataCount() == 2 * LeaderBoard::PageSize; }, 200, 0.02));
     Run(0.3, 0.05);
     EXPECT_EQ(Board().Page, 3) << "one request for the one approach to the end";
+    ExpectRowsInOrder();
+}
+
+TEST_F(LeaderBoardTest, WithDeveloperKeysReleasingLeftShiftFetchesTheNextPage) {
+    MapProgress::Of(Engine()).DeveloperKeys = true;
+    Open();
+    ASSERT_TRUE(Pump([&] { return Data().TotalDataCount() == LeaderBoard::PageSize; }));
+    Engine().GetInput().FeedKey({engine::Key::LeftShift, true, {}});
+    Engine().GetInput().FeedKey({engine::Key::LeftShift, false, {}});
+    ASSERT_TRUE(Pump([&] { return Data().TotalDataCount() == 2 * LeaderBoard::PageSize; }, 200, 0.02));
     ExpectRowsInOrder();
 }
 
