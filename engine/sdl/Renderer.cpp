@@ -595,6 +595,15 @@ ImageLoad Renderer::LoadImage(std::span<const std::byte> bytes) {
     return AdoptSurface(surface, what);
 }
 
+ImageLoad Renderer::LoadOwnArt(std::span<const std::byte> bytes) {
+    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+        return ImageLoad{{}, "Could not draw the game's own picture: " + std::to_string(bytes.size()) + " bytes"};
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_Surface* surface = rw != nullptr ? IMG_Load_RW(rw, 1) : nullptr;
+    return AdoptSurface(surface, "of the game's own picture");
+}
+
 void Renderer::ReleaseImage(const Image& image) {
     images_.erase(image.id);
 }

@@ -109,6 +109,8 @@ public:
     ImageLoad LoadImage(const std::filesystem::path& file);
     // Pictures downloaded into memory (PNG, JPEG).
     ImageLoad LoadImage(std::span<const std::byte> bytes);
+    // Pictures the game drew itself (SVG text, bitmaps made in code), in any format SDL_image reads.
+    ImageLoad LoadOwnArt(std::span<const std::byte> bytes);
     void ReleaseImage(const Image& image);
 
     std::optional<Frame> ReadFrame();

@@ -16,6 +16,12 @@ Picture Picture::FromBytes(std::span<const std::byte> bytes) {
     return p;
 }
 
+Picture Picture::FromOwnArt(std::span<const std::byte> bytes) {
+    Picture p = FromBytes(bytes);
+    p.source_->ownArt = true;
+    return p;
+}
+
 const std::filesystem::path& Picture::File() const {
     static const std::filesystem::path none;
     return source_ ? source_->file : none;

@@ -124,7 +124,7 @@ const std::array<CastlePalette, 5> kCastlePalettes{{
 
 Picture MapArt::FromSvg(const std::string& svg) {
     const auto* bytes = reinterpret_cast<const std::byte*>(svg.data());
-    return Picture::FromBytes({bytes, svg.size()});
+    return Picture::FromOwnArt({bytes, svg.size()});
 }
 
 Vec2 MapArt::NodePosition(int m) {

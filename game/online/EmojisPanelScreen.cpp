@@ -47,11 +47,11 @@ EmojisCloudUI& EmojisPanelScreen::Cloud(GameObject& card, const char* name, bool
         .SetPicture(OnlineArt::Get(tailRight ? OnlineArt::CloudRight : OnlineArt::CloudLeft));
     auto& anim = cloud.AddComponent<ui::ClipPlayer>("Pop");
     // The cloud's body is below its tail: 34 of its 150 units from the top.
-    auto& picture = Widgets::Rect(cloud, "EmojiImage");
+    auto& picture = Widgets::Rect(cloud, std::string(name) + "Emoji");
     picture.GetComponent<ui::RectTransform>()->Stretch(20, 14, 20, 40);
     auto& image = picture.AddComponent<ui::Image>(ui::Color{255, 255, 255, 255}, false);
     image.SetPreserveAspect(true);
-    auto& text = Widgets::Label(cloud, "EmojiText", "", style::kFontBody, style::kOptionText);
+    auto& text = Widgets::Label(cloud, std::string(name) + "Text", "", style::kFontBody, style::kOptionText);
     text.SetBold(true).SetAlignment(ui::HAlign::Center, ui::VAlign::Middle).SetWrap(true);
     text.Owner().GetComponent<ui::RectTransform>()->Stretch(14, 10, 14, 36);
 
@@ -82,7 +82,7 @@ EmojisPanelParts EmojisPanelScreen::Build(GameObject& parent, GameObject& myCard
     auto& emojiButton = BarButton(bar, "ClickedOnEmojisIcon", 0, [self] {
         if (auto* b = self.Get()) b->ClickedOnEmojisIcon();
     });
-    auto& face = Widgets::Rect(emojiButton.Owner(), "Icon");
+    auto& face = Widgets::Rect(emojiButton.Owner(), "EmojisIconFace");
     face.GetComponent<ui::RectTransform>()->Stretch(10, 10, 10, 10);
     face.AddComponent<ui::Image>(ui::Color{255, 255, 255, 255}, false)
         .SetPicture(OnlineArt::Emoji(NameOf(EmojisEnum::BigSmile)))
@@ -90,12 +90,12 @@ EmojisPanelParts EmojisPanelScreen::Build(GameObject& parent, GameObject& myCard
     auto& messageButton = BarButton(bar, "ClickedOnMessageIcon", kBarButton + 12, [self] {
         if (auto* b = self.Get()) b->ClickedOnMessageIcon();
     });
-    auto& bubble = Widgets::Rect(messageButton.Owner(), "Icon");
+    auto& bubble = Widgets::Rect(messageButton.Owner(), "MessageIconBubble");
     bubble.GetComponent<ui::RectTransform>()->Stretch(8, 8, 8, 6);
     bubble.AddComponent<ui::Image>(ui::Color{255, 255, 255, 255}, false)
         .SetPicture(OnlineArt::Get(OnlineArt::CloudRight))
         .SetPreserveAspect(true);
-    auto& dots = Widgets::Label(bubble, "Dots", "...", style::kFontBody, style::kOptionText);
+    auto& dots = Widgets::Label(bubble, "MessageIconDots", "...", style::kFontBody, style::kOptionText);
     dots.SetBold(true).SetAlignment(ui::HAlign::Center, ui::VAlign::Middle);
     dots.Owner().GetComponent<ui::RectTransform>()->Stretch(0, 0, 0, 8);
 

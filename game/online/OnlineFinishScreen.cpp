@@ -67,7 +67,7 @@ Card PlayerCard(GameObject& content, const std::string& name, float from, float 
     auto& ground = Widgets::Panel(frame, name + "Ground", style::kPanelDark, 64);
     ground.GetComponent<ui::RectTransform>()->Stretch(6, 6, 6, 6);
     ground.GetComponent<ui::Image>()->SetRaycastTarget(false);
-    auto& image = Picture(frame, "Image", Widgets::AvatarPicture());
+    auto& image = Picture(frame, name + "Image", Widgets::AvatarPicture());
     image.SetCornerRadius(64);
     image.Owner().GetComponent<ui::RectTransform>()->Stretch(6, 6, 6, 6);
 
@@ -75,17 +75,18 @@ Card PlayerCard(GameObject& content, const std::string& name, float from, float 
     crown.Owner().GetComponent<ui::RectTransform>()->Place({0.5f, 1}, {96, 72}, {0, 30}).SetPivot({0.5f, 1});
     card.mark = &crown.Owner();
 
-    auto& playerName = Widgets::Label(panel, "Name", "", style::kFontBody, style::kText);
+    auto& playerName = Widgets::Label(panel, name + "Name", "", style::kFontBody, style::kText);
     playerName.SetBold(true).SetAlignment(ui::HAlign::Center, ui::VAlign::Middle);
     MenuWidgets::Band(playerName.Owner(), 186, 44, 10);
 
     auto& pill = Widgets::Panel(panel, name + "CoinsPill", kCounter, 26);
     MenuWidgets::Band(pill, 238, 52, 22);
     pill.GetComponent<ui::Image>()->SetRaycastTarget(false);
-    auto& coins = Widgets::Label(pill, right ? "PlayerCoins" : "OpponentCoins", "", style::kFontHeading, style::kText);
+    const std::string coinsName = right ? "PlayerCoins" : "OpponentCoins";
+    auto& coins = Widgets::Label(pill, coinsName, "", style::kFontHeading, style::kText);
     coins.SetBold(true).SetAlignment(ui::HAlign::Center, ui::VAlign::Middle);
     coins.Owner().GetComponent<ui::RectTransform>()->Stretch(44, 0, 8, 0);
-    auto& coin = Picture(coins.Owner(), "Coin", OnlineArt::Get(OnlineArt::Coin));
+    auto& coin = Picture(coins.Owner(), coinsName + "Coin", OnlineArt::Get(OnlineArt::Coin));
     coin.Owner().GetComponent<ui::RectTransform>()->Place({0, 0.5f}, {36, 36}, {-22, 0});
     coin.Owner().AddComponent<ui::ClipPlayer>();
     card.coins = &coins;

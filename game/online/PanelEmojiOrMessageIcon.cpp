@@ -30,7 +30,7 @@ PanelEmojiIcon& PanelEmojiIcon::Create(engine::GameObject& page, std::size_t ind
         ->Place({0.5f, 1}, {kEmojiCell - 8, kEmojiCell - 8}, {(1 - column) * kEmojiCell, -row * kEmojiCell - 4})
         .SetPivot({0.5f, 1});
     auto& button = cell.AddComponent<ui::Button>();
-    auto& picture = Widgets::Rect(cell, "Image");
+    auto& picture = Widgets::Rect(cell, cell.Name() + "Image");
     picture.GetComponent<ui::RectTransform>()->Place({0.5f, 0.5f}, {kEmojiSize, kEmojiSize});
     auto& image = picture.AddComponent<ui::Image>(ui::Color{255, 255, 255, 255}, false);
     image.SetPicture(definition.Sprite).SetPreserveAspect(true);

@@ -19,11 +19,11 @@ ChallengerUIScript& ChallengerUIScript::Build(engine::GameObject& parent) {
     auto& ground = Widgets::Panel(frame, "ChallengerGround", style::kPanel, 36);
     ground.GetComponent<ui::RectTransform>()->Stretch(4, 4, 4, 4);
     ground.GetComponent<ui::Image>()->SetRaycastTarget(false);
-    auto& picture = Widgets::Rect(frame, "Image");
+    auto& picture = Widgets::Rect(frame, "ChallengerImage");
     picture.GetComponent<ui::RectTransform>()->Stretch(4, 4, 4, 4);
     auto& image = picture.AddComponent<ui::Image>(ui::Color{255, 255, 255, 255}, false);
     image.SetPicture(Widgets::AvatarPicture()).SetPreserveAspect(true).SetCornerRadius(36);
-    auto& name = Widgets::Label(card, "Name", "", style::kFontHeading, style::kText);
+    auto& name = Widgets::Label(card, "ChallengerName", "", style::kFontHeading, style::kText);
     name.SetBold(true).SetAlignment(ui::HAlign::Right, ui::VAlign::Middle);
     name.Owner().GetComponent<ui::RectTransform>()->Stretch(16, 0, 104, 0);
 

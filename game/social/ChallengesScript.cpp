@@ -29,9 +29,11 @@ void ChallengesScript::StartCheckingForChallenges(int delay) {
 engine::Task<> ChallengesScript::CheckForChallenges(int delay) {
     GameManagerScript::Session().GotChallengerData.reset();
     co_await engine::Wait(delay);
+    // Bound to this poller, which dies with its scene: a reply after the player left the
+    // scene is dropped, which ends the polling. (Binding the request to the active scene
+    // instead would drop the replies of the main scene's first checks at start-up, made
+    // while the intro scene is still the active one, and end the polling for good.)
     Tovaro::BaaS::CheckForSomeChallangeRequest request;
-    // Bound to the scene: a reply after the player left it is dropped, which ends polling.
-    request.SceneBased = true;
     engine::Handle<ChallengesScript> self(this);
     API::CheckForSomeChallange(request, [self](const Tovaro::BaaS::CheckForSomeChallangeResult& result) {
         if (auto* poller = self.Get()) poller->OnCheckForSomeChallange(result);

@@ -2,8 +2,8 @@
 // The friends' challenge poller of the main and friends scenes: it asks the backend
 // every 6 seconds whether a friend has challenged the player and, when one has, shows
 // the challenge dialog with the challenger's card (accept goes into the match, reject
-// answers the friend and polling goes on). The check is bound to the scene, so leaving
-// the scene ends the polling; the scene that opens next starts its own.
+// answers the friend and polling goes on). The poller lives in its scene, so leaving the
+// scene ends the polling (a late reply is dropped); the scene that opens next starts its own.
 #include <optional>
 
 #include "engine/Component.h"

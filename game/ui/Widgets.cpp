@@ -111,5 +111,5 @@ Picture Widgets::AvatarPicture() {
             bmp.push_back(std::byte(px.a));
         }
     }
-    return Picture::FromBytes(bmp);
+    return Picture::FromOwnArt(bmp);
 }

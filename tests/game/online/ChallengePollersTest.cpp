@@ -130,4 +130,21 @@ TEST_F(ChallengePollers, TheReplayPollerLeavesTheFriendsDialogForTheSameChalleng
     EXPECT_EQ(Title(Confirm()), ChallengesScript::DoubleTitle);
 }
 
+// At start-up the main scene is loaded beside the intro scene, which is still the active
+// one when the poller's first check goes out; the intro going away meanwhile does not
+// lose the answer, so the polling goes on.
+TEST_F(ChallengePollers, TheMainScenesFirstCheckSurvivesTheIntroGoingAway) {
+    Engine().Scenes().LoadSceneAdditive(SceneLoader::Main);
+    Engine().Step(0);
+    Engine().Step(0);
+    ASSERT_EQ(Scene(), "empty") << "the scene beside it stays the active one";
+    Challenge(rival, me, false);
+    ChallengesScript::Instance()->StartCheckingForChallenges(1);
+    ASSERT_TRUE(RunUntil([] { return platform::HttpClient::Default().Running() > 0; }, 2, 0.05));
+    Engine().Scenes().SetActiveScene(SceneLoader::Main);
+    Engine().Scenes().UnloadScene("empty");
+    ASSERT_TRUE(RunUntil([&] { return Confirm().IsShown(); }, 2));
+    EXPECT_EQ(Title(Confirm()), ChallengesScript::NormalTitle);
+}
+
 }  // namespace

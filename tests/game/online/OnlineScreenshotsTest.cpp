@@ -1,6 +1,7 @@
 // The online result screen, the emoji panel with both clouds and the challenge dialog
-// drawn headless at phone size. Each picture goes to $QILAA_SCREENSHOT_DIR when it is
-// set (to look at), else to the test's own folder.
+// drawn headless at phone size, their widgets named once each for the automation driver.
+// Each picture goes to $QILAA_SCREENSHOT_DIR when it is set (to look at), else to the
+// test's own folder.
 #include <cstdlib>
 
 #include "game/online/EmojisAndMessagesPanelUI.h"
@@ -41,6 +42,7 @@ protected:
 TEST_F(OnlineScreenshots, ResultScreensPanelAndChallengeDialog) {
     ShowResult(7, 3, 4, 6, false);
     Shoot("won");
+    EXPECT_EQ(RepeatedNames(), std::vector<std::string>{}) << "the driver finds every widget by its name";
     ShowResult(3, 7, 8, 2, true);
     Shoot("lost_map");
 
@@ -51,6 +53,7 @@ TEST_F(OnlineScreenshots, ResultScreensPanelAndChallengeDialog) {
     EmojisAndMessagesPanelUI::Instance()->ShowCloudForMessage(MessagesEnum::GoodGame, false);
     Run(0.5);
     Shoot("emojis");
+    EXPECT_EQ(RepeatedNames(), std::vector<std::string>{});
     EmojisAndMessagesPanelUI::Instance()->HidePanel();
     Press("ClickedOnMessageIcon");
     Shoot("messages");
