@@ -24,7 +24,7 @@ ui::Image& SocialListWidgets::Avatar(engine::GameObject& parent, float size, flo
 ui::ScrollView& SocialListWidgets::ScrollArea(engine::GameObject& parent, const std::string& name, float top,
                                               float bottom) {
     auto& viewport = Widgets::Rect(parent, name);
-    viewport.GetComponent<ui::RectTransform>()->Stretch(style::kMargin - 8, bottom, style::kMargin - 8, top);
+    viewport.GetComponent<ui::RectTransform>()->Stretch(style::kMargin, bottom, style::kMargin, top);
     auto& scroll = viewport.AddComponent<ui::ScrollView>();
     scroll.SetWheelStep(90);
     auto& content = Widgets::Rect(viewport, "Content");

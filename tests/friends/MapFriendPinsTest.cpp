@@ -2,6 +2,8 @@
 // 50-second cache across visits, nothing without a social login, and the star field.
 #include "FriendsFixture.h"
 
+#include <cstdlib>
+
 #include "game/map/MapFriendPinsManager.h"
 #include "game/map/MapNode.h"
 #include "game/map/MapProgress.h"
@@ -65,6 +67,13 @@ TEST_F(MapFriendPinsTest, FiveFriendsOnANodeGetThreePinsAndAPlusTwoBadge) {
     EXPECT_EQ(friends->ExtraHiddenPins, 2);
     EXPECT_TRUE(friends->TooMuchFriendsObject->ActiveSelf());
     EXPECT_EQ(friends->TooMuchFriendsObjectText->Logical(), "+2");
+    // The picture, to look at: $QILAA_SCREENSHOT_DIR when set, else the test's folder.
+    const char* dir = std::getenv("QILAA_SCREENSHOT_DIR");
+    auto& scroll = *MapProgress::Of(Engine()).MapView->ScrollRect;  // page 2 in sight
+    scroll.SetNormalizedPosition(1200 / scroll.MaxOffset());
+    Run(0.5);
+    fe->Step(1.0 / 60);
+    EXPECT_TRUE(fe->SaveScreenshot((dir && *dir ? std::filesystem::path(dir) : Dir()) / "map-friend-pins.png").ok());
     // Without a stored node a friend stands at the start; an unknown node places nothing.
     EXPECT_EQ(PinXs(Node("node_1_1")), std::vector<float>{25});
     EXPECT_EQ(Pins().PlayersData->at(5).Data.castle_node, "node_1_1");
