@@ -3,6 +3,7 @@
 #include <charconv>
 #include <string>
 
+#include "engine/GameObject.h"
 #include "engine/ui/Style.h"
 #include "game/shell/GameManagerScript.h"
 #include "network/Game.h"
@@ -29,6 +30,12 @@ void LeaderBoardRowItem::Draw(const Tovaro::BaaS::LeaderBoardDataRow& row) {
         band->SetColor(Id != 0 && Id == NetworkHandler::Game::player.Id ? kOwnRow : engine::ui::style::kPanel);
     // A row scrolled back into sight with the same player keeps the picture it has.
     if (hasAvatar_ && avatarUrl_ == row.Player.Avatar) return;
+    if (hasAvatar_ && MakeImage)
+        if (auto* old = Image.Get(); old && old->Owner().Parent()) {
+            engine::GameObject& frame = *old->Owner().Parent();
+            old->Owner().Destroy();
+            Image = engine::Handle<engine::ui::Image>(&MakeImage(frame));
+        }
     hasAvatar_ = true;
     avatarUrl_ = row.Player.Avatar;
     if (auto* game = GameManagerScript::Instance.Get()) game->FillImageSpriteFromURL(Image, row.Player.Avatar);

@@ -1,6 +1,7 @@
 #pragma once
 // One visible row of the leaderboard: the player's rank, picture, name and record. The
 // list view reuses the widget for other rows as the player scrolls.
+#include <functional>
 #include <string>
 
 #include "engine/Component.h"
@@ -19,6 +20,9 @@ public:
     engine::Handle<engine::ui::Text> OrderText;
     // The band behind the row, tinted for the player's own row.
     engine::Handle<engine::ui::Image> Band;
+    // Makes a fresh picture under the avatar's frame. A row shown for another player gets
+    // a new one, so a picture still downloading for the player before lands nowhere.
+    std::function<engine::ui::Image&(engine::GameObject& frame)> MakeImage;
 
     void Draw(const Tovaro::BaaS::LeaderBoardDataRow& row);
 

@@ -49,6 +49,7 @@ void BuildRow(GameObject& row) {
     item.OrderText = H(order);
 
     item.Image = H(SocialListWidgets::Avatar(band, kAvatar, 88));
+    item.MakeImage = &SocialListWidgets::AvatarImage;
 
     auto& name = Widgets::Label(band, "Fullname", "", style::kFontBody, style::kText);
     name.SetAlignment(ui::HAlign::Right, ui::VAlign::Middle);

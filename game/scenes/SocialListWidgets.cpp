@@ -14,7 +14,11 @@ ui::Image& SocialListWidgets::Avatar(engine::GameObject& parent, float size, flo
     auto& ring = Widgets::Panel(parent, "AvatarRing", style::kGold, 10);
     ring.GetComponent<ui::RectTransform>()->Place({1, 0.5f}, {size + 6, size + 6}, {-right, 0});
     ring.GetComponent<ui::Image>()->SetRaycastTarget(false);
-    auto& face = Widgets::Rect(ring, "Image");
+    return AvatarImage(ring);
+}
+
+ui::Image& SocialListWidgets::AvatarImage(engine::GameObject& frame) {
+    auto& face = Widgets::Rect(frame, "Image");
     face.GetComponent<ui::RectTransform>()->Stretch(3, 3, 3, 3);
     auto& image = face.AddComponent<ui::Image>();
     image.SetPicture(Widgets::AvatarPicture()).SetCornerRadius(8).SetRaycastTarget(false);

@@ -17,6 +17,8 @@ public:
     // A framed picture of size × size at the right edge of parent, inset by right; it
     // shows the game's default face until a picture is loaded into it.
     static engine::ui::Image& Avatar(engine::GameObject& parent, float size, float right);
+    // The picture inside an avatar's frame (the default face until one is loaded).
+    static engine::ui::Image& AvatarImage(engine::GameObject& frame);
     // A clipped viewport filling parent below top (and above bottom), with its content.
     static engine::ui::ScrollView& ScrollArea(engine::GameObject& parent, const std::string& name, float top,
                                               float bottom);

@@ -50,6 +50,7 @@ TEST_F(LeaderBoardTest, ScrollingThroughAThousandPlayersFetchesPagesInOrderAndDr
     EXPECT_EQ(top->PersonalScore, 3 * kPlayers) << "the best record first";
 
     const auto viewport = List().Owner().GetComponent<engine::ui::RectTransform>()->ScreenRect();
+
     int pagesAsked = 1;
     for (int guard = 0; guard < 200 && Data().TotalDataCount() < kPlayers; ++guard) {
         const int before = Data().TotalDataCount();
@@ -69,6 +70,7 @@ TEST_F(LeaderBoardTest, ScrollingThroughAThousandPlayersFetchesPagesInOrderAndDr
     }
     ASSERT_GE(Data().TotalDataCount(), kPlayers);
     ExpectRowsInOrder();
+
     EXPECT_EQ(pagesAsked, (Data().TotalDataCount() + LeaderBoard::PageSize - 1) / LeaderBoard::PageSize);
     EXPECT_LE(List().ShownItemCount(), 10);
     EXPECT_LE(List().RowWidgetCount(), 10) << "a dozen widgets for a thousand rows";
@@ -106,6 +108,24 @@ TEST_F(LeaderBoardTest, WithDeveloperKeysReleasingLeftShiftFetchesTheNextPage) {
     Engine().GetInput().FeedKey({engine::Key::LeftShift, false, {}});
     ASSERT_TRUE(Pump([&] { return Data().TotalDataCount() == 2 * LeaderBoard::PageSize; }, 200, 0.02));
     ExpectRowsInOrder();
+}
+
+TEST_F(LeaderBoardTest, ARowWidgetShownForAnotherPlayerLoadsIntoAFreshPicture) {
+    Open();
+    ASSERT_TRUE(Pump([&] { return Data().TotalDataCount() == LeaderBoard::PageSize; }));
+    auto& item = *List().NewListItem().GetComponent<LeaderBoardRowItem>();
+    Tovaro::BaaS::LeaderBoardDataRow row = *Data().GetItemDataByIndex(0);
+    row.Player.Avatar = "http://127.0.0.1:1/first.png";  // a download that never ends well
+    item.Draw(row);
+    const engine::Handle<engine::ui::Image> first = item.Image;
+    item.Draw(row);
+    EXPECT_EQ(item.Image.Get(), first.Get()) << "the same player keeps the picture";
+    row.Player.Avatar = "http://127.0.0.1:1/second.png";
+    item.Draw(row);
+    Engine().Step(0);
+    EXPECT_FALSE(first) << "the first player's picture, and its download, are gone";
+    ASSERT_TRUE(item.Image);
+    EXPECT_EQ(item.Image->Owner().Parent()->Name(), "AvatarRing");
 }
 
 TEST_F(LeaderBoardTest, ShowingThePanelAgainShowsEachRowOnce) {
