@@ -345,8 +345,10 @@ void HttpListener::Stop() {
     beast::error_code ec;
     impl_->acceptor->close(ec);
     impl_->acceptor.reset();
-    // Each loop ends its connections as it goes (their coroutines leave the lists).
-    while (!impl_->workers.empty()) impl_->workers.pop_back();
+    // Each loop ends its connections as it goes (their coroutines leave the lists). The
+    // first loop goes first: its pending accept holds a socket made on another worker's
+    // loop, which must still exist when that accept is destroyed.
+    while (!impl_->workers.empty()) impl_->workers.erase(impl_->workers.begin());
     impl_.reset();
 }
 
