@@ -107,18 +107,33 @@ protected:
         ADD_FAILURE() << ref << " never showed \"" << expected << "\"";
         return false;
     }
-    // The match is entered: the online scene, or while this build has none the loader's
-    // refusal to enter it.
+    // The match is entered: the online scene.
     static bool EntersTheOnlineChallenge(e2e::GameProcess& g) {
         for (int i = 0; i < 60; ++i) {
             if (g.Must("scene").value("scene", "") == "online_challange") return true;
-            for (const auto& line : g.Must("logs").value("lines", json::array()))
-                if (line.get<std::string>().find("the scene \"online_challange\" is not part of this build") !=
-                    std::string::npos)
-                    return true;
             if (!g.Must("sleep 0.5").value("ok", false)) return false;
         }
         return false;
+    }
+    // The room token the search screen shows once the join has been answered ("#" + token).
+    static std::string RoomToken(e2e::GameProcess& g) {
+        for (int i = 0; i < 60; ++i) {
+            const json got = g.Must("get DebugTokenText text");
+            const std::string text = got.value("value", json()).is_string() ? got["value"].get<std::string>() : "";
+            if (text.size() > 1) return text;
+            if (!g.Must("sleep 0.5").value("ok", false)) return {};
+        }
+        return {};
+    }
+    // The opponent the match controller has met (its display name), once it has one.
+    static std::string OpponentName(e2e::GameProcess& g) {
+        for (int i = 0; i < 60; ++i) {
+            const json got = g.Must("get OnlineChallengeScene Opponent");
+            const std::string name = got.value("value", json()).is_string() ? got["value"].get<std::string>() : "";
+            if (!name.empty()) return name;
+            if (!g.Must("sleep 0.5").value("ok", false)) return {};
+        }
+        return {};
     }
 
     // Both log in, become friends by the operator's command, and A challenges B.
@@ -162,8 +177,14 @@ TEST_F(FriendsEndToEnd, BAcceptsAndBothEnterTheOnlineChallenge) {
     ASSERT_OK(b.game->Must("tap PermanentDialogs/Confirm/ForeGround/GreenButton"));
     // B goes straight in; A's next question about the answer (at most 5 s on) finds it
     // accepted.
-    EXPECT_TRUE(EntersTheOnlineChallenge(*b.game));
-    EXPECT_TRUE(EntersTheOnlineChallenge(*a.game));
+    ASSERT_TRUE(EntersTheOnlineChallenge(*b.game));
+    ASSERT_TRUE(EntersTheOnlineChallenge(*a.game));
+    // Both joined the friends' room and met each other there.
+    const std::string roomA = RoomToken(*a.game);
+    EXPECT_FALSE(roomA.empty());
+    EXPECT_EQ(RoomToken(*b.game), roomA);
+    EXPECT_EQ(OpponentName(*a.game), "منى " + std::to_string(runs));
+    EXPECT_EQ(OpponentName(*b.game), "سارة " + std::to_string(runs));
 }
 
 TEST_F(FriendsEndToEnd, BRejectsAndASeesTheRejection) {

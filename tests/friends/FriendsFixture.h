@@ -67,7 +67,9 @@ protected:
 
     // The player under test's backend identity.
     OtherPlayer Me() const {
-        return {Tovaro::BaaS::API::PlayerToken.value_or(""), Tovaro::BaaS::API::PlayerId.value_or(""), "me"};
+        const auto* session = Tovaro::BaaS::API::Session();
+        return {Tovaro::BaaS::API::PlayerToken().value_or(""),
+                session && session->PlayerId ? *session->PlayerId : std::string(), "me"};
     }
 
     // Two players become friends at the backend (one asks, the other accepts).
