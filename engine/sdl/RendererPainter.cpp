@@ -31,7 +31,9 @@ const ui::Picture::Loaded* RendererPainter::Ensure(const ui::Picture& picture) {
     *loaded = {};
     loaded->loader = this;
     loaded->tried = true;
-    ImageLoad load = picture.FromMemory() ? renderer_.LoadImage(picture.Bytes()) : renderer_.LoadImage(picture.File());
+    ImageLoad load = picture.IsVector()     ? renderer_.LoadSvg(picture.Bytes())
+                     : picture.FromMemory() ? renderer_.LoadImage(picture.Bytes())
+                                            : renderer_.LoadImage(picture.File());
     if (!load.image) {
         loaded->error = load.error;
         platform::Log::Warning(load.error);
@@ -82,6 +84,14 @@ float RendererPainter::MeasureLine(std::string_view line, int size, bool bold) {
     style.size = size;
     style.bold = bold;
     return static_cast<float>(renderer_.MeasureText(style, line).w);
+}
+
+float RendererPainter::LineHeight(int size, float lineSpacing) {
+    TextStyle style;
+    style.size = size;
+    style.lineSpacing = lineSpacing;
+    const std::string line;
+    return static_cast<float>(renderer_.MeasureText(style, std::span<const std::string>(&line, 1)).h);
 }
 
 void RendererPainter::PushClip(const ui::RectF& rect) {

@@ -16,6 +16,12 @@ Picture Picture::FromBytes(std::span<const std::byte> bytes) {
     return p;
 }
 
+Picture Picture::FromSvg(std::string_view svg) {
+    Picture p = FromBytes(std::as_bytes(std::span(svg.data(), svg.size())));
+    p.source_->vector = true;
+    return p;
+}
+
 const std::filesystem::path& Picture::File() const {
     static const std::filesystem::path none;
     return source_ ? source_->file : none;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine::ui {
@@ -16,9 +17,13 @@ public:
     Picture() = default;
     static Picture FromFile(std::filesystem::path file);
     static Picture FromBytes(std::span<const std::byte> bytes);
+    // Vector art the program draws itself (SVG text). Kept apart from downloaded bytes,
+    // which are only ever read as PNG or JPEG.
+    static Picture FromSvg(std::string_view svg);
 
     explicit operator bool() const { return source_ != nullptr; }
     bool FromMemory() const { return source_ && source_->file.empty(); }
+    bool IsVector() const { return source_ && source_->vector; }
     const std::filesystem::path& File() const;
     std::span<const std::byte> Bytes() const;
     // What the drawing layer learnt when it loaded the picture.
@@ -40,6 +45,7 @@ private:
     struct Source {
         std::filesystem::path file;
         std::vector<std::byte> bytes;
+        bool vector = false;
         Loaded loaded;
     };
     std::shared_ptr<Source> source_;

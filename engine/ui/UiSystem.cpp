@@ -9,6 +9,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/PointerTarget.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollView.h"
 
@@ -34,6 +35,7 @@ struct Walk {
         visit(o, screen, clip);
         RectF childClip = clip;
         if (auto* sv = o.GetComponent<ScrollView>(); sv && sv->Enabled()) childClip = clip.Intersect(screen);
+        else if (auto* mask = o.GetComponent<RectMask>(); mask && mask->Enabled()) childClip = clip.Intersect(screen);
         for (std::size_t i = 0; i < o.ChildCount(); ++i) Node(*o.Child(i), layout, childT, childClip);
     }
 };
@@ -78,6 +80,8 @@ void UiSystem::Visit(const Visitor& visit) const {
 }
 
 void UiSystem::Paint(Painter& painter) const {
+    const auto* preferences = engine_.GetServices().Find<TextPreferences>();
+    painter.text = preferences ? *preferences : TextPreferences{};
     // Fades multiply down the tree; keep the alpha per depth instead of walking up from
     // every widget.
     RectF currentClip{0, 0, screen_.x, screen_.y};
@@ -206,7 +210,9 @@ void UiSystem::Release(Vec2 at) {
     p->OnPointerUp();
     // A click needs the release over the same widget, and the widget still willing.
     GameObject* hit = HitTest(at);
-    if (hit && Within(hit, &press->Owner()) && p->AcceptsPress()) p->OnPointerClick();
+    if (!hit || !Within(hit, &press->Owner())) return;
+    if (p->AcceptsPress()) p->OnPointerClick();
+    else p->OnRefusedClick();
 }
 
 void UiSystem::CancelPress() {

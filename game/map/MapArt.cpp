@@ -15,8 +15,7 @@ using engine::ui::Vec2;
 namespace {
 
 Picture FromSvg(const std::string& svg) {
-    const auto* bytes = reinterpret_cast<const std::byte*>(svg.data());
-    return Picture::FromBytes({bytes, svg.size()});
+    return Picture::FromSvg(svg);
 }
 
 std::string Num(float v) {

@@ -15,6 +15,7 @@
 #include "game/shell/SceneLoader.h"
 #include "game/ui/DialogsUI.h"
 #include "game/ui/DisplayText.h"
+#include "game/ui/Icons.h"
 #include "modules/baas/API.h"
 #include "modules/core/Utility.h"
 #include "modules/levelup/LevelUpManager.h"
@@ -270,7 +271,12 @@ bool GameManagerScript::IsUsablePicture(std::string_view bytes) {
 }
 
 void GameManagerScript::ShowAlternativeAvatar(engine::ui::Image& image) {
-    if (auto* objects = PermanentObjects::Instance.Get()) image.SetPicture(objects->AlternativeAvatar);
+    // A logged-in player without a picture gets the face of the default set that their
+    // id stands for, the same on every run.
+    if (const auto& id = Tovaro::BaaS::API::PlayerId; id && !id->empty())
+        image.SetPicture(Icons::Avatar(Icons::AvatarFor(*id)));
+    else if (auto* objects = PermanentObjects::Instance.Get())
+        image.SetPicture(objects->AlternativeAvatar);
     image.SetColor({255, 255, 255, 255});
 }
 
