@@ -150,6 +150,13 @@ const std::vector<std::string>& Text::DisplayLines() const {
     return lines_;
 }
 
+float Text::WidestParagraph(Painter& painter, int size) const {
+    float widest = 0;
+    for (std::string_view paragraph : Split(logical_, '\n'))
+        widest = std::max(widest, painter.MeasureLine(ShapeLine(paragraph), size, look_.bold));
+    return widest;
+}
+
 int Text::PreferredSize(const Painter& painter) const {
     if (painter.text.scale <= 1) return look_.size;
     return static_cast<int>(std::lround(static_cast<float>(look_.size) * painter.text.scale));

@@ -47,6 +47,8 @@ public:
     // drawing layer, and its number of lines there.
     float MeasureHeight(Painter& painter, float width) const;
     std::size_t LineCountAt(Painter& painter, float width) const;
+    // The width of its widest paragraph (a line of the text as written, unwrapped) at a size.
+    float WidestParagraph(Painter& painter, int size) const;
     // The font size it was last drawn at (larger than FontSize with the larger-text choice).
     int DrawnSize() const { return drawnSize_ ? drawnSize_ : look_.size; }
 

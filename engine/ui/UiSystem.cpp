@@ -189,9 +189,10 @@ void UiSystem::Press(Vec2 at) {
     drag_ = NearestAbove<DragTarget>(hit);
     // Touching anything but the focused field ends its edit, as on a phone.
     if (auto* focused = InputField::FocusedField(); focused && press_.Get() != focused) focused->Blur();
+    refused_.Reset();
     if (auto* p = dynamic_cast<PointerTarget*>(press_.Get())) {
         if (p->AcceptsPress()) p->OnPointerDown();
-        else press_.Reset();
+        else refused_ = std::exchange(press_, {});
     }
 }
 
@@ -204,6 +205,13 @@ void UiSystem::Release(Vec2 at) {
         return;
     }
     drag_.Reset();
+    // A tap on a widget that took no press: it may still say why it is switched off.
+    if (auto refused = std::exchange(refused_, {}); refused && !press_) {
+        GameObject* hit = HitTest(at);
+        if (auto* p = dynamic_cast<PointerTarget*>(refused.Get()); p && hit && Within(hit, &refused->Owner()))
+            p->OnRefusedClick();
+        return;
+    }
     auto press = std::exchange(press_, {});
     auto* p = dynamic_cast<PointerTarget*>(press.Get());
     if (!p) return;
@@ -218,6 +226,7 @@ void UiSystem::Release(Vec2 at) {
 void UiSystem::CancelPress() {
     if (auto* p = dynamic_cast<PointerTarget*>(press_.Get())) p->OnPointerCancel();
     press_.Reset();
+    refused_.Reset();
 }
 
 }  // namespace engine::ui

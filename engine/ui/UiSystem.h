@@ -71,6 +71,7 @@ private:
     Vec2 downAt_;
     Vec2 lastAt_;
     engine::Handle<Component> press_;
+    engine::Handle<Component> refused_;  // pressed while it took no presses
     engine::Handle<Component> drag_;
 };
 

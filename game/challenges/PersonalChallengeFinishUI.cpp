@@ -7,7 +7,6 @@
 #include "game/challenges/PersonalChallengeLimiter.h"
 #include "game/challenges/PersonalChallengeManager.h"
 #include "game/quiz/QuizScriptUI.h"
-#include "game/ui/ArabicCount.h"
 #include "modules/levelup/Score.h"
 
 void PersonalChallengeFinishUI::OnEnable() {
@@ -25,8 +24,6 @@ void PersonalChallengeFinishUI::OnEnable() {
     const float newRecord = controller ? controller->LastNewRecord : 0;
     if (auto* badge = NewRecordBadge.Get()) {
         badge->SetActive(newRecord > 0);
-        if (auto* text = badge->GetComponentInChildren<engine::ui::Text>())
-            text->SetText("رقم قياسي جديد! +" + ArabicCount::Dinars(static_cast<long long>(newRecord)));
         if (auto* clip = badge->GetComponent<engine::ui::ClipPlayer>(); clip && newRecord > 0) clip->Play("Pulse");
     }
 }

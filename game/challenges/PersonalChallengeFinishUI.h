@@ -19,6 +19,7 @@ public:
 
     static constexpr const char* WrongAnswerText = "انتهت المباراة بإجابة خاطئة";
     static constexpr const char* TimeUpText = "انتهت المباراة بانتهاء الوقت";
+    static constexpr const char* NewRecordText = "رقم قياسي جديد!";
 
 protected:
     void OnEnable() override;

@@ -124,12 +124,13 @@ void PersonalChallengeScene::Build(engine::Scene& scene) {
     finishUI.Golds = engine::Handle<ui::Text>(&golds);
     finishUI.RemainingFree = engine::Handle<ui::Text>(&finishFree);
     finishUI.Reason = engine::Handle<ui::Text>(&reason);
-    // A new record: a gold ribbon across the foot of the score card.
+    // A new record: a gold ribbon in the score card's corner.
     auto& badge = Widgets::Panel(scoreRow, "NewRecordBadge", style::kGold, palette::Corner);
-    badge.GetComponent<ui::RectTransform>()->Place({0.5f, 0}, {300, 36}, {0, -14});
+    badge.GetComponent<ui::RectTransform>()->Place({0, 0}, {200, 36}, {12, 10});
     badge.GetComponent<ui::Image>()->SetRaycastTarget(false);
     badge.AddComponent<ui::ClipPlayer>();
-    auto& badgeText = Widgets::Label(badge, "NewRecordText", "", style::kFontSmall, palette::TextOnLight);
+    auto& badgeText = Widgets::Label(badge, "NewRecordText", PersonalChallengeFinishUI::NewRecordText, style::kFontSmall,
+                                     palette::TextOnLight);
     badgeText.SetBold(true).SetAlignment(ui::HAlign::Center, ui::VAlign::Middle);
     badgeText.Owner().GetComponent<ui::RectTransform>()->Stretch(8, 0, 8, 0);
     badge.SetActive(false);

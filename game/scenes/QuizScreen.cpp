@@ -179,7 +179,7 @@ QuizScreenParts QuizScreen::Build(engine::GameObject& parent, const QuizScreenOp
         option.Animation = engine::Handle<ui::ClipPlayer>(o.GetComponent<ui::ClipPlayer>());
         screen.options[static_cast<std::size_t>(i)] = engine::Handle<QuestionOptionScript>(&option);
         // The tick or cross of an answered question, at the option's left end.
-        auto& mark = Widgets::IconImage(o, "Mark", Icon::Check, {0, 0.5f}, kOptionHeight - 14, {8, 0});
+        auto& mark = Widgets::IconImage(o, "Option" + std::to_string(i) + "Mark", Icon::Check, {0, 0.5f}, kOptionHeight - 14, {8, 0});
         mark.Owner().GetComponent<ui::RectTransform>()->SetPivot({0, 0.5f});
         marks[static_cast<std::size_t>(i)] = engine::Handle<ui::Image>(&mark);
     }

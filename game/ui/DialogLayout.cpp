@@ -19,12 +19,7 @@ bool HoldsAWidget(const engine::GameObject* children) {
 // The font size, from the given one down to the small size, at which every line of the
 // (unwrapped) text fits the width.
 int FitLine(ui::Painter& painter, const ui::Text& text, int size, float width) {
-    for (; size > ui::style::kFontSmall; size -= 2) {
-        bool fits = true;
-        for (const auto& line : text.DisplayLines())
-            if (painter.MeasureLine(line, size, text.Look().bold) > width) fits = false;
-        if (fits) break;
-    }
+    while (size > ui::style::kFontSmall && text.WidestParagraph(painter, size) > width) size -= 2;
     return size;
 }
 
@@ -45,24 +40,37 @@ void DialogLayout::Paint(ui::Painter& painter, const ui::RectF& rect, float) {
     laidOutChild_ = holds;
     laidOutScreen_ = {rect.w, rect.h};
     if (bodySize_ == 0) bodySize_ = body->FontSize();
-    const float width = std::min(MaxWidth, rect.w - 2 * ScreenMargin);
-    const float textWidth = width - 2 * Padding;
-
-    if (auto* title = Title.Get()) {
-        if (titleSize_ == 0) titleSize_ = title->FontSize();
-        title->SetFontSize(FitLine(painter, *title, titleSize_, textWidth));
-    }
-
     const float child = holds ? ChildHeight + Gap : 0;
     const float fixed = TitleTop + TitleHeight + Gap + Gap + child + ui::style::kButtonHeight + ButtonsBottom;
     const float room = rect.h - 2 * ScreenMargin - fixed;
+    const float widest = rect.w - 2 * ScreenMargin;
+
+    // The body at a panel width: lines broken where the message fixes its breaks stay
+    // whole when a size down to the small one lets them (a second break by the width
+    // would leave a word alone on a line), then smaller still while it is too tall.
+    float width = std::min(MaxWidth, widest);
     int size = bodySize_;
-    body->SetFontSize(size);
-    float text = body->MeasureHeight(painter, textWidth);
-    while (text > room && size > ui::style::kFontSmall) {
-        size -= 2;
+    float text = 0;
+    auto fit = [&] {
+        size = FitLine(painter, *body, bodySize_, width - 2 * Padding);
         body->SetFontSize(size);
-        text = body->MeasureHeight(painter, textWidth);
+        text = body->MeasureHeight(painter, width - 2 * Padding);
+        while (text > room && size > MinBodySize) {
+            size -= 2;
+            body->SetFontSize(size);
+            text = body->MeasureHeight(painter, width - 2 * Padding);
+        }
+    };
+    fit();
+    // A wide screen with little height gives a long text more width instead.
+    while (text > room && width < widest) {
+        width = std::min(widest, width + 160);
+        fit();
+    }
+    const float textWidth = width - 2 * Padding;
+    if (auto* title = Title.Get()) {
+        if (titleSize_ == 0) titleSize_ = title->FontSize();
+        title->SetFontSize(FitLine(painter, *title, titleSize_, textWidth));
     }
     const float bodyHeight = std::max(MinBodyHeight, std::min(text, room));
     const bool oneLine = body->LineCountAt(painter, textWidth) <= 1;

@@ -3,8 +3,8 @@
 // text wrapped at the panel's width (measured by the drawing layer), a lent widget when
 // there is one, and the button row. It sits on the dialog's full-screen veil and does its
 // work as the veil is drawn, before the panel and its content are laid out for the same
-// frame. A text too long for the screen is set smaller, down to the small font size; a
-// one-line message is centred.
+// frame. A text too long for the screen is set smaller, down to MinBodySize; a one-line
+// message is centred.
 #include <string>
 
 #include "engine/Handle.h"
@@ -30,6 +30,8 @@ public:
     static constexpr float ButtonsBottom = 24;
     static constexpr float ChildHeight = 96;
     static constexpr float MinBodyHeight = 48;
+    // The smallest size a long body is set at; what still does not fit is clipped by the panel.
+    static constexpr int MinBodySize = 18;
 
     void Paint(engine::ui::Painter& painter, const engine::ui::RectF& rect, float alpha) override;
 

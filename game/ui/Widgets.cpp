@@ -65,11 +65,11 @@ void Widgets::AddIcon(engine::ui::Button& button, Icon icon, IconPlace place, fl
     auto& o = button.Owner();
     auto* caption = Caption(o);
     if (place == IconPlace::Above) {
-        IconImage(o, "Icon", icon, {0.5f, 1}, size, {0, -6});
+        IconImage(o, o.Name() + "Icon", icon, {0.5f, 1}, size, {0, -6});
         if (caption) caption->Owner().GetComponent<RectTransform>()->Stretch(4, 2, 4, size + 4);
         return;
     }
-    IconImage(o, "Icon", icon, {1, 0.5f}, size, {-14, 0});
+    IconImage(o, o.Name() + "Icon", icon, {1, 0.5f}, size, {-14, 0});
     if (caption) caption->Owner().GetComponent<RectTransform>()->Stretch(10, 4, size + 20, 4);
 }
 

@@ -18,7 +18,7 @@ TEST_F(QuizFeedback, MarksTheAnswersAndSaysWhenTheTimeIsUp) {
     Settle();
     auto* root = screen->Owner().FindChild("options");
     ASSERT_TRUE(root);
-    auto mark = [&](int i) { return Option(i).Owner().FindChild("Mark"); };
+    auto mark = [&](int i) { return Option(i).Owner().FindChild("Option" + std::to_string(i) + "Mark"); };
     auto* banner = screen->Owner().FindChild("TimeUp");
     auto* pop = screen->Owner().FindChild("Header")->FindChild("ScorePop");
     for (int i = 0; i < 4; ++i) EXPECT_FALSE(Shown(mark(i))) << i;
