@@ -147,7 +147,9 @@ TEST_P(DialogFit, EveryDialogHoldsItsTextsInsideItsPanel) {
     for (int i = 0; i < 4; ++i) huge += "هذا نص طويل جداً يملأ الشاشة كلها ولا يتسع لها بالحجم المعتاد. ";
     Dialogs().GetInfoDialog().SetText(huge).Show();
     ExpectFits("Info", "a text longer than the screen");
-    if (GetParam().h < 900) EXPECT_LT(Info().BodyText->FontSize(), engine::ui::style::kFontBody) << "set smaller to fit";
+    if (GetParam().h < 900) {
+        EXPECT_LT(Info().BodyText->FontSize(), engine::ui::style::kFontBody) << "set smaller to fit";
+    }
 
     // A confirmation with no title given gets ours; a lent input keeps its own room.
     Dialogs().GetConfirmDialog().SetText("هل أنت متأكد؟ سيتم إنهاء السباق وستخسر الدنانير التي دفعتها للدخول").Show();
