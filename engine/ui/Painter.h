@@ -36,6 +36,8 @@ public:
     virtual ~Painter() = default;
     // Set by the widget system for each frame it draws.
     TextPreferences text;
+    // The scale the widget being drawn is laid out at (1 unless a parent zooms).
+    float layoutScale = 1;
     virtual void FillRect(const RectF& rect, Color color, float radius) = 0;
     // Loads the picture on first use; a picture that fails to load draws nothing.
     virtual void DrawPicture(const Picture& picture, const RectF& rect, Color tint) = 0;

@@ -4,8 +4,6 @@
 #include <cmath>
 #include <string_view>
 
-#include "engine/ui/RectTransform.h"
-
 namespace engine::ui {
 namespace {
 
@@ -209,20 +207,12 @@ float Text::MeasureHeight(Painter& painter, float width) const {
     return static_cast<float>(LineCountAt(painter, width)) * painter.LineHeight(PreferredSize(painter), look_.lineSpacing);
 }
 
-float Text::LayoutScale() const {
-    const auto* rt = GetComponent<RectTransform>();
-    if (!rt) return 1;
-    RectF layout;
-    LayoutTransform t;
-    rt->Locate(layout, t);
-    // Drawn a little smaller or larger than built: not worth a font size of its own.
-    return t.scale.x > 0 && std::abs(t.scale.x - 1) > 0.02f ? t.scale.x : 1;
-}
-
 void Text::Paint(Painter& painter, const RectF& rect, float alpha) {
     // Under a zooming parent the lines stay those of the unscaled width and the letters
     // grow and shrink with the rectangle, so the text never spills out of it.
-    const float scale = LayoutScale();
+    // Drawn a little smaller or larger than built: not worth a font size of its own.
+    const float zoom = painter.layoutScale;
+    const float scale = zoom > 0 && std::abs(zoom - 1) > 0.02f ? zoom : 1;
     Layout(painter, rect.w / scale, rect.h / scale);
     if (logical_.empty()) return;
     TextLook look = look_;

@@ -65,8 +65,6 @@ private:
     void Layout(Painter& painter, float width, float height) const;
     bool Fits(Painter& painter, float width, float height, int size) const;
     int PreferredSize(const Painter& painter) const;
-    // The scale its layout rectangle is drawn at (a parent zooming in or out).
-    float LayoutScale() const;
 
     std::string logical_;
     TextLook look_;

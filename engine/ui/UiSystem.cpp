@@ -22,6 +22,7 @@ constexpr float kDragThreshold = 10;
 struct Walk {
     const UiSystem::Visitor& visit;
     float rootHeight;
+    float* scale = nullptr;  // when set: the scale each visited object is drawn at
     void Node(GameObject& o, const RectF& parent, const LayoutTransform& t, const RectF& clip) const {
         if (!o.ActiveInHierarchy() || o.IsDestroying()) return;
         RectF layout = parent;
@@ -32,6 +33,7 @@ struct Walk {
             childT = t.ScaledAround(layout.Min() + Scale(rt->Pivot(), {layout.w, layout.h}), rt->LocalScale());
         }
         screen = RectTransform::ToScreen(layout, childT);
+        if (scale) *scale = childT.scale.x;
         visit(o, screen, clip);
         RectF childClip = clip;
         if (auto* sv = o.GetComponent<ScrollView>(); sv && sv->Enabled()) childClip = clip.Intersect(screen);
@@ -73,9 +75,11 @@ std::vector<GameObject*> UiSystem::Roots() const {
     return roots;
 }
 
-void UiSystem::Visit(const Visitor& visit) const {
+void UiSystem::Visit(const Visitor& visit) const { Visit(visit, nullptr); }
+
+void UiSystem::Visit(const Visitor& visit, float* scale) const {
     const RectF screen{0, 0, screen_.x, screen_.y};
-    Walk walk{visit, screen_.y};
+    Walk walk{visit, screen_.y, scale};
     for (GameObject* root : Roots()) walk.Node(*root, screen, {}, screen);
 }
 
@@ -86,6 +90,7 @@ void UiSystem::Paint(Painter& painter) const {
     // every widget.
     RectF currentClip{0, 0, screen_.x, screen_.y};
     bool clipped = false;
+    float scale = 1;
     Visit([&](GameObject& o, const RectF& rect, const RectF& clip) {
         if (!(clip == currentClip)) {
             if (clipped) painter.PopClip();
@@ -97,9 +102,10 @@ void UiSystem::Paint(Painter& painter) const {
         if (graphics.empty()) return;
         const float alpha = CanvasGroup::AlphaOf(o);
         if (alpha <= 0) return;
+        painter.layoutScale = scale;
         for (Graphic* g : graphics)
             if (g->Enabled()) g->Paint(painter, rect, alpha);
-    });
+    }, &scale);
     if (clipped) painter.PopClip();
 }
 

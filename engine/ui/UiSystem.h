@@ -52,6 +52,7 @@ public:
     void Paint(Painter& painter) const;
 
 private:
+    void Visit(const Visitor& visit, float* scale) const;
     struct PointerEvent {
         enum class Kind { Down, Move, Up, Wheel } kind;
         Vec2 at;

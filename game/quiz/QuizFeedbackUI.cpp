@@ -2,6 +2,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/ui/AnimationClip.h"
+#include "engine/ui/RectTransform.h"
 #include "game/quiz/QuestionOptionScript.h"
 #include "game/quiz/QuizManager.h"
 #include "game/quiz/QuizScriptUI.h"
@@ -55,7 +56,8 @@ void QuizFeedbackUI::Mark(int option, bool right) {
     if (option < 0 || option >= static_cast<int>(Marks.size())) return;
     auto* mark = Marks[static_cast<std::size_t>(option)].Get();
     if (!mark) return;
-    mark->SetPicture(Icons::Get(right ? Icon::Check : Icon::Cross));
+    const auto* rect = mark->GetComponent<engine::ui::RectTransform>();
+    mark->SetPicture(Icons::Get(right ? Icon::Check : Icon::Cross, rect ? static_cast<int>(rect->SizeDelta().x) : 64));
     mark->Owner().SetActive(true);
 }
 

@@ -189,7 +189,7 @@ void PersistentFrame::BuildObjects(GameObject& root) {
     particles.GetComponent<RectTransform>()->Place({0, 0.5f}, {40, 40}, {22, 0});
     // Coins fly out of the counter when gold comes in.
     auto& burst = particles.AddComponent<ParticleBurst>(Color{255, 255, 255, 255});
-    burst.SetPicture(Icons::Get(Icon::Coin)).SetParticleSize(22);
+    burst.SetPicture(Icons::Get(Icon::Coin, 22)).SetParticleSize(22);
     header.GoldsParticles2D = H(burst);
 
     auto& profileObject = Widgets::Rect(headerObject, "Profile");

@@ -16,6 +16,7 @@
 #include "game/ui/DialogsUI.h"
 #include "game/ui/DisplayText.h"
 #include "game/ui/Icons.h"
+#include "game/ui/Widgets.h"
 #include "modules/baas/API.h"
 #include "modules/core/Utility.h"
 #include "modules/levelup/LevelUpManager.h"
@@ -274,7 +275,7 @@ void GameManagerScript::ShowAlternativeAvatar(engine::ui::Image& image) {
     // A logged-in player without a picture gets the face of the default set that their
     // id stands for, the same on every run.
     if (const auto& id = Tovaro::BaaS::API::PlayerId; id && !id->empty())
-        image.SetPicture(Icons::Avatar(Icons::AvatarFor(*id)));
+        image.SetPicture(Icons::Avatar(Icons::AvatarFor(*id), Widgets::AvatarPixels));
     else if (auto* objects = PermanentObjects::Instance.Get())
         image.SetPicture(objects->AlternativeAvatar);
     image.SetColor({255, 255, 255, 255});

@@ -22,11 +22,12 @@ std::string Num(double v) {
     return buffer;
 }
 
-// Drawn at twice the size they are usually shown, so they stay sharp when scaled.
-std::string Open(int w, int h, int pixels = 2) {
-    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(w * pixels) + "\" height=\"" +
-           std::to_string(h * pixels) + "\" viewBox=\"0 0 " + std::to_string(w) + " " + std::to_string(h) + "\">";
+// A drawing of w x h units rasterised at pw x ph pixels.
+std::string Open(int w, int h, int pw, int ph) {
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(pw) + "\" height=\"" +
+           std::to_string(ph) + "\" viewBox=\"0 0 " + std::to_string(w) + " " + std::to_string(h) + "\">";
 }
+std::string Open(int pixels) { return Open(64, 64, pixels, pixels); }
 
 // A star polygon of n points around (cx, cy).
 std::string Star(double cx, double cy, double outer, double inner, int n, double turn = 0) {
@@ -183,9 +184,9 @@ constexpr std::array<AvatarLook, Icons::AvatarCount> kAvatars{{
 
 }  // namespace
 
-std::string Icons::Svg(Icon icon) { return Open(64, 64) + Body(icon) + "</svg>"; }
+std::string Icons::Svg(Icon icon) { return Open(128) + Body(icon) + "</svg>"; }
 
-Picture Icons::Get(Icon icon) { return FromSvg(Svg(icon)); }
+Picture Icons::Get(Icon icon, int pixels) { return FromSvg(Open(pixels) + Body(icon) + "</svg>"); }
 
 int Icons::AvatarFor(std::string_view playerId) {
     // FNV-1a: stable across runs and builds, unlike std::hash.
@@ -194,9 +195,9 @@ int Icons::AvatarFor(std::string_view playerId) {
     return playerId.empty() ? 0 : static_cast<int>(h % static_cast<std::uint32_t>(AvatarCount));
 }
 
-Picture Icons::Avatar(int variant) {
+Picture Icons::Avatar(int variant, int pixels) {
     const auto& a = kAvatars[static_cast<std::size_t>(((variant % AvatarCount) + AvatarCount) % AvatarCount)];
-    std::string s = Open(64, 64) + "<rect width=\"64\" height=\"64\" fill=\"" + a.ground + "\"/>" +
+    std::string s = Open(pixels) + "<rect width=\"64\" height=\"64\" fill=\"" + a.ground + "\"/>" +
                     "<path d=\"M8 64 Q8 44 32 43 Q56 44 56 64 Z\" fill=\"" + a.shirt + "\"/>" +
                     "<rect x=\"27\" y=\"36\" width=\"10\" height=\"9\" fill=\"" + a.skin + "\"/>";
     switch (a.hairStyle) {
@@ -222,10 +223,10 @@ Picture Icons::Avatar(int variant) {
     return FromSvg(s);
 }
 
-Picture Icons::AvatarMask(engine::ui::Color ground) {
+Picture Icons::AvatarMask(engine::ui::Color ground, int pixels) {
     // The ground with a round hole (even-odd fill), then the ring on the hole's edge.
     const std::string g = palette::Hex(ground);
-    return FromSvg(Open(64, 64) + "<path fill-rule=\"evenodd\" fill=\"" + g +
+    return FromSvg(Open(pixels) + "<path fill-rule=\"evenodd\" fill=\"" + g +
                    "\" d=\"M0 0 H64 V64 H0 Z M2 32 A30 30 0 1 0 62 32 A30 30 0 1 0 2 32 Z\"/>"
                    "<circle cx=\"32\" cy=\"32\" r=\"30\" fill=\"none\" stroke=\"" + palette::Hex(palette::Money) +
                    "\" stroke-width=\"3\"/></svg>");
@@ -233,7 +234,7 @@ Picture Icons::AvatarMask(engine::ui::Color ground) {
 
 Picture Icons::Castle() {
     const std::string gold = palette::Hex(palette::Money);
-    std::string s = Open(480, 360, 1);
+    std::string s = Open(480, 360, 480, 360);
     s += "<defs><linearGradient id=\"hill\" x1=\"0\" y1=\"0\" x2=\"0\" y2=\"1\"><stop offset=\"0\" "
          "stop-color=\"#3f6a4a\"/><stop offset=\"1\" stop-color=\"#203a2c\"/></linearGradient>"
          "<linearGradient id=\"wall\" x1=\"0\" y1=\"0\" x2=\"1\" y2=\"0\"><stop offset=\"0\" stop-color=\"#e8d3a2\"/>"

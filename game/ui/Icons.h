@@ -34,7 +34,9 @@ class Icons {
 public:
     Icons() = delete;
 
-    static engine::ui::Picture Get(Icon icon);
+    // Drawn at the given size in pixels: a picture shown at the size it was drawn at is
+    // copied as it is each frame, not scaled.
+    static engine::ui::Picture Get(Icon icon, int pixels = 128);
     // The SVG text of an icon (64 x 64 units), for tests and the style page.
     static std::string Svg(Icon icon);
 
@@ -42,10 +44,10 @@ public:
     // always gives the same face; an empty id gives the first).
     static constexpr int AvatarCount = 6;
     static int AvatarFor(std::string_view playerId);
-    static engine::ui::Picture Avatar(int variant);
+    static engine::ui::Picture Avatar(int variant, int pixels = 128);
     // A square of the ground colour with a round hole and a thin gold ring: laid over any
     // avatar (a downloaded picture too) it shows the picture as a disc.
-    static engine::ui::Picture AvatarMask(engine::ui::Color ground);
+    static engine::ui::Picture AvatarMask(engine::ui::Color ground, int pixels = 128);
 
     // The intro's castle on its hill under the night sky, 480 x 360.
     static engine::ui::Picture Castle();

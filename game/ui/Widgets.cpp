@@ -57,7 +57,7 @@ engine::ui::Image& Widgets::IconImage(engine::GameObject& parent, std::string na
     auto& o = Rect(parent, std::move(name));
     o.GetComponent<RectTransform>()->Place(anchor, {size, size}, pos);
     auto& image = o.AddComponent<Image>(Color{255, 255, 255, 255}, false);
-    image.SetPicture(Icons::Get(icon)).SetPreserveAspect(true);
+    image.SetPicture(Icons::Get(icon, static_cast<int>(size))).SetPreserveAspect(true);
     return image;
 }
 
@@ -77,8 +77,9 @@ engine::ui::Image& Widgets::AvatarMask(engine::GameObject& avatar, Color ground)
     auto& o = Rect(avatar, "AvatarMask");
     o.GetComponent<RectTransform>()->Stretch();
     auto& image = o.AddComponent<Image>(Color{255, 255, 255, 255}, false);
-    image.SetPicture(Icons::AvatarMask(ground));
+    const auto* rect = avatar.GetComponent<RectTransform>();
+    image.SetPicture(Icons::AvatarMask(ground, rect ? static_cast<int>(rect->SizeDelta().x) : 128));
     return image;
 }
 
-Picture Widgets::AvatarPicture() { return Icons::Avatar(0); }
+Picture Widgets::AvatarPicture() { return Icons::Avatar(0, AvatarPixels); }

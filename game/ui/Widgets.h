@@ -60,6 +60,8 @@ public:
     // The round frame over an avatar: the avatar shows as a disc on the given ground.
     static engine::ui::Image& AvatarMask(engine::GameObject& avatar, engine::ui::Color ground);
 
+    // The size the header and the cards show avatars at.
+    static constexpr int AvatarPixels = 80;
     // The face shown for a player without a picture (the first of the default set).
     static engine::ui::Picture AvatarPicture();
 };
