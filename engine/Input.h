@@ -24,6 +24,8 @@ enum class Key {
     Down,
     Home,
     End,
+    LeftShift,
+    Letter,     // a letter key pressed or released (its lower-case letter is in KeyEvent::text)
 };
 
 struct KeyEvent {

@@ -14,6 +14,7 @@
 
 #include "engine/sdl/FrontEnd.h"
 #include "engine/sdl/FrontEndFlags.h"
+#include "game/map/MapProgress.h"
 #include "game/scenes/GameScenes.h"
 #include "game/shell/GameSession.h"
 #include "game/shell/SceneLoader.h"
@@ -39,6 +40,7 @@ int Refuse(const std::string& message) {
 // The app's own options; the front end adds its flags beside them.
 struct AppOptions {
     std::optional<std::string> profile, backend, storeSandbox, ads;
+    bool developerKeys = false;
 };
 
 void AddAppOptions(CLI::App& app, AppOptions& o) {
@@ -55,6 +57,8 @@ void AddAppOptions(CLI::App& app, AppOptions& o) {
          "how the in-app store sandbox answers (a JSON file, see platform/sandbox/store-sandbox.example.json)");
     text("--ads", o.ads, "none|fill|fail",
          "how the ad sandbox answers: every ad fills (default), no ad fills, or ads load but fail to show");
+    app.add_flag("--developer-keys", o.developerKeys,
+                 "on the map, releasing left Shift beats a due castle (or passes a node) and N passes a node");
 }
 
 }  // namespace
@@ -81,7 +85,7 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         return Refuse(e.what());
     }
-    const auto& [profile, backend, storeSandbox, ads] = appOptions;
+    const auto& [profile, backend, storeSandbox, ads, developerKeys] = appOptions;
 
     if (profile && !platform::Profile::Select(*profile)) return Refuse("bad profile name \"" + *profile + "\"");
     std::optional<platform::ads::AdFill> fill;
@@ -137,6 +141,7 @@ int main(int argc, char** argv) {
     // The run's state has one owner, handed to the engine so scenes reach it there; it
     // goes with the engine, after every scene object.
     engine.GetServices().Provide(std::make_unique<GameSession>());
+    MapProgress::Of(engine).DeveloperKeys = developerKeys;
     // The social network's sandbox lives beside the backend; its dialogs are the game's
     // sheet, and shares read what was drawn last.
     SocialLoginSheet::UseSandbox(engine.Scenes(), Tovaro::BaaS::API::BaseURL);

@@ -480,8 +480,14 @@ void Driver::Key(std::string_view name) {
         {"enter", engine::Key::Enter}, {"backspace", engine::Key::Backspace}, {"tab", engine::Key::Tab},
         {"escape", engine::Key::Escape}, {"up", engine::Key::Up},   {"down", engine::Key::Down},
         {"left", engine::Key::Left},   {"right", engine::Key::Right}, {"delete", engine::Key::Delete},
-        {"home", engine::Key::Home},   {"end", engine::Key::End},
+        {"home", engine::Key::Home},   {"end", engine::Key::End},   {"shift", engine::Key::LeftShift},
     };
+    // A letter key, pressed and released (developer shortcuts listen for letters).
+    if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z') {
+        input.FeedKey({engine::Key::Letter, true, std::string(name)});
+        input.FeedKey({engine::Key::Letter, false, std::string(name)});
+        return Answer(Json::object());
+    }
     for (auto& [n, k] : kKeys)
         if (n == name) {
             input.FeedKey({k, true, {}});

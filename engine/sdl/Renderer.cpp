@@ -595,17 +595,13 @@ ImageLoad Renderer::LoadImage(std::span<const std::byte> bytes) {
     return AdoptSurface(surface, what);
 }
 
-ImageLoad Renderer::LoadSvg(std::span<const std::byte> svg) {
-    const std::string what = "of " + std::to_string(svg.size()) + " bytes of vector art";
-    if (svg.empty() || svg.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
-        return ImageLoad{{}, "Could not draw the picture " + what};
-    SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
-    SDL_Surface* surface = nullptr;
-    if (rw != nullptr) {
-        surface = IMG_LoadSVG_RW(rw);
-        SDL_RWclose(rw);
+ImageLoad Renderer::LoadOwnArt(std::span<const std::byte> bytes) {
+    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+        return ImageLoad{{}, "Could not draw the game's own picture: " + std::to_string(bytes.size()) + " bytes"};
     }
-    return AdoptSurface(surface, what);
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_Surface* surface = rw != nullptr ? IMG_Load_RW(rw, 1) : nullptr;
+    return AdoptSurface(surface, "of the game's own picture");
 }
 
 void Renderer::ReleaseImage(const Image& image) {

@@ -109,8 +109,8 @@ public:
     ImageLoad LoadImage(const std::filesystem::path& file);
     // Pictures downloaded into memory (PNG, JPEG).
     ImageLoad LoadImage(std::span<const std::byte> bytes);
-    // Vector art the program made (SVG text), rasterised at the size it states.
-    ImageLoad LoadSvg(std::span<const std::byte> svg);
+    // Pictures the game drew itself (SVG text, bitmaps made in code), in any format SDL_image reads.
+    ImageLoad LoadOwnArt(std::span<const std::byte> bytes);
     void ReleaseImage(const Image& image);
 
     std::optional<Frame> ReadFrame();

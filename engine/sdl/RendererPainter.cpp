@@ -31,9 +31,9 @@ const ui::Picture::Loaded* RendererPainter::Ensure(const ui::Picture& picture) {
     *loaded = {};
     loaded->loader = this;
     loaded->tried = true;
-    ImageLoad load = picture.IsVector()     ? renderer_.LoadSvg(picture.Bytes())
-                     : picture.FromMemory() ? renderer_.LoadImage(picture.Bytes())
-                                            : renderer_.LoadImage(picture.File());
+    ImageLoad load = !picture.FromMemory() ? renderer_.LoadImage(picture.File())
+                     : picture.IsOwnArt()  ? renderer_.LoadOwnArt(picture.Bytes())
+                                           : renderer_.LoadImage(picture.Bytes());
     if (!load.image) {
         loaded->error = load.error;
         platform::Log::Warning(load.error);

@@ -1,6 +1,7 @@
 #include "engine/sdl/SdlInput.h"
 
 #include <algorithm>
+#include <string>
 
 namespace engine::sdl {
 
@@ -27,7 +28,8 @@ Key SdlInput::KeyFor(SDL_Keycode code) {
         case SDLK_DOWN: return Key::Down;
         case SDLK_HOME: return Key::Home;
         case SDLK_END: return Key::End;
-        default: return Key::Unknown;
+        case SDLK_LSHIFT: return Key::LeftShift;
+        default: return code >= SDLK_a && code <= SDLK_z ? Key::Letter : Key::Unknown;
     }
 }
 
@@ -85,7 +87,8 @@ bool SdlInput::Handle(const SDL_Event& e, SDL_Window* window, Engine& engine, ui
                 break;
             }
             const Key key = KeyFor(code);
-            if (key != Key::Unknown) engine.GetInput().FeedKey({key, down, {}});
+            if (key == Key::Letter) engine.GetInput().FeedKey({key, down, std::string(1, static_cast<char>(code))});
+            else if (key != Key::Unknown) engine.GetInput().FeedKey({key, down, {}});
             break;
         }
         case SDL_APP_WILLENTERBACKGROUND: engine.OnApplicationPause(true); break;

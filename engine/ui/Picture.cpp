@@ -16,9 +16,9 @@ Picture Picture::FromBytes(std::span<const std::byte> bytes) {
     return p;
 }
 
-Picture Picture::FromSvg(std::string_view svg) {
-    Picture p = FromBytes(std::as_bytes(std::span(svg.data(), svg.size())));
-    p.source_->vector = true;
+Picture Picture::FromOwnArt(std::span<const std::byte> bytes) {
+    Picture p = FromBytes(bytes);
+    p.source_->ownArt = true;
     return p;
 }
 

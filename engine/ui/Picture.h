@@ -7,7 +7,6 @@
 #include <memory>
 #include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace engine::ui {
@@ -16,14 +15,15 @@ class Picture {
 public:
     Picture() = default;
     static Picture FromFile(std::filesystem::path file);
+    // Bytes from outside (a downloaded avatar): decoded only as PNG or JPEG.
     static Picture FromBytes(std::span<const std::byte> bytes);
-    // Vector art the program draws itself (SVG text). Kept apart from downloaded bytes,
-    // which are only ever read as PNG or JPEG.
-    static Picture FromSvg(std::string_view svg);
+    // A picture the game made itself (SVG text, a bitmap drawn in code): any format the
+    // drawing layer can decode.
+    static Picture FromOwnArt(std::span<const std::byte> bytes);
 
     explicit operator bool() const { return source_ != nullptr; }
     bool FromMemory() const { return source_ && source_->file.empty(); }
-    bool IsVector() const { return source_ && source_->vector; }
+    bool IsOwnArt() const { return source_ && source_->ownArt; }
     const std::filesystem::path& File() const;
     std::span<const std::byte> Bytes() const;
     // What the drawing layer learnt when it loaded the picture.
@@ -45,7 +45,7 @@ private:
     struct Source {
         std::filesystem::path file;
         std::vector<std::byte> bytes;
-        bool vector = false;
+        bool ownArt = false;
         Loaded loaded;
     };
     std::shared_ptr<Source> source_;

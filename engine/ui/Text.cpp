@@ -88,42 +88,12 @@ HAlign Text::EffectiveAlignment() const {
     return platform::text::ArabicShaper::ContainsArabic(logical_) ? HAlign::Right : HAlign::Left;
 }
 
-std::string Text::ShapeLine(std::string_view line) const {
-    if (!ShouldShape()) return prefs_.easternDigits ? EasternDigitsOfNumber(line) : std::string(line);
+std::string Text::ShapeLine(std::string_view line, bool shape) const {
+    if (!shape) return prefs_.easternDigits ? EasternDigitsOfNumber(line) : std::string(line);
     if (!prefs_.easternDigits || options_.easternDigits) return platform::text::ArabicShaper::Shape(line, options_);
     platform::text::ShapeOptions options = options_;
     options.easternDigits = true;
     return platform::text::ArabicShaper::Shape(line, options);
-}
-
-void Text::Reshape(Painter* painter, float width, int size) const {
-    lines_.clear();
-    const bool wrapping = wrap_ && painter != nullptr && width > 0;
-    for (std::string_view paragraph : Split(logical_, '\n')) {
-        if (!wrapping) {
-            lines_.push_back(ShapeLine(paragraph));
-            continue;
-        }
-        // Greedy: add words while the shaped line still fits; a word wider than the
-        // whole line gets a line of its own rather than being cut.
-        std::string current;
-        std::string shapedCurrent;
-        for (std::string_view word : Split(paragraph, ' ')) {
-            std::string candidate = current.empty() ? std::string(word) : current + " " + std::string(word);
-            std::string shaped = ShapeLine(candidate);
-            if (!current.empty() && painter->MeasureLine(shaped, size, look_.bold) > width) {
-                lines_.push_back(std::move(shapedCurrent));
-                current = std::string(word);
-                shapedCurrent = ShapeLine(current);
-            } else {
-                current = std::move(candidate);
-                shapedCurrent = std::move(shaped);
-            }
-        }
-        lines_.push_back(std::move(shapedCurrent));
-    }
-    dirty_ = false;
-    wrappedWidth_ = wrapping ? width : -1;
 }
 
 std::string Text::EasternDigitsOfNumber(std::string_view text) {
@@ -143,15 +113,79 @@ std::string Text::EasternDigitsOfNumber(std::string_view text) {
     return out;
 }
 
+void Text::Reshape(Painter* painter, float width, int size) const {
+    lines_.clear();
+    const bool wrapping = wrap_ && painter != nullptr && width > 0;
+    // Whether to shape depends on the whole text: decided once, not for every line tried.
+    const bool shape = ShouldShape();
+    for (std::string_view paragraph : Split(logical_, '\n')) {
+        if (wrapping) Wrap(paragraph, shape, *painter, width, size);
+        else lines_.push_back(ShapeLine(paragraph, shape));
+    }
+    dirty_ = false;
+    wrappedWidth_ = wrapping ? width : -1;
+}
+
+// Greedy: each line takes words while the shaped line still fits; a word wider than the
+// whole line gets a line of its own rather than being cut. Empty words (a run of spaces)
+// at the start of a line are dropped. A line never gets narrower when a word is added,
+// so the last word that fits is found by doubling the words tried and then halving the
+// gap, instead of shaping the line again for every word: a paragraph costs about its
+// length times the logarithm of the words on a line, not its length times its words.
+void Text::Wrap(std::string_view paragraph, bool shape, Painter& painter, float width, int size) const {
+    const std::vector<std::string_view> words = Split(paragraph, ' ');
+    const std::size_t count = words.size();
+    auto join = [&](std::size_t from, std::size_t to) {
+        std::size_t bytes = to - from;
+        for (std::size_t i = from; i < to; ++i) bytes += words[i].size();
+        std::string line;
+        line.reserve(bytes);
+        for (std::size_t i = from; i < to; ++i) {
+            if (i > from) line += ' ';
+            line += words[i];
+        }
+        return line;
+    };
+    std::size_t first = 0;
+    while (true) {
+        while (first < count && words[first].empty()) ++first;
+        if (first == count) {
+            lines_.emplace_back();
+            return;
+        }
+        // Lines of words [first, first + n): `good` words fit, `bad` (if any) do not.
+        const std::size_t left = count - first;
+        std::size_t good = 1;
+        std::string goodShaped = ShapeLine(words[first], shape);
+        std::size_t bad = left + 1;
+        auto tryWords = [&](std::size_t n) {
+            std::string shaped = ShapeLine(join(first, first + n), shape);
+            // Not "<= width": a measure that is not a number fits, as it always did.
+            if (painter.MeasureLine(shaped, size, look_.bold) > width) {
+                bad = n;
+                return;
+            }
+            good = n;
+            goodShaped = std::move(shaped);
+        };
+        while (bad == left + 1 && good < left) tryWords(std::min(good * 2, left));
+        while (bad - good > 1 && good < left) tryWords(good + (bad - good) / 2);
+        lines_.push_back(std::move(goodShaped));
+        first += good;
+        if (first == count) return;
+    }
+}
+
 const std::vector<std::string>& Text::DisplayLines() const {
     if (dirty_) Reshape(nullptr, -1, look_.size);
     return lines_;
 }
 
 float Text::WidestParagraph(Painter& painter, int size) const {
+    const bool shape = ShouldShape();
     float widest = 0;
     for (std::string_view paragraph : Split(logical_, '\n'))
-        widest = std::max(widest, painter.MeasureLine(ShapeLine(paragraph), size, look_.bold));
+        widest = std::max(widest, painter.MeasureLine(ShapeLine(paragraph, shape), size, look_.bold));
     return widest;
 }
 
@@ -184,15 +218,6 @@ void Text::Layout(Painter& painter, float width, float height) const {
     wrappedWidth_ = wrap_ ? width : -1;
 }
 
-std::string Text::Shaped() const {
-    std::string out;
-    for (const auto& line : DisplayLines()) {
-        if (&line != &lines_.front()) out += '\n';
-        out += line;
-    }
-    return out;
-}
-
 std::size_t Text::LineCountAt(Painter& painter, float width) const {
     if (dirty_ || painter.text != prefs_ || (wrap_ && wrappedWidth_ != width)) {
         prefs_ = painter.text;
@@ -207,10 +232,19 @@ float Text::MeasureHeight(Painter& painter, float width) const {
     return static_cast<float>(LineCountAt(painter, width)) * painter.LineHeight(PreferredSize(painter), look_.lineSpacing);
 }
 
+std::string Text::Shaped() const {
+    std::string out;
+    for (const auto& line : DisplayLines()) {
+        if (&line != &lines_.front()) out += '\n';
+        out += line;
+    }
+    return out;
+}
+
 void Text::Paint(Painter& painter, const RectF& rect, float alpha) {
     // Under a zooming parent the lines stay those of the unscaled width and the letters
-    // grow and shrink with the rectangle, so the text never spills out of it.
-    // Drawn a little smaller or larger than built: not worth a font size of its own.
+    // grow and shrink with the rectangle, so the text never spills out of it. Drawn a
+    // little smaller or larger than built is not worth a font size of its own.
     const float zoom = painter.layoutScale;
     const float scale = zoom > 0 && std::abs(zoom - 1) > 0.02f ? zoom : 1;
     Layout(painter, rect.w / scale, rect.h / scale);

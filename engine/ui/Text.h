@@ -4,6 +4,7 @@
 // visual order, line by line, and is right-aligned unless told otherwise. With wrapping
 // on, lines are broken at spaces to fit the rectangle before they are shaped.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Inspectable.h"
@@ -59,8 +60,9 @@ private:
     bool ShouldShape() const;
     // A text of digits and signs with its digits in the Eastern Arabic forms.
     static std::string EasternDigitsOfNumber(std::string_view text);
-    std::string ShapeLine(std::string_view logicalLine) const;
+    std::string ShapeLine(std::string_view logicalLine, bool shape) const;
     void Reshape(Painter* painter, float width, int size) const;
+    void Wrap(std::string_view paragraph, bool shape, Painter& painter, float width, int size) const;
     // Lines and size for a rectangle under the painter's text choices; cached.
     void Layout(Painter& painter, float width, float height) const;
     bool Fits(Painter& painter, float width, float height, int size) const;

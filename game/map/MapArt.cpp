@@ -14,10 +14,6 @@ using engine::ui::Vec2;
 
 namespace {
 
-Picture FromSvg(const std::string& svg) {
-    return Picture::FromSvg(svg);
-}
-
 std::string Num(float v) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.1f", static_cast<double>(v));
@@ -125,6 +121,11 @@ const std::array<CastlePalette, 5> kCastlePalettes{{
 }};
 
 }  // namespace
+
+Picture MapArt::FromSvg(const std::string& svg) {
+    const auto* bytes = reinterpret_cast<const std::byte*>(svg.data());
+    return Picture::FromOwnArt({bytes, svg.size()});
+}
 
 Vec2 MapArt::NodePosition(int m) {
     const float t = static_cast<float>(m - 1);

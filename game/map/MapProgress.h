@@ -43,6 +43,8 @@ public:
     bool ReachedToChallengingCastle = false;
     // Running node number of the numbering pass.
     int NodesOrder = 1;
+    // The map's developer shortcuts (MapDeveloperKeys), from the command line; off unless asked for.
+    bool DeveloperKeys = false;
 
     // The map view of the map scene while it exists; it hears of every equipped node.
     engine::Handle<MapUIScript> MapView;

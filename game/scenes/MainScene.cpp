@@ -9,6 +9,7 @@
 #include "game/scenes/MenuWidgets.h"
 #include "game/shell/SceneLoader.h"
 #include "game/shell/MainSceneManager.h"
+#include "game/social/ChallengesScript.h"
 #include "game/ui/Widgets.h"
 
 namespace ui = engine::ui;
@@ -80,6 +81,7 @@ void MainScene::Build(engine::Scene& scene) {
     auto& root = scene.CreateObject("MainScene");
     Widgets::Layer(root, 0);
     auto& main = root.AddComponent<MainSceneManager>();
+    root.AddComponent<ChallengesScript>();
     engine::Handle<MainSceneManager> self(&main);
     auto run = [self](void (MainSceneManager::*op)()) {
         return [self, op] {

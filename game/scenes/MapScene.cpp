@@ -10,12 +10,16 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Style.h"
 #include "game/map/FogClouds.h"
+#include "game/map/MapAudio.h"
 #include "game/map/MapArt.h"
 #include "game/map/MapCastle.h"
 #include "game/map/MapCloud.h"
+#include "game/map/MapDeveloperKeys.h"
 #include "game/map/MapGroupPage.h"
 #include "game/map/MapGroupUIScript.h"
 #include "game/map/MapNode.h"
+#include "game/map/MapProgress.h"
+#include "game/map/MapSounds.h"
 #include "game/map/MapSceneManager.h"
 #include "game/map/MapUIScript.h"
 #include "game/ui/Widgets.h"
@@ -29,6 +33,7 @@ constexpr ui::Color kBarColor{18, 24, 48, 215};
 constexpr ui::Color kRibbon{92, 38, 20, 235};
 constexpr ui::Color kNumberShadow{60, 36, 4, 255};
 constexpr float kTopBarHeight = 84;
+constexpr float kAmbientOverlap = 400;
 
 ui::Image& Picture(engine::GameObject& o, const ui::Picture& picture, bool raycast) {
     auto& image = o.AddComponent<ui::Image>(ui::Color{255, 255, 255, 255}, raycast);
@@ -92,7 +97,17 @@ MapCastle& Castle(engine::GameObject& page, int n) {
     return castle;
 }
 
-void Page(engine::GameObject& group, int n) {
+// The ambient loop of a landscape: a band over its three pages, centred on the middle
+// one, reaching a little into its neighbours so one place's sound fades into the next.
+void Ambient(engine::GameObject& page, int n, ui::ScrollView& scroll) {
+    auto& o = Widgets::Rect(page, "Ambient");
+    o.GetComponent<ui::RectTransform>()->Place({0.5f, 0.5f}, {0, 3 * MapGroupPage::Height + kAmbientOverlap});
+    auto& audio = o.AddComponent<MapAudio>();
+    audio.Clip = std::string(MapSounds::ForLandscape((n - 1) / 3));
+    audio.ScrollRect = engine::Handle<ui::ScrollView>(&scroll);
+}
+
+void Page(engine::GameObject& group, int n, ui::ScrollView& scroll) {
     auto& o = Widgets::Rect(group, "Page" + std::to_string(n));
     Picture(o, MapArt::PagePicture(n), true);
     auto& page = o.AddComponent<MapGroupPage>();
@@ -102,6 +117,7 @@ void Page(engine::GameObject& group, int n) {
     for (int m = 1; m <= 10; ++m) Node(nodes, n, m, locked);
     page.Nodes = engine::Handle<engine::GameObject>(&nodes);
     page.Castle = engine::Handle<MapCastle>(&Castle(o, n));
+    if (n % 3 == 2) Ambient(o, n, scroll);
 }
 
 void Clouds(engine::GameObject& parent) {
@@ -159,7 +175,7 @@ void MapScene::Build(engine::Scene& scene) {
     for (int g = 1; g <= Groups; ++g) {
         auto& group = Widgets::Rect(content, "MapGroup" + std::to_string(g));
         group.AddComponent<MapGroupUIScript>();
-        for (int p = 0; p < PagesPerGroup; ++p) Page(group, ++n);
+        for (int p = 0; p < PagesPerGroup; ++p) Page(group, ++n, scroll);
     }
     auto& view = viewport.AddComponent<MapUIScript>();
     view.ScrollRect = engine::Handle<ui::ScrollView>(&scroll);
@@ -168,4 +184,6 @@ void MapScene::Build(engine::Scene& scene) {
 
     Clouds(root);
     TopBar(root, manager);
+    if (MapProgress* progress = MapProgress::Current(); progress && progress->DeveloperKeys)
+        root.AddComponent<MapDeveloperKeys>();
 }

@@ -8,6 +8,7 @@
 #include "game/shell/PermanentBackground.h"
 #include "game/shell/PermanentObjects.h"
 #include "game/shell/SceneLoader.h"
+#include "game/social/ChallengerUIScript.h"
 #include "game/social/FirebaseManager.h"
 #include "game/social/SignInWithAppleManager.h"
 #include "game/ui/AudioSourcesManager.h"
@@ -238,9 +239,7 @@ void PersistentFrame::BuildObjects(GameObject& root) {
     }));
     objects.Footer = H(footer);
 
-    auto& challenger = Widgets::Rect(root, "Challenger");
-    challenger.SetActive(false);
-    objects.Challenger = challenger.GetHandle();
+    objects.Challenger = ChallengerUIScript::Build(root).Owner().GetHandle();
 
     // The loading veil is a tree of its own so that it covers the frame too.
     auto& loadingRoot = root.GetEngine().CreateObject("Loading");

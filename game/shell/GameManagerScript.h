@@ -2,8 +2,10 @@
 // The game-wide state that outlives every scene: the player's login, the status kept
 // at the backend (loaded and saved through the cloud-save synchroniser), the player data
 // the leaderboards read, the flags that tell the next scene which match is entered, and
-// a few shared helpers (time stamps, elapsed-time texts, node numbers, avatars).
+// a few shared helpers (time stamps, elapsed-time texts, node numbers, avatars); also the
+// replay poller and dialogs of incoming challenges (GameManagerScriptChallenges.cpp).
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +17,7 @@
 #include "game/shell/GameSession.h"
 #include "modules/baas/LoginRecords.h"
 #include "modules/baas/PlayerRecords.h"
+#include "modules/baas/SocialRecords.h"
 #include "modules/social/PlatformType.h"
 #include "modules/storage/IntStorageItem.h"
 #include "modules/storage/WWWSynchronizer.h"
@@ -74,6 +77,35 @@ public:
     // Whether the bytes hold a picture the drawing layer can show (at least 1 pixel wide).
     static bool IsUsablePicture(std::string_view bytes);
 
+    // ---- challenge requests
+    // Checks made after the finish screen is gone before the replay polling gives up.
+    static constexpr int ReplayChecksAfterFinish = 16;
+    static constexpr std::string_view AcceptCaption = "قبول";
+    static constexpr std::string_view RejectCaption = "رفض";
+
+    // After an online match: looks every second for a replay challenge from the opponent,
+    // without limit while the finish screen is shown, then up to the 16th check in all.
+    void CheckForGameReplayRequest();
+    engine::Task<> ReplayRequestPoll();
+    void OnCheckForSomeChallange(const Tovaro::BaaS::CheckForSomeChallangeResult& result);
+    // Accepts the challenge of GotChallengerData and goes into that match, whatever the
+    // backend answers (the match's own waiting handles an absent challenger).
+    static void AcceptChallenge();
+    static void OnAcceptResult(const Tovaro::BaaS::RespondToAChallengeRequestResult& result);
+    void RejectChallenge();
+    void OnRejcetResult(const Tovaro::BaaS::RespondToAChallengeRequestResult& result);
+    // Into the online match against Friend, who waits in the room both compute alike
+    // (the stranger mode); nothing without a friend.
+    static void GoToFriendChallenge(std::optional<Tovaro::BaaS::player> Friend);
+    // The confirmation dialog of an incoming challenge with the challenger's card; its
+    // green button accepts, its red one runs reject. GotChallengerData := challenger.
+    void ShowChallengeDialog(const Tovaro::BaaS::player& challenger, std::string_view title, std::string_view text,
+                             std::function<void()> reject);
+    // Answers the challenge of GotChallengerData.
+    static void RespondToChallenger(
+        Tovaro::BaaS::ChallengeRequestType type,
+        std::function<void(const Tovaro::BaaS::RespondToAChallengeRequestResult&)> then);
+
 protected:
     void Awake() override;
     void OnDestroy() override;
@@ -85,4 +117,5 @@ private:
 
     engine::ScopedConnection shareSuccess_;
     engine::ScopedConnection shareFailed_;
+    engine::TaskHandle replayPoll_;
 };

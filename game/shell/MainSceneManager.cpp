@@ -10,6 +10,7 @@
 #include "game/shell/PermanentBackground.h"
 #include "game/shell/PermanentObjects.h"
 #include "game/social/AppleSignInSession.h"
+#include "game/social/ChallengesScript.h"
 #include "game/social/SignInWithAppleManager.h"
 #include "game/shell/SceneLoader.h"
 #include "game/ui/BackButtonPress.h"
@@ -92,9 +93,10 @@ void MainSceneManager::OnDestroy() {
 }
 
 void MainSceneManager::StartChallengesPoller() {
-    if (!StartCheckingForChallenges) return;
+    auto* poller = ChallengesScript::Instance();
+    if (!poller) return;
     IsCheckingForChallenges = true;
-    StartCheckingForChallenges(1);
+    poller->StartCheckingForChallenges(1);
 }
 
 void MainSceneManager::SetFreeGoldsInteractable(bool on) {

@@ -26,8 +26,6 @@ public:
 
     // Hooks of the modes this screen starts but does not own; each is filled by its mode
     // when that mode is part of the build, and skipped while empty.
-    // The friends' challenge poller, started after the given delay in seconds.
-    static inline std::function<void(float)> StartCheckingForChallenges;
     // Told the prize factor of the online match the map is opened for (1 single, 2
     // double), which the run's session keeps.
     static inline std::function<void(int)> SetPrizeMultiplyFactor;

@@ -16,11 +16,12 @@ using engine::Note;
 using engine::Synth;
 using engine::Wave;
 
-constexpr std::array<std::string_view, 11> kNames = {
+constexpr std::array<std::string_view, 13> kNames = {
     GameSounds::Tick,        GameSounds::Right,         GameSounds::Wrong, GameSounds::Click,
     GameSounds::Gold,        GameSounds::DialogPop,     GameSounds::OptionSlide,
     GameSounds::HelpActivated, GameSounds::Win,         GameSounds::QuizMusic,
     GameSounds::BackgroundMusic,
+    GameSounds::CoinRemove,  GameSounds::CloudPop,
 };
 
 std::optional<std::filesystem::path> g_folder;
@@ -82,6 +83,19 @@ engine::AudioClip GoldClip() {
     std::vector<Note> notes = {Tone(0.0, 0.12, 91, Wave::Sine, 0.45f, 0.08), Tone(0.07, 0.3, 96, Wave::Sine, 0.45f, 0.25),
                                Tone(0.07, 0.3, 103, Wave::Sine, 0.12f, 0.25)};
     return Synth::Render("gold", notes, 0.4);
+}
+
+// A coin leaving: the gold chime falling, dull at its end.
+engine::AudioClip CoinRemoveClip() {
+    std::vector<Note> notes = {Tone(0.0, 0.1, 96, Wave::Sine, 0.4f, 0.06), Glide(0.06, 0.22, 1568, 880, Wave::Triangle, 0.3f),
+                               Glide(0.0, 0.02, 5000, 5000, Wave::Noise, 0.1f)};
+    return Synth::Render("coin_remove", notes, 0.32);
+}
+
+// A speech cloud puffing up: a short rising bubble.
+engine::AudioClip CloudPopClip() {
+    std::vector<Note> notes = {Glide(0.0, 0.09, 520, 1250, Wave::Sine, 0.5f), Glide(0.05, 0.08, 900, 1700, Wave::Sine, 0.2f)};
+    return Synth::Render("cloud_pop", notes, 0.16);
 }
 
 engine::AudioClip DialogPopClip() {
@@ -154,6 +168,8 @@ std::optional<engine::AudioClip> Recipe(std::string_view name) {
     if (name == GameSounds::Win) return WinClip();
     if (name == GameSounds::QuizMusic) return QuizMusicClip();
     if (name == GameSounds::BackgroundMusic) return BackgroundMusicClip();
+    if (name == GameSounds::CoinRemove) return CoinRemoveClip();
+    if (name == GameSounds::CloudPop) return CloudPopClip();
     return std::nullopt;
 }
 

@@ -24,6 +24,8 @@ public:
     static constexpr std::string_view Win = "win";
     static constexpr std::string_view QuizMusic = "quiz_music";
     static constexpr std::string_view BackgroundMusic = "background_music";
+    static constexpr std::string_view CoinRemove = "coin_remove";
+    static constexpr std::string_view CloudPop = "cloud_pop";
 
     static std::span<const std::string_view> Names();
 

@@ -13,7 +13,7 @@ using engine::ui::Picture;
 namespace {
 
 Picture FromSvg(const std::string& svg) {
-    return Picture::FromSvg(svg);
+    return Picture::FromOwnArt(std::as_bytes(std::span(svg.data(), svg.size())));
 }
 
 std::string Num(double v) {

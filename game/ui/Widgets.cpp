@@ -74,11 +74,13 @@ void Widgets::AddIcon(engine::ui::Button& button, Icon icon, IconPlace place, fl
 }
 
 engine::ui::Image& Widgets::AvatarMask(engine::GameObject& avatar, Color ground) {
-    auto& o = Rect(avatar, "AvatarMask");
+    auto& o = Rect(avatar, avatar.Name() + "Mask");
     o.GetComponent<RectTransform>()->Stretch();
     auto& image = o.AddComponent<Image>(Color{255, 255, 255, 255}, false);
     const auto* rect = avatar.GetComponent<RectTransform>();
-    image.SetPicture(Icons::AvatarMask(ground, rect ? static_cast<int>(rect->SizeDelta().x) : 128));
+    // A stretched avatar has no size of its own: the frame is drawn at a good size and scaled.
+    const int pixels = rect && rect->SizeDelta().x > 0 ? static_cast<int>(rect->SizeDelta().x) : 128;
+    image.SetPicture(Icons::AvatarMask(ground, pixels));
     return image;
 }
 

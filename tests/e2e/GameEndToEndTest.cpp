@@ -92,6 +92,23 @@ protected:
 
     std::filesystem::path ProfileDir() const { return home_ / "qilaa" / "default"; }
 
+    // Waits for the question's options, then taps the right one or a wrong one.
+    void Answer(bool right) {
+        ASSERT_OK(game_->Must("wait-active Option0 20"));
+        ASSERT_OK(game_->Must("sleep 1"));  // the options' entrance
+        int correct = -1;
+        int wrong = -1;
+        for (int i = 0; i < 4; ++i) {
+            const json answer = game_->Must("get Option" + std::to_string(i) + " isCorrectAnswer");
+            ASSERT_OK(answer);
+            if (answer.value("value", false)) correct = i;
+            else if (wrong < 0) wrong = i;
+        }
+        ASSERT_GE(correct, 0) << "no option is the right answer";
+        ASSERT_GE(wrong, 0);
+        ASSERT_OK(game_->Must("tap Option" + std::to_string(right ? correct : wrong)));
+    }
+
     // The backend's own view, through its request handling (no socket needed).
     json Call(const std::string& path, std::vector<std::pair<std::string, std::string>> fields) {
         server::Request request;
@@ -194,20 +211,7 @@ TEST_F(GameEndToEnd, PersonalMatchPaysTheRecordAndGoingHomeSavesIt) {
     // Two right answers, then a wrong one ends the match.
     const int rightAnswers = 2;
     for (int question = 0; question <= rightAnswers; ++question) {
-        ASSERT_OK(game.Must("wait-active Option0 20"));
-        ASSERT_OK(game.Must("sleep 1"));  // the options' entrance
-        int right = -1;
-        int wrong = -1;
-        for (int i = 0; i < 4; ++i) {
-            const json answer = game.Must("get Option" + std::to_string(i) + " isCorrectAnswer");
-            ASSERT_OK(answer);
-            if (answer.value("value", false)) right = i;
-            else if (wrong < 0) wrong = i;
-        }
-        ASSERT_GE(right, 0) << "no option is the right answer";
-        ASSERT_GE(wrong, 0);
-        const int pick = question < rightAnswers ? right : wrong;
-        ASSERT_OK(game.Must("tap Option" + std::to_string(pick)));
+        ASSERT_NO_FATAL_FAILURE(Answer(question < rightAnswers));
         if (question < rightAnswers) {
             ASSERT_OK(game.Must("sleep 3"));  // the next question comes 2.5 s later
         }
@@ -316,6 +320,60 @@ TEST_F(GameEndToEnd, TheRandomChallengeOpensTheMapOnThePlayersNode) {
 
     ASSERT_OK(game.Must("key back"));
     ASSERT_OK(game.Must("wait-scene main 10"));
+    EXPECT_OK(game.Must("quit"));
+    EXPECT_EQ(game.Finish(), 0);
+}
+
+TEST_F(GameEndToEnd, ADueCastleOpensItsChallengeAndWinningItOpensTheNextCastle) {
+    auto& game = Launch({"--headless", "--automation", "--seed", "11", "--ads", "none", "--time-scale", "10",
+                         "--developer-keys"});
+    ASSERT_OK(game.Must("wait-scene main 60"));
+    ASSERT_TRUE(WaitForHeaderGold("40")) << HeaderGold();
+    ASSERT_OK(game.Must("tap GoToOnlineChallange"));
+    ASSERT_OK(game.Must("wait-scene map 10"));
+    // Ten nodes passed with the developer key: castle 1's challenge is due.
+    for (int node = 1; node <= 10; ++node) {
+        ASSERT_OK(game.Must("key n"));
+        ASSERT_OK(game.Must("sleep 0.5"));
+    }
+    ASSERT_OK(game.Must("sleep 2"));
+    // The attention effect of a widget on page 1 or 2 (a hidden effect is not found).
+    auto attention = [&](const std::string& widget) {
+        const std::string page = widget.find("_2") != std::string::npos ? "Page2" : "Page1";
+        const std::string under = widget.starts_with("node") ? page + "/Nodes/" : page + "/";
+        const json found = game.Must("find MapScene/MapScroll/Content/MapGroup1/" + under + widget + "/AttentionEffect");
+        return found.value("ok", false) && found["object"].value("active", false);
+    };
+    EXPECT_TRUE(game.Must("get castle_1 interactable").value("value", false)) << "a due castle can be pressed";
+    EXPECT_TRUE(attention("castle_1"));
+    EXPECT_FALSE(attention("node_1_10")) << "no node is current while the castle is due";
+
+    ASSERT_OK(game.Must("tap castle_1"));
+    ASSERT_OK(game.Must("wait-active GreenButton 10"));
+    ASSERT_OK(game.Must("tap GreenButton"));
+    ASSERT_OK(game.Must("wait-scene castle_challange 10"));
+    // Castle 1: ten questions, each on its own countdown; all answered right.
+    for (int question = 0; question < 10; ++question) {
+        ASSERT_NO_FATAL_FAILURE(Answer(true)) << "question " << question + 1;
+        ASSERT_OK(game.Must("sleep 3"));  // the next question comes 2.5 s later
+    }
+    ASSERT_OK(game.Must("wait-active FinishObject 20"));
+    EXPECT_OK(game.Must("wait-active YouWon 1"));
+    EXPECT_EQ(game.Must("find CorrectAnswersValue")["object"].value("text", ""), "10");
+    ASSERT_OK(game.Must("tap BackToMap"));
+    ASSERT_OK(game.Must("wait-scene map 10"));
+    ASSERT_OK(game.Must("sleep 3"));
+    // Beaten: castle 2 is being played from its first node, which carries the attention.
+    EXPECT_TRUE(game.Must("get castle_1 interactable").value("value", false)) << "a beaten castle tells its story";
+    EXPECT_FALSE(game.Must("get castle_2 interactable").value("value", true));
+    EXPECT_TRUE(game.Must("get node_2_1 interactable").value("value", false));
+    EXPECT_TRUE(attention("node_2_1"));
+    EXPECT_FALSE(game.Must("get node_2_2 interactable").value("value", true));
+    ASSERT_OK(game.Must("key back"));
+    ASSERT_OK(game.Must("wait-scene main 10"));
+    EXPECT_TRUE(WaitForHeaderGold("60")) << "20 gold for the castle: " << HeaderGold();
+    EXPECT_NE(ReadFile(ProfileDir() / "qilaa.log").find("castle_node=node_2_1"), std::string::npos)
+        << "the backend is told the new castle's first node";
     EXPECT_OK(game.Must("quit"));
     EXPECT_EQ(game.Finish(), 0);
 }

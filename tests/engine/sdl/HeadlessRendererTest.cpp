@@ -212,6 +212,10 @@ TEST_F(HeadlessRenderer, BrokenPicturesAndUnwritablePathsReportErrors) {
     const auto notPicture = renderer->LoadImage(std::span<const std::byte>(svgBytes, svg.size()));
     EXPECT_FALSE(notPicture.image);
     EXPECT_NE(notPicture.error.find("not a PNG or JPEG"), std::string::npos) << notPicture.error;
+    // The same SVG as the game's own art is drawn.
+    const auto ownArt = renderer->LoadOwnArt(std::span<const std::byte>(svgBytes, svg.size()));
+    EXPECT_TRUE(ownArt.image) << ownArt.error;
+    EXPECT_EQ(ownArt.image.width, 4);
     const std::vector<std::byte> truncatedPng{std::byte{0x89}, std::byte{'P'}, std::byte{'N'}, std::byte{'G'},
                                               std::byte{'\r'}, std::byte{'\n'}, std::byte{0x1A}, std::byte{'\n'}};
     EXPECT_FALSE(renderer->LoadImage(std::span<const std::byte>(truncatedPng)).image);

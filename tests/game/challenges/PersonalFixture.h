@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -73,7 +75,6 @@ protected:
         PermanentObjects::ShouldShowConfirmOnButtonsClick = false;
         QuizManager::QuestionsQueue.clear();
         QuizManager::CurrentQuestion = {};
-        MainSceneManager::StartCheckingForChallenges = nullptr;
         MainSceneManager::SetPrizeMultiplyFactor = nullptr;
 
         InventoryInitializer::init();
@@ -150,6 +151,22 @@ protected:
         for (std::size_t i = 0; i < o.ChildCount(); ++i)
             if (auto* hit = FindIn(*o.Child(i), name)) return hit;
         return nullptr;
+    }
+    // Names used more than once among the active scene's active objects (a button's
+    // caption child is always "Text", found through its button).
+    std::vector<std::string> RepeatedNames() {
+        std::map<std::string, int> seen;
+        std::function<void(engine::GameObject&)> walk = [&](engine::GameObject& o) {
+            if (!o.ActiveSelf()) return;
+            if (o.Name() != "Text") ++seen[o.Name()];
+            for (std::size_t i = 0; i < o.ChildCount(); ++i) walk(*o.Child(i));
+        };
+        auto& scene = Engine().Scenes().ActiveScene();
+        for (std::size_t i = 0; i < scene.RootCount(); ++i) walk(*scene.Root(i));
+        std::vector<std::string> repeated;
+        for (auto& [name, count] : seen)
+            if (count > 1) repeated.push_back(name);
+        return repeated;
     }
     engine::ui::Button* ButtonNamed(std::string_view name) {
         auto* o = Find(name);

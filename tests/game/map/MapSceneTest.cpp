@@ -4,12 +4,16 @@
 #include "engine/ui/ScrollView.h"
 #include "game/challenges/PersonalFixture.h"
 #include "game/map/CastleUpgradeVG.h"
+#include "game/map/MapAudio.h"
 #include "game/map/MapCastle.h"
+#include "game/map/MapDeveloperKeys.h"
 #include "game/map/MapNode.h"
+#include "game/map/MapSounds.h"
 #include "game/map/MapProgress.h"
 #include "game/map/MapUIScript.h"
 #include "game/scenes/MapScene.h"
 #include "game/shell/GameSession.h"
+#include "game/ui/AudioSourceItem.h"
 
 class MapSceneTest : public PersonalFixture {
 protected:
@@ -33,6 +37,20 @@ protected:
         return r.y >= 0 && r.y + r.h <= 960 - 120;
     }
     MapCastle& CastleWidget(int n) { return *Find("castle_" + std::to_string(n))->GetComponent<MapCastle>(); }
+    // The ambient source of the landscape whose middle page is n.
+    MapAudio& Ambient(int page) {
+        auto* o = FindIn(*Find("Page" + std::to_string(page)), "Ambient");
+        return *o->GetComponent<MapAudio>();
+    }
+    // Scrolls so that the middle of the view is h above the map's bottom.
+    void HearAt(float h) {
+        auto& scroll = *View().ScrollRect;
+        scroll.SetOffset(0);
+        const float top = Ambient(2).ListeningHeight();
+        scroll.SetOffset(top - h);
+        Engine().Step(0);
+    }
+    static float Volume(MapAudio& a) { return a.Channel() ? a.Channel()->Source->Volume() : -1; }
 };
 
 TEST_F(MapSceneTest, MidCastleThePassedNodesAreReachedAndTheViewGlidesToTheCurrentOne) {
@@ -76,4 +94,77 @@ TEST_F(MapSceneTest, ADueCastleCarriesTheAttentionAndOpensItsChallenge) {
     Engine().Step(0);
     EXPECT_EQ(GameSession::Of(Engine()).ChallenegeCastleInfo, Progress().CastleInfoOf(1));
     EXPECT_EQ(entered, std::vector<std::string>{std::string(SceneLoader::CastleChallange)});
+}
+
+TEST_F(MapSceneTest, AmbientSoundsFollowTheScrollFromPlaceToPlace) {
+    Progress().Derive();
+    Open();
+    MapAudio& meadow = Ambient(2);
+    MapAudio& olives = Ambient(5);
+    MapAudio& pines = Ambient(14);
+    EXPECT_FLOAT_EQ(meadow.maxDistance, 1700) << "three pages and a little of the next";
+    EXPECT_FLOAT_EQ(meadow.yPos, 1500);
+    EXPECT_FLOAT_EQ(pines.yPos, 13500);
+
+    // At the bottom of the map only the first landscape is heard.
+    ASSERT_TRUE(meadow.Channel());
+    EXPECT_EQ(meadow.Channel()->Source->Clip(), MapSounds::Of(Engine()).Get(MapSounds::Names[0]));
+    EXPECT_TRUE(meadow.Channel()->Source->Loop());
+    EXPECT_FALSE(olives.Channel());
+    EXPECT_FALSE(pines.Channel());
+
+    struct Case {
+        float height;   // where the middle of the view is
+        float meadow;   // volume of each source, -1 silent
+        float olives;
+    };
+    for (const Case c : {Case{1500, 0.75f, -1},          // the middle: loud, but never more than 0.75
+                         Case{1500 + 1700 * 0.6f, 0.4f, -1},     // fading towards the edge
+                         Case{1500 + 1700 * 0.8f, 0.2f, 0.05f},  // the next place starts, quietest
+                         Case{3300, -1, 0.29f},                  // left behind: stopped
+                         Case{1500 + 1699, 0.05f, 0.23f},        // re-entered at the edge: quietest
+                         Case{4500, -1, 0.75f}}) {
+        SCOPED_TRACE(c.height);
+        HearAt(c.height);
+        EXPECT_NEAR(Volume(meadow), c.meadow, 0.01);
+        EXPECT_NEAR(Volume(olives), c.olives, 0.01);
+    }
+    // The top of the map: the pines, and the channels of the others are free again.
+    View().ScrollRect->SetNormalizedPosition(1);
+    Engine().Step(0);
+    EXPECT_FALSE(meadow.Channel());
+    EXPECT_FALSE(olives.Channel());
+    ASSERT_TRUE(pines.Channel());
+    AudioSourceItem* channel = pines.Channel();
+    EXPECT_TRUE(channel->isBooked());
+    // Leaving the map stops it.
+    Enter(SceneLoader::Main);
+    EXPECT_FALSE(channel->isBooked());
+}
+
+TEST_F(MapSceneTest, DeveloperKeysAreThereOnlyWhenAskedFor) {
+    Progress().Derive();
+    Open();
+    EXPECT_FALSE(Find("MapScene")->GetComponent<MapDeveloperKeys>());
+    Engine().GetInput().FeedKey({engine::Key::Letter, false, "n"});
+    Engine().Step(0);
+    EXPECT_EQ(Progress().CurrentCastleNode->Name, "node_1_1");
+
+    Progress().DeveloperKeys = true;
+    Open();
+    ASSERT_TRUE(Find("MapScene")->GetComponent<MapDeveloperKeys>());
+    auto release = [&](engine::Key key, std::string text = {}) {
+        Engine().GetInput().FeedKey({key, true, text});
+        Engine().GetInput().FeedKey({key, false, text});
+        Engine().RunFor(0.2, 1.0 / 30);
+    };
+    release(engine::Key::Letter, "n");
+    EXPECT_EQ(Progress().CurrentCastleNode->Name, "node_1_2");
+    EXPECT_EQ(View().CurrentAttentionNode.Get(), View().MapNodesLU.at("node_1_2").Get()) << "the map was reloaded";
+    for (int i = 0; i < 9; ++i) release(engine::Key::LeftShift);
+    EXPECT_FALSE(Progress().CurrentCastleNode) << "ten nodes passed: the castle is due";
+    release(engine::Key::LeftShift);
+    EXPECT_EQ(Progress().CurrentCastle->Name, "castle_2") << "a due castle is beaten";
+    EXPECT_EQ(Progress().CurrentCastleNode->Name, "node_2_1");
+    Progress().DeveloperKeys = false;
 }

@@ -103,8 +103,12 @@ TEST_F(Settings, TheSocialButtonFollowsTheLoginAndACancelOnlyLiftsTheVeil) {
     Enter(SceneLoader::Settings);
     auto& loading = *PermanentObjects::Instance->Loading;
 
-    Press("ConnectWithFacebook");  // the account chooser is cancelled
+    // The account chooser is cancelled. The veil is up from the tap on (the loopback
+    // backend may answer within the next frame already).
+    ASSERT_TRUE(ButtonNamed("ConnectWithFacebook"));
+    ButtonNamed("ConnectWithFacebook")->Click();
     EXPECT_TRUE(loading.ActiveSelf());
+    Engine().Step(0);
     ASSERT_TRUE(Pump([&] { return !loading.ActiveSelf(); }));
     EXPECT_TRUE(Find("ConnectWithFacebook"));
     EXPECT_FALSE(Find("DisconnectFromFacebook"));

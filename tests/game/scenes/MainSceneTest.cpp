@@ -157,9 +157,8 @@ TEST_F(MainScreen, TheSocialLoginShowsItsOutcomeAndStartsTheChallengesPoller) {
         Tovaro::Social::SocialsManager::OnPlatformInit.Add([&](Tovaro::Social::PlatformType) { ready = true; });
     Tovaro::Social::SocialsManager::Initialize();
     ASSERT_TRUE(Pump([&] { return ready; }));
-    std::vector<float> pollers;
-    MainSceneManager::StartCheckingForChallenges = [&](float delay) { pollers.push_back(delay); };
     EnterMain();
+    auto polling = [] { return MainSceneManager::Instance && MainSceneManager::Instance->IsCheckingForChallenges; };
     auto& loading = *PermanentObjects::Instance->Loading;
 
     // Cancelled: only the loading veil goes. The veil is up from the tap on (the
@@ -171,14 +170,14 @@ TEST_F(MainScreen, TheSocialLoginShowsItsOutcomeAndStartsTheChallengesPoller) {
     ASSERT_TRUE(Pump([&] { return !loading.ActiveSelf(); }));
     EXPECT_TRUE(Find("ConnectWithFacebook"));
     EXPECT_FALSE(Info().IsShown());
-    EXPECT_TRUE(pollers.empty());
+    EXPECT_FALSE(polling());
 
     dialogs->loginAnswers.push_back(Tovaro::Social::testing::NewAccount("سارة", {"public_profile", "user_friends"}));
     Press("ConnectWithFacebook");
     ASSERT_TRUE(Pump([&] { return Info().IsShown(); }));
     EXPECT_EQ(Body(Info()), DisplayText::SplitIntoLines("تم تسجيل الدخول بنجاح إلى الفيسبوك", 25));
     EXPECT_FALSE(Find("ConnectWithFacebook"));
-    EXPECT_EQ(pollers, std::vector<float>{1});
+    EXPECT_TRUE(polling()) << "the friends' challenges are polled from now on";
 
     // The friends' challenges are open now.
     Info().Button->Click();

@@ -1,28 +1,13 @@
 // The automation driver and the end-to-end test find widgets by name: within a scene's
 // active objects every name is used once (a button's caption child is always "Text",
 // found through its button). Checked on the home screen and on each personal panel.
-#include <map>
-
 #include "game/challenges/PersonalFixture.h"
 
 namespace {
 
 class SceneNames : public PersonalFixture {
 protected:
-    std::vector<std::string> Repeated() {
-        std::map<std::string, int> seen;
-        std::function<void(engine::GameObject&)> walk = [&](engine::GameObject& o) {
-            if (!o.ActiveSelf()) return;
-            if (o.Name() != "Text") ++seen[o.Name()];
-            for (std::size_t i = 0; i < o.ChildCount(); ++i) walk(*o.Child(i));
-        };
-        auto& scene = Engine().Scenes().ActiveScene();
-        for (std::size_t i = 0; i < scene.RootCount(); ++i) walk(*scene.Root(i));
-        std::vector<std::string> repeated;
-        for (auto& [name, count] : seen)
-            if (count > 1) repeated.push_back(name);
-        return repeated;
-    }
+    std::vector<std::string> Repeated() { return RepeatedNames(); }
 };
 
 TEST_F(SceneNames, UniqueOnTheHomeScreenAndOnEveryPersonalPanel) {

@@ -150,7 +150,7 @@ TEST_F(GameManagerScriptTest, PicturesComeFromTheirAddressOrTheAlternativeAvatar
         game->FillImageSpriteFromURL(handle, c.url);
         ASSERT_TRUE(Pump([&] { return static_cast<bool>(image.GetPicture()); })) << c.url;
         // Not downloaded: the logged-in player's default face, drawn by the game itself.
-        EXPECT_EQ(image.GetPicture().IsVector(), !c.downloaded) << c.url;
+        EXPECT_EQ(image.GetPicture().IsOwnArt(), !c.downloaded) << c.url;
         EXPECT_EQ(image.GetColor(), (engine::ui::Color{255, 255, 255, 255})) << c.url;
     }
 

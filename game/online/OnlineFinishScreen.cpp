@@ -1,0 +1,198 @@
+#include "game/online/OnlineFinishScreen.h"
+
+#include <string>
+
+#include "engine/ui/AnimationClip.h"
+#include "engine/ui/ClipPlayer.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Style.h"
+#include "game/online/FriendScoreboard.h"
+#include "game/online/OnlineArt.h"
+#include "game/online/OnlineChallengePlayAgain.h"
+#include "game/scenes/MenuWidgets.h"
+#include "game/ui/GameSounds.h"
+#include "game/ui/Widgets.h"
+
+namespace ui = engine::ui;
+namespace style = engine::ui::style;
+using engine::GameObject;
+
+namespace {
+
+constexpr float kCardTop = 118;
+constexpr float kCardHeight = 300;
+constexpr ui::Color kCard{40, 58, 108, 255};
+constexpr ui::Color kCounter{12, 18, 40, 255};
+
+template <class T>
+engine::Handle<T> H(T& t) {
+    return engine::Handle<T>(&t);
+}
+
+ui::Image& Picture(GameObject& parent, const std::string& name, ui::Picture picture) {
+    auto& o = Widgets::Rect(parent, name);
+    auto& image = o.AddComponent<ui::Image>(ui::Color{255, 255, 255, 255}, false);
+    image.SetPicture(std::move(picture)).SetPreserveAspect(true);
+    return image;
+}
+
+// A ribbon across the top with its words on it.
+GameObject& Banner(GameObject& content, const char* name, std::string_view art, const char* words, ui::Color color) {
+    auto& image = Picture(content, name, OnlineArt::Get(art));
+    MenuWidgets::Band(image.Owner(), 2, 108, 20);
+    auto& text = Widgets::Label(image.Owner(), std::string(name) + "Text", words, style::kFontTitle, color);
+    text.SetBold(true).SetAlignment(ui::HAlign::Center, ui::VAlign::Middle);
+    text.Owner().GetComponent<ui::RectTransform>()->Stretch(70, 34, 70, 14);
+    return image.Owner();
+}
+
+struct Card {
+    QuizProfile* profile = nullptr;
+    GameObject* mark = nullptr;
+    ui::Text* coins = nullptr;
+};
+
+// A player's card: the crown over it when that player won, the picture, the name and
+// the gold counter with its coin.
+Card PlayerCard(GameObject& content, const std::string& name, float from, float to, bool right) {
+    Card card;
+    auto& panel = Widgets::Panel(content, name, kCard);
+    MenuWidgets::Cell(panel, kCardTop, kCardHeight, from, to, 10);
+    panel.GetComponent<ui::Image>()->SetRaycastTarget(false);
+
+    auto& frame = Widgets::Panel(panel, name + "Frame", style::kGold, 70);
+    frame.GetComponent<ui::RectTransform>()->Place({0.5f, 1}, {140, 140}, {0, -40}).SetPivot({0.5f, 1});
+    frame.GetComponent<ui::Image>()->SetRaycastTarget(false);
+    auto& ground = Widgets::Panel(frame, name + "Ground", style::kPanelDark, 64);
+    ground.GetComponent<ui::RectTransform>()->Stretch(6, 6, 6, 6);
+    ground.GetComponent<ui::Image>()->SetRaycastTarget(false);
+    auto& image = Picture(frame, name + "Image", Widgets::AvatarPicture());
+    image.SetCornerRadius(64);
+    image.Owner().GetComponent<ui::RectTransform>()->Stretch(6, 6, 6, 6);
+    Widgets::AvatarMask(image.Owner(), style::kPanelDark);
+
+    auto& crown = Picture(panel, name + "WonMark", OnlineArt::Get(OnlineArt::Crown));
+    crown.Owner().GetComponent<ui::RectTransform>()->Place({0.5f, 1}, {96, 72}, {0, 30}).SetPivot({0.5f, 1});
+    card.mark = &crown.Owner();
+
+    auto& playerName = Widgets::Label(panel, name + "Name", "", style::kFontBody, style::kText);
+    playerName.SetBold(true).SetAlignment(ui::HAlign::Center, ui::VAlign::Middle);
+    MenuWidgets::Band(playerName.Owner(), 186, 44, 10);
+
+    auto& pill = Widgets::Panel(panel, name + "CoinsPill", kCounter, 26);
+    MenuWidgets::Band(pill, 238, 52, 22);
+    pill.GetComponent<ui::Image>()->SetRaycastTarget(false);
+    const std::string coinsName = right ? "PlayerCoins" : "OpponentCoins";
+    auto& coins = Widgets::Label(pill, coinsName, "", style::kFontHeading, style::kText);
+    coins.SetBold(true).SetAlignment(ui::HAlign::Center, ui::VAlign::Middle);
+    coins.Owner().GetComponent<ui::RectTransform>()->Stretch(44, 0, 8, 0);
+    auto& coin = Picture(coins.Owner(), coinsName + "Coin", OnlineArt::Get(OnlineArt::Coin));
+    coin.Owner().GetComponent<ui::RectTransform>()->Place({0, 0.5f}, {36, 36}, {-22, 0});
+    coin.Owner().AddComponent<ui::ClipPlayer>();
+    card.coins = &coins;
+
+    auto& profile = panel.AddComponent<QuizProfile>();
+    profile.Name = H(playerName);
+    profile.Image = H(image);
+    card.profile = &profile;
+    return card;
+}
+
+}  // namespace
+
+void OnlineFinishScreen::RegisterClips() {
+    ui::AnimationClip down;
+    down.name = std::string(OnlineChallengeFinishUI::CoinSlideDown);
+    down.duration = 0.3f;
+    down.ease = ui::Ease::OutCubic;
+    down.offsetY = {{0, 46}, {0.3f, 0}};
+    down.alpha = {{0, 0}, {0.15f, 1}};
+    down.scale = {{0, 1.5f}, {0.3f, 1}};
+    ui::ClipLibrary::Register(down);
+    // A coin leaving slides out to its side and fades, then the next one is in place.
+    for (auto [name, dx] : {std::pair{OnlineChallengeFinishUI::CoinSlideRight, 64.0f},
+                            std::pair{OnlineChallengeFinishUI::CoinSlideLeft, -64.0f}}) {
+        ui::AnimationClip slide;
+        slide.name = std::string(name);
+        slide.duration = 0.32f;
+        slide.offsetX = {{0, 0}, {0.22f, dx}, {0.23f, 0}};
+        slide.alpha = {{0, 1}, {0.22f, 0}, {0.23f, 0}, {0.32f, 1}};
+        ui::ClipLibrary::Register(slide);
+    }
+}
+
+OnlineChallengeFinishUI& OnlineFinishScreen::Build(GameObject& parent) {
+    RegisterClips();
+    auto& root = Widgets::Rect(parent, "FinishObject");
+    root.GetComponent<ui::RectTransform>()->Stretch();
+    auto& content = Widgets::ContentArea(root, "FinishContent");
+
+    auto& won = Banner(content, "YouWonImage", OnlineArt::RibbonWon, "لقد فزت!", style::kOptionText);
+    auto& lost = Banner(content, "YouLostImage", OnlineArt::RibbonLost, "لقد خسرت", style::kText);
+
+    // The player reads first, so the player's card is on the right.
+    const Card player = PlayerCard(content, "FinishUIPlayerCard", 0.5f, 1, true);
+    const Card opponent = PlayerCard(content, "FinishUIOpponenetCard", 0, 0.5f, false);
+    auto& versus = Widgets::Panel(content, "Versus", style::kDanger, 26);
+    versus.GetComponent<ui::RectTransform>()->Place({0.5f, 1}, {52, 52}, {0, -(kCardTop + 84)}).SetPivot({0.5f, 1});
+    versus.GetComponent<ui::Image>()->SetRaycastTarget(false);
+    auto& vs = Widgets::Label(versus, "VersusText", "ضد", style::kFontSmall, style::kText);
+    vs.SetBold(true).SetAlignment(ui::HAlign::Center, ui::VAlign::Middle);
+    vs.Owner().GetComponent<ui::RectTransform>()->Stretch();
+
+    // The head-to-head score: the player's wins on the right, the opponent's on the left.
+    auto& board = Widgets::Panel(content, "ScoreBoardPanel", style::kPanelDark);
+    MenuWidgets::Band(board, 430, 108, 40);
+    board.GetComponent<ui::Image>()->SetRaycastTarget(false);
+    auto& caption = Widgets::Label(board, "ScoreBoardCaption", "نتيجتكما معاً", style::kFontSmall, style::kTextMuted);
+    caption.SetAlignment(ui::HAlign::Center, ui::VAlign::Middle);
+    MenuWidgets::Band(caption.Owner(), 6, 32, 10);
+    auto& mine = Widgets::Label(board, "PlayerScoreBoard", "0", style::kFontTitle, style::kGold);
+    mine.SetBold(true).SetAlignment(ui::HAlign::Center, ui::VAlign::Middle);
+    MenuWidgets::Cell(mine.Owner(), 38, 62, 0.55f, 1);
+    auto& dash = Widgets::Label(board, "ScoreBoardDash", "-", style::kFontTitle, style::kTextMuted);
+    dash.SetAlignment(ui::HAlign::Center, ui::VAlign::Middle);
+    MenuWidgets::Cell(dash.Owner(), 38, 62, 0.45f, 0.55f, 0);
+    auto& theirs = Widgets::Label(board, "OpponentScoreBoard", "0", style::kFontTitle, style::kText);
+    theirs.SetBold(true).SetAlignment(ui::HAlign::Center, ui::VAlign::Middle);
+    MenuWidgets::Cell(theirs.Owner(), 38, 62, 0, 0.45f);
+
+    auto& finish = root.AddComponent<OnlineChallengeFinishUI>();
+    engine::Handle<OnlineChallengeFinishUI> self(&finish);
+    auto run = [self](void (OnlineChallengeFinishUI::*op)()) {
+        return [self, op] {
+            if (auto* f = self.Get()) (f->*op)();
+        };
+    };
+    auto& again = MenuWidgets::ActionButton(content, "PlayAgainOnClic", "العب مرة أخرى", style::kSuccess,
+                                            run(&OnlineChallengeFinishUI::PlayAgainOnClic), style::kFontHeading);
+    MenuWidgets::Band(again.Owner(), 552, 84, 40);
+    auto& home = MenuWidgets::ActionButton(content, "BackToHome", "الرئيسية", style::kPrimary,
+                                           run(&OnlineChallengeFinishUI::BackToHome));
+    MenuWidgets::Cell(home.Owner(), 648, 76, 0.5f, 1, 40);
+    home.Owner().GetComponent<ui::RectTransform>()->SetOffsetMin({8, -(648 + 76)});
+    auto& share = MenuWidgets::ActionButton(content, "ShareOnFacebookIcon", "مشاركة النتيجة", style::kPrimary,
+                                            run(&OnlineChallengeFinishUI::ShareOnFacebookOnClick));
+    MenuWidgets::Cell(share.Owner(), 648, 76, 0, 0.5f, 40);
+    share.Owner().GetComponent<ui::RectTransform>()->SetOffsetMax({-8, -648});
+
+    finish.FinishUIPlayerCard = H(*player.profile);
+    finish.FinishUIOpponenetCard = H(*opponent.profile);
+    finish.PlayerWonMark = player.mark->GetHandle();
+    finish.OpponentWonMark = opponent.mark->GetHandle();
+    finish.PlayerCoins = H(*player.coins);
+    finish.OpponentCoins = H(*opponent.coins);
+    finish.YouWonImage = won.GetHandle();
+    finish.YouLostImage = lost.GetHandle();
+    finish.ScoreBoardPanel = board.GetHandle();
+    finish.PlayerScoreBoard = H(mine);
+    finish.OpponentScoreBoard = H(theirs);
+    finish.ShareOnFacebookIcon = share.Owner().GetHandle();
+    finish.CoinAddSound = GameSounds::Get(GameSounds::Gold);
+    finish.CoinRemoveSound = GameSounds::Get(GameSounds::CoinRemove);
+    finish.Scoreboard = H(root.AddComponent<FriendScoreboard>());
+    finish.PlayAgain = H(root.AddComponent<OnlineChallengePlayAgain>());
+    root.SetActive(false);
+    return finish;
+}
