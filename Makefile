@@ -3,7 +3,7 @@ PRESET ?= $(if $(filter true,$(CI)),ci,default)
 JOBS   ?= $(shell nproc)
 ARGS   ?=
 
-.PHONY: all deps configure build run test test-sanitize fuzz bench screenshots server clean
+.PHONY: all deps configure build run test test-sanitize fuzz bench screenshots server cluster test-cluster clean
 
 all: build
 
@@ -24,6 +24,14 @@ server: build
 
 test: build
 	ctest --preset $(PRESET) -j $(JOBS)
+
+# Three servers over PostgreSQL and Redis behind HAProxy, on loopback, until Ctrl-C.
+cluster: build
+	scripts/cluster run
+
+# The cluster as players meet it: calls across processes, a save burst through a kill -9.
+test-cluster: build
+	scripts/cluster test build/bin/test_cluster
 
 test-sanitize: deps
 	@cmake --preset sanitize >/dev/null

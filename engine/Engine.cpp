@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <thread>
+#include <vector>
 
+#include "engine/RunServices.h"
 #include "platform/HttpClient.h"
 #include "platform/Log.h"
 
@@ -11,6 +13,12 @@ namespace engine {
 
 namespace {
 Engine* g_current = nullptr;
+// Engines made while another one lives (a test's second run) stack up: when the newest
+// goes, the one before it is current again.
+std::vector<Engine*>& Running() {
+    static std::vector<Engine*> running;
+    return running;
+}
 
 double Sanitize(double dt) { return std::isfinite(dt) && dt > 0 ? dt : 0.0; }
 }  // namespace
@@ -29,14 +37,29 @@ Engine::Engine(EngineOptions options)
     startClock_ = lastClock_ = clock_->Now();
     if (!options_.seed)
         platform::Log::Info("Random seed {} (pass --seed to repeat it)", random_.GetSeed());
+    Running().push_back(this);
     g_current = this;
 }
 
 Engine::~Engine() {
-    if (g_current == this) g_current = nullptr;
+    std::erase(Running(), this);
+    g_current = Running().empty() ? nullptr : Running().back();
 }
 
 Engine* Engine::Current() { return g_current; }
+
+Services& RunningServices() {
+    if (g_current != nullptr) return g_current->GetServices();
+    static Services standIn;
+    static bool told = false;
+    if (!told) {
+        told = true;
+        platform::Log::Error("Engine: run services were asked for with no engine running; a stand-in answers");
+    }
+    return standIn;
+}
+
+Services* RunningServicesIfAny() { return g_current != nullptr ? &g_current->GetServices() : nullptr; }
 
 void Engine::SetTimeScale(float scale) {
     time_.timeScale = std::isfinite(scale) && scale > 0 ? scale : 0.0f;

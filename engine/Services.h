@@ -5,6 +5,7 @@
 // for before that is made on first use, so every new engine (each test builds its own)
 // starts from clean state. They go in the reverse order of their making, after every
 // object of every scene.
+#include <algorithm>
 #include <memory>
 #include <typeindex>
 #include <utility>
@@ -18,7 +19,10 @@ public:
     Services(const Services&) = delete;
     Services& operator=(const Services&) = delete;
     ~Services() {
-        while (!held_.empty()) held_.pop_back();
+        while (!held_.empty()) {
+            std::unique_ptr<HolderBase> gone = std::move(held_.back());
+            held_.pop_back();
+        }
     }
 
     // Installs service in place of any earlier one of its type.
@@ -41,9 +45,14 @@ public:
         if (T* found = Find<T>()) return *found;
         return Provide(std::make_unique<T>());
     }
+    // The service goes once it is out of the list, so what its destructor asks of the
+    // services finds the others whole and this one gone.
     template <class T>
     void Remove() {
-        std::erase_if(held_, [](auto& h) { return h->type == typeid(T); });
+        auto it = std::find_if(held_.begin(), held_.end(), [](auto& h) { return h->type == typeid(T); });
+        if (it == held_.end()) return;
+        std::unique_ptr<HolderBase> gone = std::move(*it);
+        held_.erase(it);
     }
 
 private:

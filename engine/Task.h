@@ -5,7 +5,7 @@
 //   co_await Wait(seconds)        resume once that much scaled time has passed (0: next frame)
 //   co_await EndOfFrame()         resume at the end of this frame, after every update
 //   co_await WaitUntil(pred)      resume at the first frame pred() holds (checked each frame)
-//   co_await transfer             an HTTP transfer; resumes with its response
+//   co_await transfer             an HTTP transfer (with engine/HttpAwait.h); resumes with its response
 //   co_await completion           a scene load or any Completion; resumes with its success
 //   co_await otherTask            runs a nested task to its end; resumes with its result
 //   co_await taskHandle           waits until a separately started task has ended
@@ -21,7 +21,6 @@
 #include <utility>
 
 #include "engine/Completion.h"
-#include "platform/HttpClient.h"
 
 namespace engine {
 
@@ -65,6 +64,14 @@ inline WaitCondition WaitWhile(std::function<bool()> busy) {
     return {[b = std::move(busy)] { return !b(); }};
 }
 
+// Other layers teach tasks to wait for their own kinds of work by specialising this with
+// `static Awaiter Make(T)`, an awaiter that parks through detail::ParkUntil
+// (engine/HttpAwait.h does it for HTTP transfers), so this header needs none of them.
+template <class T>
+struct Awaitable {};
+template <class T>
+concept AwaitableByTask = requires(T value) { Awaitable<T>::Make(std::move(value)); };
+
 namespace detail {
 
 // Park the innermost suspended frame of the task the scheduler is running right now.
@@ -89,20 +96,6 @@ struct ConditionAwaiter {
     bool await_ready() { return !ready || ready(); }
     bool await_suspend(std::coroutine_handle<> h) { return ParkUntil(h, ready); }
     void await_resume() const noexcept {}
-};
-struct TransferAwaiter {
-    platform::HttpTransferPtr transfer;
-    static bool Settled(const platform::HttpTransfer* t) { return !t || t->Done() || t->Cancelled(); }
-    bool await_ready() const { return Settled(transfer.get()); }
-    bool await_suspend(std::coroutine_handle<> h) {
-        return ParkUntil(h, [t = transfer] { return Settled(t.get()); });
-    }
-    // A copy: the awaiter (and maybe the last owner of the transfer) ends with the co_await.
-    platform::HttpResponse await_resume() const {
-        if (!transfer) return {0, "no transfer", {}, false};
-        if (transfer->Cancelled()) return {0, "transfer cancelled", {}, false};
-        return transfer->Response();
-    }
 };
 struct CompletionAwaiter {
     Completion completion;
@@ -143,7 +136,11 @@ struct PromiseBase {
     TimerAwaiter await_transform(WaitSeconds w) { return {w.seconds}; }
     EndOfFrameAwaiter await_transform(WaitEndOfFrame) { return {}; }
     ConditionAwaiter await_transform(WaitCondition c) { return {std::move(c.ready)}; }
-    TransferAwaiter await_transform(platform::HttpTransferPtr t) { return {std::move(t)}; }
+    template <class A>
+        requires AwaitableByTask<std::remove_cvref_t<A>>
+    auto await_transform(A&& value) {
+        return Awaitable<std::remove_cvref_t<A>>::Make(std::remove_cvref_t<A>(std::forward<A>(value)));
+    }
     CompletionAwaiter await_transform(Completion c) { return {std::move(c)}; }
     TaskHandleAwaiter await_transform(TaskHandle t) { return {std::move(t)}; }
     template <class U>

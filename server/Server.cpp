@@ -14,11 +14,12 @@
 #include "server/sandbox/PushSandbox.h"
 #include "server/sandbox/SandboxNetwork.h"
 #include "server/sandbox/SandboxTokenVerifier.h"
-#include "server/store/SqlitePlayerStateStore.h"
-#include "server/store/SqliteQuestionReportStore.h"
-#include "server/store/SqliteSocialStore.h"
-#include "server/store/SqliteStorage.h"
+#include "server/model/RedisRoomStore.h"
+#include "server/store/StoreSet.h"
 
+#ifndef QILAA_INSTALLED_BANK
+#define QILAA_INSTALLED_BANK "share/qilaa/questions"
+#endif
 #ifndef QILAA_QUESTION_BANK_DIR
 #define QILAA_QUESTION_BANK_DIR "server/data/questions"
 #endif
@@ -34,7 +35,16 @@ bool IsLoopback(const std::string& host) {
 
 }  // namespace
 
-std::filesystem::path DefaultQuestionBank() { return QILAA_QUESTION_BANK_DIR; }
+std::filesystem::path DefaultQuestionBank() {
+    // Installed (cmake --install): PREFIX/bin/qilaa-server beside PREFIX/share/qilaa/questions.
+    std::error_code ec;
+    const auto program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const auto installed = program.parent_path().parent_path() / QILAA_INSTALLED_BANK;
+        if (std::filesystem::is_directory(installed, ec)) return installed;
+    }
+    return QILAA_QUESTION_BANK_DIR;
+}
 
 unsigned DefaultWorkerThreads() {
     // Measured with bench/http_compare.sh (docs/performance.md): past this many event
@@ -46,11 +56,13 @@ unsigned DefaultWorkerThreads() {
 struct Server::Impl {
     std::string host;
     QuestionBank bank;
-    std::unique_ptr<SqliteStorage> storage;
+    std::unique_ptr<Storage> storage;
     std::unique_ptr<sandbox::SandboxNetwork> sandbox;  // before the Api, which uses it
     std::shared_ptr<sandbox::PushSandbox> push;
     std::unique_ptr<Api> api;
-    HttpListener listener;  // last: stopped and destroyed before what its workers use
+    std::shared_ptr<StorageTimes> storageTimes;
+    HttpListener listener;  // last two: stopped and destroyed before what their workers use
+    HttpListener operatorListener;
 };
 
 bool Server::StartSandbox(Impl& impl, const std::filesystem::path& dataDir) {
@@ -112,38 +124,25 @@ bool Server::Start(const ServerOptions& options) {
     auto impl = std::make_unique<Impl>();
     impl->host = options.host;
     impl->bank = std::move(std::get<QuestionBank>(loaded));
-    // One database for every store: one writer whose commits carry many writes, and a
-    // read connection per worker.
-    DatabaseOptions databaseOptions;
-    databaseOptions.readers = std::clamp(threads, 2u, 32u);
-    auto database = SqliteDatabase::Open(options.dataDir / "qilaa.db", databaseOptions);
-    if (!database) {
-        error_ = "cannot open the database: " + database.Error();
+    // Only the shared stores are timed: the SQLite default stays as it was.
+    if (!options.databaseUrl.empty() || !options.roomsUrl.empty()) impl->storageTimes = std::make_shared<StorageTimes>();
+    auto stores = OpenStores(StoreLocation{options.dataDir, options.databaseUrl, threads, impl->storageTimes});
+    if (!stores) {
+        error_ = "cannot open the database: " + stores.Error();
         return false;
     }
-    auto storage = SqliteStorage::Open(*database);
-    if (!storage) {
-        error_ = "cannot open the database: " + storage.Error();
-        return false;
-    }
-    impl->storage = std::move(*storage);
-    // The friends' and challenges' store keeps a connection of its own beside the
-    // shared database's (WAL lets them write side by side).
-    auto socialStore = SqliteSocialStore::Open(options.dataDir / "qilaa.db");
-    if (!socialStore) {
-        error_ = "cannot open the database: " + socialStore.Error();
-        return false;
-    }
-    auto reports = SqliteQuestionReportStore::Open(options.dataDir / "qilaa.db");
-    if (!reports) {
-        error_ = "cannot open the database: " + reports.Error();
-        return false;
-    }
+    impl->storage = std::move(stores->storage);
     ApiConfig api = options.api;
-    api.questionReports = std::move(*reports);
+    api.questionReports = std::move(stores->questionReports);
     if (api.catalogueFile.empty()) api.catalogueFile = options.dataDir / "catalogue.json";
-    api.playerState = SqlitePlayerStateStore::Open(*database);
-    api.social = std::move(*socialStore);
+    api.playerState = std::move(stores->playerState);
+    api.social = std::move(stores->social);
+    if (!options.roomsUrl.empty()) {
+        auto rooms = RedisRoomStore::Open(options.roomsUrl, api.rooms, threads, error_);
+        if (!rooms) return false;
+        rooms->TimeInto(impl->storageTimes);
+        api.sharedRooms = std::move(rooms);
+    }
     impl->api = std::make_unique<Api>(*impl->storage, impl->bank, api);
     if (options.sandbox && !StartSandbox(*impl, options.dataDir)) return false;
     ListenerOptions listen;
@@ -155,6 +154,29 @@ bool Server::Start(const ServerOptions& options) {
     listen.maxConnectionsPerAddress = options.maxConnectionsPerClient;
     if (!impl->listener.Start(listen, *impl->api, error_)) {
         return false;
+    }
+    if (options.metricsPort != 0 || !options.metricsHost.empty()) {
+        ListenerOptions door;
+        door.host = options.metricsHost.empty() ? "127.0.0.1" : options.metricsHost;
+        door.port = options.metricsPort;
+        door.threads = 1;
+        door.timeout = options.connectionTimeout;
+        door.maxConnections = 64;
+        door.operatorService = [raw = impl.get()](std::string_view target) {
+            if (target == "/healthz") return raw->api->Health();
+            if (target != "/metrics") return Reply(404, "not found\n", "text/plain");
+            MetricsGauges gauges;
+            gauges.openConnections = raw->listener.OpenConnections();
+            const RoomCounts rooms = raw->api->Context().rooms->Counts();
+            gauges.rooms = rooms.rooms;
+            gauges.players = rooms.members;
+            return Reply(200, raw->api->GetMetrics().Render(gauges, raw->storageTimes.get()),
+                         "text/plain; version=0.0.4; charset=utf-8");
+        };
+        if (!impl->operatorListener.Start(door, *impl->api, error_)) {
+            error_ = "the metrics address: " + error_;
+            return false;
+        }
     }
     if (impl->sandbox) {
         // Picture addresses must be reachable by players: a wildcard bind is reached on loopback.
@@ -170,9 +192,20 @@ bool Server::Start(const ServerOptions& options) {
     return true;
 }
 
+void Server::Drain(std::chrono::milliseconds grace) {
+    if (!impl_) return;
+    impl_->api->SetDraining(true);
+    Log::Info("draining: finishing the requests under way");
+    impl_->listener.Drain(grace);
+    Stop();
+}
+
+std::uint16_t Server::MetricsPort() const { return impl_ ? impl_->operatorListener.Port() : 0; }
+
 void Server::Stop() {
     if (!impl_) return;
     impl_->listener.Stop();
+    impl_->operatorListener.Stop();
     impl_.reset();
 }
 

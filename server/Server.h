@@ -18,7 +18,8 @@ class SandboxNetwork;
 class PushSandbox;
 }
 
-// The question bank that ships with the sources.
+// The question bank: the installed one beside the program (PREFIX/share/qilaa/questions),
+// else the one of the source tree the program was built from.
 std::filesystem::path DefaultQuestionBank();
 // The worker threads (event loops) a server runs when not told otherwise.
 unsigned DefaultWorkerThreads();
@@ -26,7 +27,17 @@ unsigned DefaultWorkerThreads();
 struct ServerOptions {
     std::string host = "127.0.0.1";
     std::uint16_t port = 0;              // 0: any free port
-    std::filesystem::path dataDir;       // holds qilaa.db; created when missing
+    std::filesystem::path dataDir;       // holds qilaa.db and server.secret; created when missing
+    // A postgresql:// URL: the stores live in that database, which several server
+    // processes can share (each with the same server.secret). Empty: SQLite in dataDir.
+    std::string databaseUrl;
+    // A redis:// URL: multiplayer rooms live in that Redis server, shared by every
+    // process that names it. Empty: in this process's memory.
+    std::string roomsUrl;
+    // Where /metrics and /healthz are served for the operator; port 0 with an empty host:
+    // not at all. Never on the public address.
+    std::string metricsHost;
+    std::uint16_t metricsPort = 0;
     std::filesystem::path questionBank = DefaultQuestionBank();
     unsigned threads = 0;                // 0: DefaultWorkerThreads()
     std::chrono::seconds connectionTimeout{30};
@@ -55,10 +66,15 @@ public:
     // On failure Error() tells why (every bad question bank entry on its own line).
     bool Start(const ServerOptions& options);
     void Stop();
+    // Says "draining" at /healthz, stops accepting, answers the requests under way and
+    // then stops; what is still under way after `grace` is cut.
+    void Drain(std::chrono::milliseconds grace);
     bool Running() const;
     std::uint16_t Port() const;
     // "http://HOST:PORT/api/"
     std::string BaseUrl() const;
+    // The operator's door (/metrics, /healthz); 0 when none was asked for.
+    std::uint16_t MetricsPort() const;
     const std::string& Error() const { return error_; }
     // The request handling behind the socket, for tests that drive the clock.
     Api* GetApi();

@@ -101,10 +101,12 @@ int main(int argc, char** argv) {
         Log::Warning("could not open the log file in {}; logging to standard error only", profileDir.string());
     Log::Info("qilaa starting, profile \"{}\" in {}", platform::Profile::Name(), profileDir.string());
 
-    if (storeSandbox) {
-        std::string error;
-        if (!platform::sandbox::SandboxStore::UseSettingsFile(*storeSandbox, error))
-            return Refuse("--store-sandbox " + *storeSandbox + ": " + error);
+    {
+        // The store keeps the purchases the player approved in the profile folder until
+        // the game has paid them, so a purchase survives the game being killed.
+        auto used = platform::sandbox::SandboxStore::UseSettingsFile(storeSandbox.value_or(""),
+                                                                     profileDir / "store-sandbox-purchases.json");
+        if (!used) return Refuse("--store-sandbox " + storeSandbox.value_or("") + ": " + used.error().message);
     }
     if (fill) platform::ads::SandboxAdService::UseFill(*fill);
 

@@ -41,7 +41,10 @@ void MarketVirtualCurrencyPackUIScript::StopListening() {
     failed_.Disconnect();
 }
 
-void MarketVirtualCurrencyPackUIScript::OnPurchaseSuccess(Tovaro::IAP::TovaroIAPProduct&) {
+void MarketVirtualCurrencyPackUIScript::OnPurchaseSuccess(Tovaro::IAP::TovaroIAPProduct& product) {
+    // Another pack's purchase (one delivered again after a restart) is not this answer.
+    Tovaro::Store::ItemMarketPrice* price = VCP ? VCP->GetMarketItemPrice() : nullptr;
+    if (price != nullptr && product.Name != price->Name) return;
     StopListening();
     PermanentObjects::HideLoading();
     if (VCP) MarketMessages::ShowPurchaseSucceeded(VCP->Amount);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/HttpAwait.h"
 #include "engine/ui/PictureDecoder.h"
 #include "game/market/AdsManager.h"
 #include "game/shell/GameSettings.h"

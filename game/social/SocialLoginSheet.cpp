@@ -10,6 +10,7 @@
 #include "game/shell/KeepAlive.h"
 #include "game/ui/Widgets.h"
 #include "modules/social/SocialsManager.h"
+#include "engine/HttpAwait.h"
 #include "platform/HttpClient.h"
 #include "platform/Log.h"
 #include "platform/social/SandboxSocialNetwork.h"

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/HttpAwait.h"
 #include "engine/Task.h"
 #include "modules/baas/Parameters.h"
 #include "modules/baas/ReplyReader.h"

@@ -3,8 +3,8 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/SceneManager.h"
-#include "modules/storage/BoolStorageItem.h"
 #include "platform/Log.h"
+#include "platform/PrefsStore.h"
 
 namespace Tovaro {
 
@@ -44,12 +44,12 @@ void TovaroManager::RegisterTemplate() {
 bool TovaroManager::IsFirstRun() {
     if (_IsFirstRunChecked) return _IsFirstRun;
     _IsFirstRunChecked = true;
-    // Local only: never sent to the server, never cleared by a server load.
-    Storage::BoolStorageItem hadRun("had_run");
-    hadRun.PushToStack = false;
-    _IsFirstRun = !hadRun.IsPreviouslyStored();
+    // Local only: never sent to the server, never cleared by a server load. Stored as
+    // a bool item stores it (1).
+    platform::PrefsStore& prefs = platform::PrefsStore::Device();
+    _IsFirstRun = !prefs.HasKey("had_run");
     if (!_IsFirstRun) return false;
-    hadRun.Set(true).Save();
+    prefs.SetInt("had_run", 1);
     return true;
 }
 

@@ -87,12 +87,13 @@ platform::PurchaseProcessingResult PlatformIAPurchaser::ProcessPurchase(const pl
     const std::string id = product.definition.id;
     if (HasProduct(id)) {
         Log::Info("ProcessPurchase: PASS. Product: '{}'", id);
-        InvokeOnItemPurchaseSucceeded(id);
+        InvokeOnItemPurchaseSucceeded(id, product.transactionID);
     } else {
         Log::Info("ProcessPurchase: FAIL. Unrecognized product: '{}'", id);
         InvokeOnItemPurchaseFailed(id, IAItemPurchaseFailureReason::ProductUnavailable);
     }
-    // The currency is granted here and now; nothing stays pending with the store.
+    // The currency is granted here and now (or was, for a transaction delivered again);
+    // nothing stays pending with the store.
     return platform::PurchaseProcessingResult::Complete;
 }
 

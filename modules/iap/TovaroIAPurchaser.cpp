@@ -2,20 +2,15 @@
 
 #include <algorithm>
 
+#include "modules/iap/DeliveredTransactions.h"
 #include "modules/store/ItemMarketPrice.h"
 #include "modules/store/LifeTime.h"
 #include "modules/store/PurchaseableVirtualItem.h"
 #include "modules/store/StoreManager.h"
 #include "platform/Log.h"
+#include "platform/PrefsStore.h"
 
 namespace Tovaro::IAP {
-
-namespace {
-std::shared_ptr<TovaroIAPurchaser>& InstanceSlot() {
-    static std::shared_ptr<TovaroIAPurchaser> instance;
-    return instance;
-}
-}  // namespace
 
 const char* ToString(IAPurchaserInitializationFailureReason reason) {
     switch (reason) {
@@ -40,16 +35,13 @@ const char* ToString(IAItemPurchaseFailureReason reason) {
     return "Unknown";
 }
 
-TovaroIAPurchaser* TovaroIAPurchaser::Instance() { return InstanceSlot().get(); }
+TovaroIAPurchaser* TovaroIAPurchaser::Instance() {
+    IAPState* state = engine::FindRunService<IAPState>();
+    return state != nullptr ? state->Purchaser.get() : nullptr;
+}
 
-void TovaroIAPurchaser::Install(std::shared_ptr<TovaroIAPurchaser> purchaser) { InstanceSlot() = std::move(purchaser); }
-
-void TovaroIAPurchaser::ResetForTesting() {
-    InstanceSlot().reset();
-    OnPurchaserInitialized.Clear();
-    OnPurchaserInitializeFailed.Clear();
-    OnItemPurchaseSucceeded.Clear();
-    OnItemPurchaseFailed.Clear();
+void TovaroIAPurchaser::Install(std::shared_ptr<TovaroIAPurchaser> purchaser) {
+    engine::RunService<IAPState>().Purchaser = std::move(purchaser);
 }
 
 void TovaroIAPurchaser::AddProduct(TovaroIAPProduct Item) {
@@ -89,17 +81,23 @@ void TovaroIAPurchaser::InvokeOnInitializeFailed(IAPurchaserInitializationFailur
     OnPurchaserInitializeFailed.Invoke(reason);
 }
 
-void TovaroIAPurchaser::InvokeOnItemPurchaseSucceeded(std::string_view Name) {
+void TovaroIAPurchaser::InvokeOnItemPurchaseSucceeded(std::string_view Name, std::string_view transactionID) {
     TovaroIAPProduct* product = GetProduct(Name);
     if (product == nullptr) {
         platform::Log::Warning("Purchase succeeded for unknown product `{}`", Name);
         return;
     }
+    if (!transactionID.empty() && DeliveredTransactions::Contains(transactionID)) {
+        platform::Log::Info("Purchase {} of `{}` was paid before; acknowledged without paying again", transactionID,
+                            Name);
+        return;
+    }
+    platform::PrefsStore::Transaction together(platform::PrefsStore::Device());
     // A listener may not add products, but keep the item apart from the vector anyway.
     Store::PurchaseableVirtualItem* item = product->PVI();
     OnItemPurchaseSucceeded.Invoke(*product);
-    if (item == nullptr) return;
-    if (Store::ItemMarketPrice* price = item->GetMarketItemPrice()) price->InvokeOnConsume();
+    if (item != nullptr) item->DeliverMarketPurchase();
+    if (!transactionID.empty()) DeliveredTransactions::Remember(transactionID);
 }
 
 void TovaroIAPurchaser::InvokeOnItemPurchaseFailed(std::string_view Name, IAItemPurchaseFailureReason reason) {

@@ -1,12 +1,14 @@
 #pragma once
 // The adapter between the economy and the platform's in-app store: the product list and
-// the four store-wide events. The purchaser in use is Instance; Activate installs one.
+// the four store-wide events. The purchaser in use is Instance; Activate installs one for
+// the run (IAPState).
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/Event.h"
+#include "engine/RunServices.h"
 #include "modules/iap/TovaroIAPProduct.h"
 
 namespace Tovaro::IAP {
@@ -37,6 +39,18 @@ using ItemPurchaseSucceeded = engine::Event<TovaroIAPProduct&>;
 // item is none when the store named a product we do not have.
 using ItemPurchaseFailed = engine::Event<TovaroIAPProduct*, IAItemPurchaseFailureReason>;
 
+class TovaroIAPurchaser;
+
+// The purchaser in use and the four store-wide events, for one run: a service of the
+// running engine, so a fresh engine has no purchaser and no listeners.
+struct IAPState {
+    std::shared_ptr<TovaroIAPurchaser> Purchaser;
+    Initialized OnPurchaserInitialized;
+    InitializeFailed OnPurchaserInitializeFailed;
+    ItemPurchaseSucceeded OnItemPurchaseSucceeded;
+    ItemPurchaseFailed OnItemPurchaseFailed;
+};
+
 class TovaroIAPurchaser : public std::enable_shared_from_this<TovaroIAPurchaser> {
 public:
     TovaroIAPurchaser() = default;
@@ -54,10 +68,10 @@ public:
     }
     static TovaroIAPurchaser* Instance();
 
-    static inline Initialized OnPurchaserInitialized;
-    static inline InitializeFailed OnPurchaserInitializeFailed;
-    static inline ItemPurchaseSucceeded OnItemPurchaseSucceeded;
-    static inline ItemPurchaseFailed OnItemPurchaseFailed;
+    static constexpr engine::ServiceEvent<IAPState, &IAPState::OnPurchaserInitialized> OnPurchaserInitialized{};
+    static constexpr engine::ServiceEvent<IAPState, &IAPState::OnPurchaserInitializeFailed> OnPurchaserInitializeFailed{};
+    static constexpr engine::ServiceEvent<IAPState, &IAPState::OnItemPurchaseSucceeded> OnItemPurchaseSucceeded{};
+    static constexpr engine::ServiceEvent<IAPState, &IAPState::OnItemPurchaseFailed> OnItemPurchaseFailed{};
 
     virtual void TriggerBuyRequest(std::string_view productId) = 0;
     virtual void InitializePurchaser() = 0;
@@ -71,15 +85,14 @@ public:
     // Every catalogue item with a market price becomes a product.
     void DefineMarketItemsAsProducts();
 
-    // Drops the purchaser in use and every listener of the four events.
-    static void ResetForTesting();
-
 protected:
     void InvokeOnInitialized();
     void InvokeOnInitializeFailed(IAPurchaserInitializationFailureReason reason);
-    // Success listeners first, then the linked item's market price is paid, which
-    // completes its pending purchase.
-    void InvokeOnItemPurchaseSucceeded(std::string_view Name);
+    // Success listeners first, then the linked item is paid: the purchase it started, or
+    // one it did not start (approved before a restart). A transaction paid before is
+    // neither announced nor paid again; the payment and the record of its transaction
+    // reach the disk together.
+    void InvokeOnItemPurchaseSucceeded(std::string_view Name, std::string_view transactionID = {});
     void InvokeOnItemPurchaseFailed(std::string_view Name, IAItemPurchaseFailureReason reason);
 
 private:

@@ -1,31 +1,22 @@
 #pragma once
 // The progression events heard across the game: score records and temp updates, gates
-// opening, levels starting and ending, containers completing.
-#include "engine/Event.h"
+// opening, levels starting and ending, containers completing. The names are constants;
+// the events belong to the run (LevelUpState).
+#include "engine/RunServices.h"
+#include "modules/levelup/LevelUpState.h"
 
 namespace Tovaro::LevelUp {
-
-class Score;
-class Gate;
-class Level;
-class Container;
-
-using ScoreChange = engine::Event<Score&, float>;
-using GateOpen = engine::Event<Gate&>;
-using LevelStart = engine::Event<Level&>;
-using LevelEnd = engine::Event<Level&, bool>;
-using ContainerComplete = engine::Event<Container&, bool>;
 
 class LevelUpEvents {
 public:
     LevelUpEvents() = delete;
 
-    static inline ScoreChange OnScoreNewRecord;
-    static inline ScoreChange OnScoreTempUpdated;
-    static inline GateOpen OnGateOpened;
-    static inline LevelStart OnLevelStarted;
-    static inline LevelEnd OnLevelEnded;
-    static inline ContainerComplete OnContainerCompleted;
+    static constexpr engine::ServiceEvent<LevelUpState, &LevelUpState::OnScoreNewRecord> OnScoreNewRecord{};
+    static constexpr engine::ServiceEvent<LevelUpState, &LevelUpState::OnScoreTempUpdated> OnScoreTempUpdated{};
+    static constexpr engine::ServiceEvent<LevelUpState, &LevelUpState::OnGateOpened> OnGateOpened{};
+    static constexpr engine::ServiceEvent<LevelUpState, &LevelUpState::OnLevelStarted> OnLevelStarted{};
+    static constexpr engine::ServiceEvent<LevelUpState, &LevelUpState::OnLevelEnded> OnLevelEnded{};
+    static constexpr engine::ServiceEvent<LevelUpState, &LevelUpState::OnContainerCompleted> OnContainerCompleted{};
 
     static void TriggerOnScoreNewRecord(Score& score, float ScoreValue) { OnScoreNewRecord.Invoke(score, ScoreValue); }
     static void TriggerOnScoreTempUpdate(Score& score, float ScoreValue) { OnScoreTempUpdated.Invoke(score, ScoreValue); }
@@ -34,15 +25,6 @@ public:
     static void TriggerOnLevelEnded(Level& level, bool isCompleted) { OnLevelEnded.Invoke(level, isCompleted); }
     static void TriggerOnContainerCompleted(Container& container, bool isCompleted) {
         OnContainerCompleted.Invoke(container, isCompleted);
-    }
-
-    static void ClearForTesting() {
-        OnScoreNewRecord.Clear();
-        OnScoreTempUpdated.Clear();
-        OnGateOpened.Clear();
-        OnLevelStarted.Clear();
-        OnLevelEnded.Clear();
-        OnContainerCompleted.Clear();
     }
 };
 

@@ -3,23 +3,19 @@
 #include <vector>
 
 #include "modules/levelup/LevelUpEvents.h"
+#include "modules/levelup/LevelUpState.h"
 #include "modules/levelup/Score.h"
-#include "modules/store/NamedRegistry.h"
+#include "engine/RunServices.h"
 
 namespace Tovaro::LevelUp {
 
 namespace {
-// Never destroyed, like the store's registries: owners of scores may go away during exit.
-struct LevelUpState {
-    Store::NamedRegistry<Container> Containers;
-    Store::NamedRegistry<Score> Scores;
-    std::vector<std::shared_ptr<void>> Owned;
-};
-LevelUpState& State() {
-    static LevelUpState* state = std::make_unique<LevelUpState>().release();
-    return *state;
-}
+LevelUpState& State() { return engine::RunService<LevelUpState>(); }
 }  // namespace
+
+LevelUpState::~LevelUpState() {
+    while (!Owned.empty()) Owned.pop_back();
+}
 
 void LevelUpManager::Keep(std::shared_ptr<void> object) { State().Owned.push_back(std::move(object)); }
 
@@ -31,20 +27,12 @@ void LevelUpManager::AddScore(Score& score) { State().Scores.Put(score.GetName()
 
 Score* LevelUpManager::GetScore(std::string_view Name) { return State().Scores.Get(Name); }
 
-void LevelUpManager::ForgetScore(const Score& score) { State().Scores.EraseIfSame(score.GetName(), &score); }
-
-void LevelUpManager::ForgetContainer(const std::string& name, const Container& item) {
-    State().Containers.EraseIfSame(name, &item);
+void LevelUpManager::ForgetScore(const Score& score) {
+    if (auto* s = engine::FindRunService<LevelUpState>()) s->Scores.EraseIfSame(score.GetName(), &score);
 }
 
-void LevelUpManager::ResetForTesting() {
-    auto& s = State();
-    s.Containers.Clear();
-    s.Scores.Clear();
-    LevelUpEvents::ClearForTesting();
-    auto owned = std::move(s.Owned);
-    s.Owned.clear();
-    while (!owned.empty()) owned.pop_back();
+void LevelUpManager::ForgetContainer(const std::string& name, const Container& item) {
+    if (auto* s = engine::FindRunService<LevelUpState>()) s->Containers.EraseIfSame(name, &item);
 }
 
 }  // namespace Tovaro::LevelUp

@@ -1,6 +1,7 @@
 #pragma once
 // The registry that finds scores and containers by name, and the owner of the
-// progression objects made through Create, which live for the run.
+// progression objects made through Create, which live for the run: a thin face of the
+// running engine's LevelUpState.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,9 +36,6 @@ public:
 
     static void ForgetScore(const Score& score);  // by its destructor only
     static void ForgetContainer(const std::string& name, const Container& item);
-
-    // Empties the registries and the progression events and destroys what Create made.
-    static void ResetForTesting();
 
 private:
     static void Keep(std::shared_ptr<void> object);

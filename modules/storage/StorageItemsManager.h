@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Event.h"
 #include "modules/storage/IntStorageItem.h"
 #include "modules/storage/ListStorageItem.h"
 #include "modules/storage/SavePayload.h"
@@ -59,9 +60,11 @@ public:
     // becomes Ver + 1. Keys saved again while the save was under way stay for the next.
     static void EmptyStacksOnSaveSuccess(int32_t Ver);
     static void LoadFromServer(Synchronizer& synchronizer);
-    // Removes every synchronised key (local-only items are kept), drops the instance
-    // lists of multi-instance equipables and discards the change stacks.
+    // Removes every synchronised key (local-only items are kept), tells OnAllKeysDeleted
+    // (the store drops what it built from the old values) and discards the change stacks.
     static void DeleteAllKeys();
+    // Raised by DeleteAllKeys once the keys are gone, before the stacks are discarded.
+    static inline engine::Event<> OnAllKeysDeleted;
     // Called by every push, so that a key saved again during a save is kept afterwards.
     static void NoteStackPush(StackType type, std::string_view str);
     // The key's value in the store now, as a payload sends it (its type's default when

@@ -10,8 +10,6 @@
 #include "modules/storage/SavePayload.h"
 #include "modules/storage/StorageItemsManager.h"
 #include "modules/storage/Synchronizer.h"
-#include "modules/store/Equipable.h"
-#include "modules/store/StoreManager.h"
 #include "platform/DeviceId.h"
 #include "platform/PrefsStore.h"
 
@@ -186,10 +184,7 @@ void StorageItemsManager::DeleteAllKeys() {
     const std::vector<StorageItem*> items = StorageItems();
     for (StorageItem* item : items)
         if (item->PushToStack) item->Remove();
-    for (auto* item : Tovaro::Store::StoreManager::GetPurchaseableVirtualItems()) {
-        auto* equipable = dynamic_cast<Tovaro::Store::Equipable*>(item);
-        if (equipable && equipable->HasMultipleInstances) equipable->ClearInstances();
-    }
+    OnAllKeysDeleted.Invoke();
     // Changes not yet sent give way to the loaded data.
     RemoveStacks();
     // A save under way can no longer settle anything: its reply must not empty the

@@ -12,7 +12,7 @@ Category* CategoriesManager::GetCategory(std::string_view name) { return StoreSt
 std::vector<Category*> CategoriesManager::GetCategories() { return StoreState::Get().Categories.List(); }
 
 void CategoriesManager::ForgetCategory(const Category& item) {
-    StoreState::Get().Categories.EraseIfSame(item.GetName(), &item);
+    if (StoreState* s = StoreState::IfAny()) s->Categories.EraseIfSame(item.GetName(), &item);
 }
 
 }  // namespace Tovaro::Store

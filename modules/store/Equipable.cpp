@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "modules/storage/StorageItemsManager.h"
 #include "modules/store/CategoriesManager.h"
 #include "modules/store/EquipableInstance.h"
 #include "modules/store/Events.h"
@@ -20,6 +21,9 @@ bool Holds(const List& list, const PurchaseableVirtualItem& item) {
 Equipable::Equipable(std::string Name, bool MultipleInstances)
     : LifeTime(Name), EquipStorage(Name + ".equip"), HasMultipleInstances(MultipleInstances) {
     if (HasMultipleInstances) GetInstances();
+    keysDeleted_ = Storage::StorageItemsManager::OnAllKeysDeleted.Add([this] {
+        if (HasMultipleInstances) ClearInstances();
+    });
 }
 
 Equipable::~Equipable() = default;

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Event.h"
 #include "modules/storage/ListStorageItem.h"
 #include "modules/store/Category.h"
 #include "modules/store/LifeTime.h"
@@ -96,6 +97,8 @@ private:
     // Instances dropped by ClearInstances stay alive: callers may still hold them, and
     // their replacements take over their names in the registries.
     std::vector<std::unique_ptr<EquipableInstance>> retired_;
+    // A server load replaces the balances the instances were built from.
+    engine::ScopedConnection keysDeleted_;
 };
 
 }  // namespace Tovaro::Store

@@ -17,10 +17,4 @@ void Events::InvokeItemEquiped(PurchaseableVirtualItem& item, PurchaseableVirtua
     if (Category* c = item.GetCategory()) c->InvokeItemEquiped(item, parent);
 }
 
-void Events::ClearForTesting() {
-    OnBalanceChanged.Clear();
-    OnItemPurchased.Clear();
-    OnItemEquiped.Clear();
-}
-
 }  // namespace Tovaro::Store

@@ -52,10 +52,28 @@ void PurchaseableVirtualItem::TakeOffCompletion(ItemPrice& price) {
 }
 
 void PurchaseableVirtualItem::Buy(ItemPrice& price) {
-    BuyWith(price, [this](ItemPrice& paid) {
-        TakeOffCompletion(paid);
-        Purchase(1);
-    });
+    BuyWith(price, [this](ItemPrice& paid) { Paid(paid); });
+}
+
+void PurchaseableVirtualItem::Paid(ItemPrice& price) {
+    TakeOffCompletion(price);
+    Purchase(1);
+}
+
+void PurchaseableVirtualItem::DeliverMarketPurchase() {
+    ItemMarketPrice* price = GetMarketItemPrice();
+    if (price == nullptr) {
+        platform::Log::Warning("`{}` has no market price to deliver a purchase for", Name);
+        return;
+    }
+    auto waiting = std::find_if(completions_.begin(), completions_.end(),
+                                [&](auto& c) { return c.first == price && c.second.Connected(); });
+    if (waiting != completions_.end()) {
+        price->InvokeOnConsume();
+        return;
+    }
+    platform::Log::Info("`{}`: a purchase started before is paid now", Name);
+    Paid(*price);
 }
 
 void PurchaseableVirtualItem::Buy() {

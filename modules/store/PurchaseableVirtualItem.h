@@ -70,6 +70,10 @@ public:
 
     void InvokeItemPurchased();
 
+    // The store reports its market price paid: completes the buy waiting for it, or,
+    // when none waits (the purchase was started before a restart), pays as that buy would.
+    void DeliverMarketPurchase();
+
 protected:
     // Raises the balance; the item-purchased notifications follow from the item's own
     // balance-changed notification.
@@ -80,6 +84,8 @@ protected:
     // attempt still completes one purchase only.
     void BuyWith(ItemPrice& price, std::function<void(ItemPrice&)> completion);
     void TakeOffCompletion(ItemPrice& price);
+    // What a completed buy with this price gives.
+    virtual void Paid(ItemPrice& price);
 
 
 private:

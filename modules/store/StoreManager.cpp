@@ -1,6 +1,6 @@
 #include "modules/store/StoreManager.h"
 
-#include "modules/iap/TovaroIAPurchaser.h"
+#include "engine/RunServices.h"
 #include "modules/store/CategoriesManager.h"
 #include "modules/store/Category.h"
 #include "modules/store/Events.h"
@@ -10,10 +10,9 @@
 
 namespace Tovaro::Store {
 
-StoreState& StoreState::Get() {
-    static StoreState* state = std::make_unique<StoreState>().release();
-    return *state;
-}
+StoreState& StoreState::Get() { return engine::RunService<StoreState>(); }
+
+StoreState* StoreState::IfAny() { return engine::FindRunService<StoreState>(); }
 
 void StoreManager::Keep(std::shared_ptr<void> object) { StoreState::Get().Owned.push_back(std::move(object)); }
 
@@ -51,28 +50,14 @@ std::vector<PurchaseableVirtualItem*> StoreManager::GetPurchaseableVirtualItems(
 std::vector<InventoryItem*> StoreManager::GetInventoryItems() { return StoreState::Get().InventoryItems.List(); }
 
 void StoreManager::ForgetPurchaseableVirtualItem(const PurchaseableVirtualItem& item) {
-    auto& s = StoreState::Get();
-    s.PVIs.EraseIfSame(item.GetName(), &item);
-    s.MarketPVIs.EraseIfSame(item.GetName(), &item);
+    StoreState* s = StoreState::IfAny();
+    if (s == nullptr) return;
+    s->PVIs.EraseIfSame(item.GetName(), &item);
+    s->MarketPVIs.EraseIfSame(item.GetName(), &item);
 }
 
 void StoreManager::ForgetInventoryItem(const InventoryItem& item) {
-    StoreState::Get().InventoryItems.EraseIfSame(item.GetName(), &item);
-}
-
-void StoreManager::ResetForTesting() {
-    IAP::TovaroIAPurchaser::ResetForTesting();
-    auto& s = StoreState::Get();
-    s.PVIs.Clear();
-    s.MarketPVIs.Clear();
-    s.InventoryItems.Clear();
-    s.Currencies.Clear();
-    s.Categories.Clear();
-    Events::ClearForTesting();
-    // Newest first, so nothing outlives what it was made from.
-    auto owned = std::move(s.Owned);
-    s.Owned.clear();
-    while (!owned.empty()) owned.pop_back();
+    if (StoreState* s = StoreState::IfAny()) s->InventoryItems.EraseIfSame(item.GetName(), &item);
 }
 
 }  // namespace Tovaro::Store

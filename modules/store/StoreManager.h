@@ -1,7 +1,7 @@
 #pragma once
 // The registries of everything that can be owned: catalogue items, those with a market
 // price, and every balance. Also the owner of the catalogue objects made through Create,
-// which live for the run.
+// which live for the run. A thin face of the running engine's StoreState.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -46,10 +46,6 @@ public:
     // Destructors of registered objects take themselves out.
     static void ForgetPurchaseableVirtualItem(const PurchaseableVirtualItem& item);
     static void ForgetInventoryItem(const InventoryItem& item);
-
-    // Empties every economy registry and event (store-wide, in-app purchaser) and
-    // destroys the objects made through Create, so the next test defines a fresh catalogue.
-    static void ResetForTesting();
 
 private:
     static void Keep(std::shared_ptr<void> object);

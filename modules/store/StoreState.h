@@ -1,11 +1,13 @@
 #pragma once
-// The process-wide state behind the economy's static registries. Never destroyed: objects
-// with balances may be owned by other statics whose destructors still unregister here
-// during exit.
+// The economy's state for one run: the registries behind StoreManager, the managers of
+// currencies and categories, the catalogue objects made through Create, and the
+// store-wide events. A service of the running engine (engine/RunServices.h), so it goes
+// with the engine and a fresh engine starts with an empty catalogue.
 #include <memory>
 #include <vector>
 
 #include "modules/store/NamedRegistry.h"
+#include "modules/store/StoreDelegates.h"
 
 namespace Tovaro::Store {
 
@@ -15,6 +17,14 @@ class PurchaseableVirtualItem;
 class VirtualCurrency;
 
 struct StoreState {
+    StoreState() = default;
+    StoreState(const StoreState&) = delete;
+    StoreState& operator=(const StoreState&) = delete;
+    // Newest first, so nothing outlives what it was made from.
+    ~StoreState() {
+        while (!Owned.empty()) Owned.pop_back();
+    }
+
     NamedRegistry<PurchaseableVirtualItem> PVIs;
     NamedRegistry<PurchaseableVirtualItem> MarketPVIs;
     NamedRegistry<InventoryItem> InventoryItems;
@@ -22,7 +32,14 @@ struct StoreState {
     NamedRegistry<Category> Categories;
     std::vector<std::shared_ptr<void>> Owned;
 
+    BalanceChanged OnBalanceChanged;
+    ItemPurchased OnItemPurchased;
+    ItemEquiped OnItemEquiped;
+
+    // The running engine's; made on first use.
     static StoreState& Get();
+    // None once the engine is going: for objects leaving the registries.
+    static StoreState* IfAny();
 };
 
 }  // namespace Tovaro::Store

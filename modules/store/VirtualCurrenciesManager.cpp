@@ -16,9 +16,8 @@ void VirtualCurrenciesManager::AddCurrency(VirtualCurrency& item) {
 std::vector<VirtualCurrency*> VirtualCurrenciesManager::GetCurrencies() { return StoreState::Get().Currencies.List(); }
 
 void VirtualCurrenciesManager::ForgetCurrency(const VirtualCurrency& item) {
-    StoreState::Get().Currencies.EraseIfSame(item.GetName(), &item);
+    if (StoreState* s = StoreState::IfAny()) s->Currencies.EraseIfSame(item.GetName(), &item);
 }
 
-void VirtualCurrenciesManager::ClearForTesting() { StoreState::Get().Currencies.Clear(); }
 
 }  // namespace Tovaro::Store

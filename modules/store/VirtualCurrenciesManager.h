@@ -16,7 +16,6 @@ public:
     static std::vector<VirtualCurrency*> GetCurrencies();
 
     static void ForgetCurrency(const VirtualCurrency& item);  // by its destructor only
-    static void ClearForTesting();
 };
 
 }  // namespace Tovaro::Store

@@ -7,10 +7,6 @@ namespace Tovaro::Store {
 VirtualCurrencyPack::VirtualCurrencyPack(std::string name, VirtualCurrency& currency, int32_t amount)
     : PurchaseableVirtualItem(std::move(name)), Currency(&currency), Amount(amount) {}
 
-void VirtualCurrencyPack::Buy(ItemPrice& price) {
-    BuyWith(price, [this](ItemPrice& paid) { MarketPurchaseIsDone(paid); });
-}
-
 void VirtualCurrencyPack::MarketPurchaseIsDone(ItemPrice& price) {
     TakeOffCompletion(price);
     Currency->Inventory.Increase(Amount);

@@ -15,14 +15,12 @@ public:
     VirtualCurrency& GetCurrency() const { return *Currency; }
     int32_t GetAmount() const { return Amount; }
 
-    using PurchaseableVirtualItem::Buy;
-    void Buy(ItemPrice& price) override;
-
     VirtualCurrency* Currency;
     int32_t Amount;
 
 protected:
     void MarketPurchaseIsDone(ItemPrice& price);
+    void Paid(ItemPrice& price) override { MarketPurchaseIsDone(price); }
 };
 
 }  // namespace Tovaro::Store

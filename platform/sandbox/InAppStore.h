@@ -31,6 +31,9 @@ struct StoreProduct {
     ProductDefinition definition;
     bool availableToPurchase = false;
     ProductMetadata metadata;
+    // Set on a product handed to ProcessPurchase: the store's id of that one purchase,
+    // the same each time the store delivers it again.
+    std::string transactionID;
 };
 
 enum class InitializationFailureReason { PurchasingUnavailable, NoProductsAvailable, AppNotKnown };
@@ -85,6 +88,9 @@ public:
     virtual void OnInitialized(std::shared_ptr<StoreController> controller,
                                std::shared_ptr<StoreExtensions> extensions) = 0;
     virtual void OnInitializeFailed(InitializationFailureReason reason) = 0;
+    // Also called for purchases this listener did not start: one approved before the game
+    // was closed and never acknowledged is delivered again after the next initialisation.
+    // Complete acknowledges it; Pending keeps it until ConfirmPendingPurchase.
     virtual PurchaseProcessingResult ProcessPurchase(const StoreProduct& product) = 0;
     virtual void OnPurchaseFailed(const StoreProduct& product, PurchaseFailureReason reason) = 0;
 };

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <utility>
 
+#include "platform/DeviceId.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
 
@@ -55,7 +56,10 @@ std::string DefaultPriceText(double price, const std::string& currency) {
 
 }  // namespace
 
-std::optional<SandboxStoreSettings> SandboxStoreSettings::Parse(std::string_view text, std::string& error) {
+namespace {
+
+std::optional<SandboxStoreSettings> ParseSettings(std::string_view text, std::string& error) {
+    using InitMode = SandboxStoreSettings::InitMode;
     auto parsed = ParseJson(text, &error);
     if (!parsed) return std::nullopt;
     const Json& root = *parsed;
@@ -164,16 +168,22 @@ std::optional<SandboxStoreSettings> SandboxStoreSettings::Parse(std::string_view
     return s;
 }
 
-std::optional<SandboxStoreSettings> SandboxStoreSettings::Load(const std::filesystem::path& path, std::string& error) {
+}  // namespace
+
+Expected<SandboxStoreSettings> SandboxStoreSettings::Parse(std::string_view text) {
+    std::string error;
+    auto s = ParseSettings(text, error);
+    if (!s) return Error{error};
+    return std::move(*s);
+}
+
+Expected<SandboxStoreSettings> SandboxStoreSettings::Load(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read store sandbox settings " + path.string();
-        return std::nullopt;
-    }
+    if (!in) return Error{"cannot read store sandbox settings " + path.string()};
     std::ostringstream text;
     text << in.rdbuf();
-    auto s = Parse(text.str(), error);
-    if (!s) error = path.string() + ": " + error;
+    auto s = Parse(text.str());
+    if (!s) return Error{path.string() + ": " + s.error().message};
     return s;
 }
 
@@ -196,7 +206,8 @@ struct SandboxStore::State {
     uint64_t nextSeq = 0;
 
     bool purchaseInFlight = false;
-    std::vector<std::string> awaitingConfirmation;  // answered Pending by the listener
+    PurchaseLedger ledger;                 // approved, not yet acknowledged
+    std::vector<StoreProduct> awaitingConfirmation;  // answered Pending by the listener
 
     void After(double delay, std::function<void()> run) { queue.push_back({now + delay, nextSeq++, std::move(run)}); }
 
@@ -218,8 +229,8 @@ public:
         // Copy: the caller's reference may not outlive the queued answer.
         StoreProduct p = product;
         std::weak_ptr<State> weak = s;
-        const bool awaiting = std::find(s->awaitingConfirmation.begin(), s->awaitingConfirmation.end(),
-                                        p.definition.id) != s->awaitingConfirmation.end();
+        const bool awaiting = std::any_of(s->awaitingConfirmation.begin(), s->awaitingConfirmation.end(),
+                                          [&](auto& a) { return a.definition.id == p.definition.id; });
         if (s->purchaseInFlight || awaiting) {
             Log::Info("store sandbox: purchase of '{}' refused, another one is pending", p.definition.id);
             s->After(0, [weak, p] { Fail(weak, p, PurchaseFailureReason::ExistingPurchasePending); });
@@ -250,10 +261,37 @@ public:
     }
 
     void ConfirmPendingPurchase(const StoreProduct& product) override {
-        std::erase(state_->awaitingConfirmation, product.definition.id);
+        std::erase_if(state_->awaitingConfirmation, [&](auto& a) {
+            return product.transactionID.empty() ? a.definition.id == product.definition.id
+                                                 : a.transactionID == product.transactionID;
+        });
+        for (auto& a : std::vector<PendingPurchase>(state_->ledger.Pending()))
+            if (a.transactionID == product.transactionID ||
+                (product.transactionID.empty() && a.productID == product.definition.id))
+                Acknowledge(*state_, a.transactionID);
+    }
+
+    // Hands an approved purchase to the listener; it stays in the ledger until the
+    // listener acknowledges it (now, or later through ConfirmPendingPurchase).
+    static void Deliver(const std::weak_ptr<State>& weak, const StoreProduct& p) {
+        auto st = weak.lock();
+        if (!st) return;
+        auto listener = st->listener.lock();
+        if (!listener) return;
+        Log::Info("store sandbox: purchase of '{}' succeeded ({})", p.definition.id, p.transactionID);
+        if (listener->ProcessPurchase(p) == PurchaseProcessingResult::Pending)
+            st->awaitingConfirmation.push_back(p);
+        else
+            Acknowledge(*st, p.transactionID);
     }
 
 private:
+    static void Acknowledge(State& s, const std::string& transactionID) {
+        if (auto written = s.ledger.Remove(transactionID); !written)
+            Log::Error("store sandbox: {}; the acknowledged purchase {} may be delivered again",
+                       written.error().message, transactionID);
+    }
+
     // The player's decision is in; the outcome arrives after the configured delay.
     static void Decide(const std::weak_ptr<State>& weak, const StoreProduct& p, PurchaseDecision decision) {
         auto s = weak.lock();
@@ -266,16 +304,21 @@ private:
         }
         if (decision == PurchaseDecision::Decline) outcome = {false, PurchaseFailureReason::PaymentDeclined};
         if (decision == PurchaseDecision::Cancel) outcome = {false, PurchaseFailureReason::UserCancelled};
-        s->After(delay, [weak, p, outcome] {
+        StoreProduct bought = p;
+        if (outcome.succeeds) {
+            // The money is taken now: from here on the purchase survives the game.
+            bought.transactionID = "sandbox-" + DeviceId::NewRandomId();
+            if (auto written = s->ledger.Add({bought.transactionID, bought.definition.id}); !written)
+                Log::Error("store sandbox: {}; purchase {} is kept for this run only", written.error().message,
+                           bought.transactionID);
+            Log::Info("store sandbox: purchase of '{}' approved as {}", p.definition.id, bought.transactionID);
+        }
+        s->After(delay, [weak, bought, outcome] {
             auto st = weak.lock();
             if (!st) return;
             st->purchaseInFlight = false;
-            if (!outcome.succeeds) return Fail(weak, p, outcome.failure);
-            auto listener = st->listener.lock();
-            if (!listener) return;
-            Log::Info("store sandbox: purchase of '{}' succeeded", p.definition.id);
-            if (listener->ProcessPurchase(p) == PurchaseProcessingResult::Pending)
-                st->awaitingConfirmation.push_back(p.definition.id);
+            if (!outcome.succeeds) return Fail(weak, bought, outcome.failure);
+            Deliver(weak, bought);
         });
     }
 
@@ -290,8 +333,18 @@ private:
     std::shared_ptr<State> state_;
 };
 
-SandboxStore::SandboxStore(SandboxStoreSettings settings) : state_(std::make_shared<State>()) {
+SandboxStore::SandboxStore(SandboxStoreSettings settings, std::filesystem::path ledgerFile)
+    : state_(std::make_shared<State>()) {
     state_->settings = std::move(settings);
+    if (ledgerFile.empty()) return;
+    auto ledger = PurchaseLedger::Open(ledgerFile);
+    if (ledger) {
+        state_->ledger = std::move(*ledger);
+        return;
+    }
+    Log::Error("store sandbox: {}", ledger.error().message);
+    // The unreadable file is aside now; new purchases go to a fresh one.
+    if (auto fresh = PurchaseLedger::Open(std::move(ledgerFile))) state_->ledger = std::move(*fresh);
 }
 
 SandboxStore::~SandboxStore() = default;
@@ -348,8 +401,25 @@ void SandboxStore::Initialize(std::weak_ptr<StoreListener> listener, PurchaseCon
         auto st = weak.lock();
         if (!st) return;
         st->products = std::move(products);
-        if (auto l = st->listener.lock())
-            l->OnInitialized(std::make_shared<Controller>(st), std::make_shared<StoreExtensions>());
+        auto l = st->listener.lock();
+        if (!l) return;
+        l->OnInitialized(std::make_shared<Controller>(st), std::make_shared<StoreExtensions>());
+        // What was approved before and never acknowledged comes now, as a real store
+        // delivers its unfinished transactions after start-up.
+        for (const PendingPurchase& pending : st->ledger.Pending()) {
+            auto listed = std::find_if(st->products.begin(), st->products.end(),
+                                       [&](auto& p) { return p.definition.id == pending.productID; });
+            if (listed == st->products.end()) {
+                Log::Warning("store sandbox: approved purchase {} is of '{}', which the game did not ask for; kept",
+                             pending.transactionID, pending.productID);
+                continue;
+            }
+            StoreProduct p = *listed;
+            p.transactionID = pending.transactionID;
+            Log::Info("store sandbox: purchase {} of '{}' was approved before and is delivered again",
+                      p.transactionID, p.definition.id);
+            st->After(0, [weak, p] { Controller::Deliver(weak, p); });
+        }
     });
 }
 
@@ -377,12 +447,16 @@ bool SandboxStore::IsPurchaseInFlight() const { return state_->purchaseInFlight;
 
 const SandboxStoreSettings& SandboxStore::Settings() const { return state_->settings; }
 
-bool SandboxStore::UseSettingsFile(const std::filesystem::path& path, std::string& error) {
-    auto settings = SandboxStoreSettings::Load(path, error);
-    if (!settings) return false;
-    InAppStore::SetCurrent(std::make_shared<SandboxStore>(std::move(*settings)));
-    Log::Info("store sandbox: using {}", path.string());
-    return true;
+const std::vector<PendingPurchase>& SandboxStore::PendingPurchases() const { return state_->ledger.Pending(); }
+
+Expected<void> SandboxStore::UseSettingsFile(const std::filesystem::path& path,
+                                             const std::filesystem::path& ledgerFile) {
+    Expected<SandboxStoreSettings> settings = SandboxStoreSettings{};
+    if (!path.empty()) settings = SandboxStoreSettings::Load(path);
+    if (!settings) return settings.error();
+    InAppStore::SetCurrent(std::make_shared<SandboxStore>(std::move(*settings), ledgerFile));
+    if (!path.empty()) Log::Info("store sandbox: using {}", path.string());
+    return {};
 }
 
 }  // namespace platform::sandbox

@@ -4,6 +4,8 @@
 // purchase at a time) without any money changing hands. What it sells and how it answers
 // comes from a settings file (--store-sandbox PATH); a confirmation hook (the market
 // screen's dialog) can decide each purchase instead. Time moves only through Update.
+// A purchase the player approved is recorded in a ledger file until the game acknowledges
+// it, and delivered again when the store next starts.
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -12,7 +14,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Expected.h"
 #include "platform/sandbox/InAppStore.h"
+#include "platform/sandbox/PurchaseLedger.h"
 
 namespace platform::sandbox {
 
@@ -47,16 +51,18 @@ struct SandboxStoreSettings {
     PurchaseOutcome purchase;
     double purchaseDelay = 1.0;
 
-    // Bad text gives none and a message naming what is wrong.
-    static std::optional<SandboxStoreSettings> Parse(std::string_view json, std::string& error);
-    static std::optional<SandboxStoreSettings> Load(const std::filesystem::path& path, std::string& error);
+    // Bad text gives an error naming what is wrong.
+    static Expected<SandboxStoreSettings> Parse(std::string_view json);
+    static Expected<SandboxStoreSettings> Load(const std::filesystem::path& path);
 };
 
 enum class PurchaseDecision { Approve, Decline, Cancel };
 
 class SandboxStore : public InAppStore {
 public:
-    explicit SandboxStore(SandboxStoreSettings settings = {});
+    // Approved purchases are recorded in ledgerFile (none: in memory only). An unreadable
+    // ledger is moved aside with an error in the log; the store starts with an empty one.
+    explicit SandboxStore(SandboxStoreSettings settings = {}, std::filesystem::path ledgerFile = {});
     ~SandboxStore() override;
 
     void Initialize(std::weak_ptr<StoreListener> listener, PurchaseConfiguration configuration) override;
@@ -73,10 +79,14 @@ public:
 
     bool IsPurchaseInFlight() const;
     const SandboxStoreSettings& Settings() const;
+    // Approved purchases not yet acknowledged by the game.
+    const std::vector<PendingPurchase>& PendingPurchases() const;
 
-    // Installs a sandbox made from the settings file as the current store. On bad
-    // settings the current store is left as it was and false is returned with a message.
-    static bool UseSettingsFile(const std::filesystem::path& path, std::string& error);
+    // Installs a sandbox made from the settings file (none: the default settings) as the
+    // current store, its ledger in ledgerFile. On bad settings the current store is left
+    // as it was and the error says what is wrong.
+    static Expected<void> UseSettingsFile(const std::filesystem::path& path,
+                                          const std::filesystem::path& ledgerFile = {});
 
 private:
     struct State;

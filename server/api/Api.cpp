@@ -19,8 +19,15 @@ Api::Api(Storage& storage, const QuestionBank& bank, ApiConfig config)
                },
                nullptr},
       throttle_(context_.config.limits) {
-    context_.rooms = std::make_shared<MemoryRoomStore>(context_.config.rooms);
+    context_.rooms = context_.config.sharedRooms ? context_.config.sharedRooms
+                                                 : std::make_shared<MemoryRoomStore>(context_.config.rooms);
     RegisterEndpoints(router_);
+    metrics_ = std::make_unique<Metrics>(router_.Paths());
+}
+
+Reply Api::Health() const {
+    if (draining_) return Reply(503, R"({"status":"draining"})");
+    return Reply(200, R"({"status":"ok"})");
 }
 
 Reply Api::Handle(const Request& request) { return router_.Dispatch(request, context_); }
@@ -51,6 +58,7 @@ std::size_t Api::LargestBodyLimit() const {
 
 Reply Api::HandleHttp(std::string_view method, std::string_view target, std::string_view body,
                       std::string_view client) {
+    if (target == "/healthz") return Health();
     if (const Mounted* m = MountFor(target)) return m->service(method, target, body);
     const auto split = SplitTarget(target, "/api/");
     if (!split) return Failure(errors::kNotFound, "", "no endpoint at this path; the service lives under /api/", 404);
@@ -70,9 +78,17 @@ Reply Api::HandleHttp(std::string_view method, std::string_view target, std::str
     Request request;
     request.path = std::string(path);
     request.fields = std::move(std::get<FormFields>(admitted));
-    if (auto refusal = throttle_.Admit(request, client)) return std::move(*refusal);
+    const auto started = std::chrono::steady_clock::now();
+    if (auto refusal = throttle_.Admit(request, client)) {
+        metrics_->Request(path, true, 0);
+        return std::move(*refusal);
+    }
     Reply reply = Handle(request);
     throttle_.Settle(request, client, reply);
+    // Handlers answer most failures with status 200 and "isError" true, their first key.
+    const bool failed = reply.status >= 400 || reply.body.rfind(R"({"isError":true)", 0) == 0;
+    metrics_->Request(path, failed,
+                      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
     return reply;
 }
 

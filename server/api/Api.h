@@ -3,12 +3,15 @@
 // raw method, target and body of an HTTP request) to the reply. The HTTP layer and the
 // tests both go through here.
 #include <cstddef>
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "server/api/ApiContext.h"
+#include "server/model/Metrics.h"
 #include "server/api/Router.h"
 
 namespace server {
@@ -34,6 +37,13 @@ public:
     std::size_t BodyLimit(std::string_view target) const;
     std::size_t LargestBodyLimit() const;
 
+    // The counters behind /metrics (every call through HandleHttp is counted).
+    Metrics& GetMetrics() { return *metrics_; }
+    // While draining, /healthz answers 503 so that the load balancer sends no more.
+    void SetDraining(bool draining) { draining_ = draining; }
+    // /healthz: 200 while serving, 503 while draining.
+    Reply Health() const;
+
     Router& Routes() { return router_; }
     ApiContext& Context() { return context_; }
 
@@ -49,6 +59,8 @@ private:
     ApiContext context_;
     RequestThrottle throttle_;
     std::vector<Mounted> mounts_;
+    std::unique_ptr<Metrics> metrics_;
+    std::atomic<bool> draining_{false};
 };
 
 }  // namespace server

@@ -33,6 +33,8 @@ struct ApiConfig {
     // Where players' question reports go; without one a report is a storage failure.
     std::shared_ptr<QuestionReportStore> questionReports;
     RoomOptions rooms;
+    // The rooms shared by several server processes; none: this process's memory.
+    std::shared_ptr<RoomStore> sharedRooms;
     // Vouches for the access token of a social login. The server installs the sandbox
     // network's when none is given; without one, social logins are refused.
     std::shared_ptr<SocialTokenVerifier> socialTokens;

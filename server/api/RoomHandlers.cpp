@@ -35,6 +35,8 @@ Reply Refused(RoomRefusal refusal) {
             return Wrong("MaxPlayers", "the room was made for another number of players");
         case RoomRefusal::QueueFull:
             return Failure(errors::kTooLarge, "Room", "the receivers have too many calls waiting; send again later");
+        case RoomRefusal::Unavailable:
+            return Failure(errors::kServerError, "", "the rooms cannot be reached; try again", 503);
         case RoomRefusal::NoRandomness:
             break;
     }

@@ -23,4 +23,10 @@ Reply Router::Dispatch(const Request& request, ApiContext& context) const {
     return Failure(errors::kServerError, "", "the request could not be handled", 500);
 }
 
+std::vector<std::string> Router::Paths() const {
+    std::vector<std::string> out;
+    for (const auto& [path, handler] : handlers_) out.push_back(path);
+    return out;
+}
+
 }  // namespace server

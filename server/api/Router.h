@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "server/api/ApiContext.h"
 #include "server/api/Request.h"
@@ -18,6 +19,7 @@ public:
     // Replaces any handler already registered for the path.
     void Add(std::string path, Handler handler);
     bool Has(const std::string& path) const { return handlers_.count(path) > 0; }
+    std::vector<std::string> Paths() const;
     // Runs the path's handler; never throws (a library exception becomes a 500 reply).
     Reply Dispatch(const Request& request, ApiContext& context) const;
 

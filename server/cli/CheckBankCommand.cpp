@@ -5,7 +5,6 @@
 #include <variant>
 
 #include "server/model/QuestionBank.h"
-#include "server/store/SqliteQuestionReportStore.h"
 
 namespace server {
 namespace {
@@ -36,19 +35,18 @@ void PrintSummary(const BankCheckReport& report, std::ostream& out) {
         << "/" << positions[1] << "/" << positions[2] << "/" << positions[3] << "\n";
 }
 
-int ListReports(const QuestionBank& bank, const std::filesystem::path& dataDir, std::ostream& out,
-                std::ostream& err) {
+int ListReports(const QuestionBank& bank, const StoreLocation& where, std::ostream& out, std::ostream& err) {
     std::error_code ec;
-    if (!std::filesystem::exists(dataDir / "qilaa.db", ec)) {
-        err << "qilaa-server: there is no database in " << dataDir.string() << "\n";
+    if (where.databaseUrl.empty() && !std::filesystem::exists(where.dataDir / "qilaa.db", ec)) {
+        err << "qilaa-server: there is no database in " << where.dataDir.string() << "\n";
         return 1;
     }
-    auto store = SqliteQuestionReportStore::Open(dataDir / "qilaa.db");
-    if (!store) {
-        err << "qilaa-server: cannot open the database: " << store.Error() << "\n";
+    auto stores = OpenStores(where);
+    if (!stores) {
+        err << "qilaa-server: cannot open the database: " << stores.Error() << "\n";
         return 1;
     }
-    auto reports = (*store)->ListReports();
+    auto reports = stores->questionReports->ListReports();
     if (!reports) {
         err << "qilaa-server: " << reports.Error() << "\n";
         return 1;
@@ -68,7 +66,7 @@ int ListReports(const QuestionBank& bank, const std::filesystem::path& dataDir, 
 
 }  // namespace
 
-int RunCheckBank(const std::filesystem::path& folder, const std::filesystem::path& dataDir, std::ostream& out,
+int RunCheckBank(const std::filesystem::path& folder, const StoreLocation& reports, std::ostream& out,
                  std::ostream& err, const BankCheckOptions& options) {
     std::error_code missing;
     if (!std::filesystem::exists(folder, missing)) {
@@ -93,7 +91,8 @@ int RunCheckBank(const std::filesystem::path& folder, const std::filesystem::pat
         for (const auto& line : report.problems) err << "  " << line << "\n";
         code = 1;
     }
-    if (!dataDir.empty() && ListReports(bank, dataDir, out, err) != 0) code = 1;
+    if ((!reports.dataDir.empty() || !reports.databaseUrl.empty()) && ListReports(bank, reports, out, err) != 0)
+        code = 1;
     return code;
 }
 

@@ -6,10 +6,13 @@
 
 #include "server/model/BankCheck.h"
 
+#include "server/store/StoreSet.h"
+
 namespace server {
 
 // Exit code 0 when the bank loads and passes every check, 1 otherwise.
-int RunCheckBank(const std::filesystem::path& bank, const std::filesystem::path& dataDir, std::ostream& out,
+// With `reports` naming a data folder or database, it also lists the players' question reports.
+int RunCheckBank(const std::filesystem::path& bank, const StoreLocation& reports, std::ostream& out,
                  std::ostream& err, const BankCheckOptions& options = {});
 
 }  // namespace server

@@ -13,7 +13,7 @@
 #include "server/model/GlobalSettings.h"
 #include "server/model/QuestionBank.h"
 #include "server/sandbox/SandboxCommand.h"
-#include "server/store/SqliteStorage.h"
+#include "server/store/StoreSet.h"
 
 namespace server {
 namespace {
@@ -22,7 +22,7 @@ using Command = std::function<int(std::ostream& out, std::ostream& err)>;
 
 // What serving is given; empty texts and zero numbers are the defaults.
 struct ServeArgs {
-    std::string listen, data, bank, gameId;
+    std::string listen, data, bank, gameId, database, rooms, metricsListen;
     unsigned threads = 0;
     long long tokenDays = 0;
     std::size_t maxConnections = 0, maxConnectionsPerClient = 0;
@@ -86,6 +86,9 @@ int Serve(const ServeArgs& a, std::ostream& out, std::ostream& err, const std::f
     }
     ParseListen(a.listen, options.host, options.port);
     options.dataDir = a.data;
+    options.databaseUrl = a.database;
+    options.roomsUrl = a.rooms;
+    if (!a.metricsListen.empty()) ParseListen(a.metricsListen, options.metricsHost, options.metricsPort);
     if (!a.bank.empty()) options.questionBank = a.bank;
     options.threads = a.threads;
     if (a.maxConnections > 0) options.maxConnections = a.maxConnections;
@@ -113,14 +116,16 @@ int Serve(const ServeArgs& a, std::ostream& out, std::ostream& err, const std::f
         return 1;
     }
     out << "listening on " << server.BaseUrl() << std::endl;
+    if (server.MetricsPort() != 0) out << "metrics on port " << server.MetricsPort() << std::endl;
     serve(server);
-    server.Stop();
+    // Stopped by a signal: the requests under way are answered first.
+    server.Drain(std::chrono::seconds(10));
     Log::Info("stopped");
     return 0;
 }
 
 // name empty for "list"; value only for "set".
-int Settings(const std::string& data, const std::string& verb, const std::string& name, const std::string& value,
+int Settings(const std::string& data, const std::string& database, const std::string& verb, const std::string& name, const std::string& value,
              std::ostream& out, std::ostream& err) {
     if (verb == "set") {
         if (auto problem = CheckSetting(name, value)) {
@@ -130,24 +135,25 @@ int Settings(const std::string& data, const std::string& verb, const std::string
     }
     std::error_code ec;
     std::filesystem::create_directories(data, ec);
-    auto storage = SqliteStorage::Open(std::filesystem::path(data) / "qilaa.db");
-    if (!storage) {
-        err << "qilaa-server: cannot open the database: " << storage.Error() << "\n";
+    auto stores = OpenStores(StoreLocation{data, database, 1, nullptr});
+    if (!stores) {
+        err << "qilaa-server: cannot open the database: " << stores.Error() << "\n";
         return 1;
     }
+    auto& storage = stores->storage;
     if (verb == "list") {
-        auto list = (*storage)->ListSettings();
+        auto list = storage->ListSettings();
         if (!list) return err << "qilaa-server: " << list.Error() << "\n", 1;
         for (const auto& [n, v] : *list) out << n << "=" << v << "\n";
         return 0;
     }
     if (verb == "set") {
-        auto done = (*storage)->PutSetting(name, value);
+        auto done = storage->PutSetting(name, value);
         if (!done) return err << "qilaa-server: " << done.Error() << "\n", 1;
         out << name << "=" << value << "\n";
         return 0;
     }
-    auto removed = (*storage)->RemoveSetting(name);
+    auto removed = storage->RemoveSetting(name);
     if (!removed) return err << "qilaa-server: " << removed.Error() << "\n", 1;
     if (!*removed) {
         err << "qilaa-server: there is no setting " << name << "\n";
@@ -159,7 +165,7 @@ int Settings(const std::string& data, const std::string& verb, const std::string
 // The words of the command line, kept while the parser runs.
 struct Words {
     ServeArgs serve;
-    std::string data, name, value;
+    std::string data, database, name, value;
     Command chosen;
 };
 
@@ -168,25 +174,27 @@ void AddSettingsCommands(CLI::App& app, Words& w) {
     settings->require_subcommand(1);
     auto data = [&w](CLI::App* cmd) {
         cmd->add_option("--data", w.data, "folder of the database (qilaa.db)")->type_name("DIR")->required();
+        cmd->add_option("--database", w.database, "the servers' PostgreSQL database instead of the folder's SQLite")
+            ->type_name("postgresql://...");
     };
     CLI::App* list = settings->add_subcommand("list", "Prints every global setting as NAME=VALUE.");
     data(list);
     list->callback([&w] {
-        w.chosen = [&w](std::ostream& out, std::ostream& err) { return Settings(w.data, "list", "", "", out, err); };
+        w.chosen = [&w](std::ostream& out, std::ostream& err) { return Settings(w.data, w.database, "list", "", "", out, err); };
     });
     CLI::App* set = settings->add_subcommand("set", "Stores a global setting; running servers answer with it at once.");
     set->add_option("NAME", w.name, "the setting's name")->required();
     set->add_option("VALUE", w.value, "its new value")->required();
     data(set);
     set->callback([&w] {
-        w.chosen = [&w](std::ostream& out, std::ostream& err) { return Settings(w.data, "set", w.name, w.value, out, err); };
+        w.chosen = [&w](std::ostream& out, std::ostream& err) { return Settings(w.data, w.database, "set", w.name, w.value, out, err); };
     });
     CLI::App* unset =
         settings->add_subcommand("unset", "Removes a global setting; the game then keeps its built-in default.");
     unset->add_option("NAME", w.name, "the setting's name")->required();
     data(unset);
     unset->callback([&w] {
-        w.chosen = [&w](std::ostream& out, std::ostream& err) { return Settings(w.data, "unset", w.name, "", out, err); };
+        w.chosen = [&w](std::ostream& out, std::ostream& err) { return Settings(w.data, w.database, "unset", w.name, "", out, err); };
     });
 }
 
@@ -199,11 +207,13 @@ void AddCheckBankCommand(CLI::App& app, Words& w) {
     check->add_option("--question-bank", w.serve.bank, "folder of the question files (*.json)")->type_name("PATH");
     check->add_option("--data", w.data, "also list the players' question reports kept in this folder's database")
         ->type_name("DIR");
+    check->add_option("--database", w.database, "with --data: the reports are in this PostgreSQL database")
+        ->type_name("postgresql://...");
     check->callback([&w] {
         w.chosen = [&w](std::ostream& out, std::ostream& err) {
             const std::filesystem::path folder =
                 w.serve.bank.empty() ? DefaultQuestionBank() : std::filesystem::path(w.serve.bank);
-            return RunCheckBank(folder, w.data, out, err);
+            return RunCheckBank(folder, StoreLocation{w.data, w.database, 1, nullptr}, out, err);
         };
     });
 }
@@ -213,6 +223,18 @@ void AddServeOptions(CLI::App& app, ServeArgs& a) {
         ->check(kListenAddress)
         ->type_name("HOST:PORT");
     app.add_option("--data", a.data, "folder of the database (qilaa.db), created when missing")->type_name("DIR");
+    app.add_option("--database", a.database,
+                   "keep everything in this PostgreSQL database, which several servers can share, instead of "
+                   "SQLite in --data (every server of one game needs the same server.secret in its --data)")
+        ->type_name("postgresql://...");
+    app.add_option("--rooms", a.rooms,
+                   "keep multiplayer rooms in this Redis server, which several servers can share, instead of "
+                   "this process's memory")
+        ->type_name("redis://HOST:PORT");
+    app.add_option("--metrics-listen", a.metricsListen,
+                   "serve /metrics (Prometheus text) and /healthz at this operator address, apart from --listen")
+        ->check(kListenAddress)
+        ->type_name("HOST:PORT");
     app.add_option("--question-bank", a.bank,
                    "folder of the question files (*.json); default: the bank of the source tree this server "
                    "was built from (shown below)")

@@ -9,6 +9,7 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/redirect_error.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -68,6 +69,7 @@ struct Connection {
     tcp::socket socket;
     // The sweep closes the socket once this has passed.
     Clock::time_point deadline = Clock::time_point::max();
+    bool busy = false;  // a request has been read and its reply is not written yet
     void AllowFor(std::chrono::milliseconds time) { deadline = Clock::now() + time; }
 };
 
@@ -89,7 +91,9 @@ asio::awaitable<void> RefuseAndClose(Connection& c, Reply reply) {
     }
 }
 
-asio::awaitable<void> RunSession(Connection& c, Api& api, std::chrono::milliseconds timeout) {
+asio::awaitable<void> RunSession(Connection& c, Api& api, const ListenerOptions& options,
+                                 const std::atomic<bool>& draining) {
+    const auto timeout = options.timeout;
     beast::flat_buffer buffer;
     beast::error_code ec;
     for (;;) {
@@ -120,12 +124,17 @@ asio::awaitable<void> RunSession(Connection& c, Api& api, std::chrono::milliseco
             co_return;
         }
         auto& req = parser.get();
-        Reply reply = api.HandleHttp(std::string_view(req.method_string().data(), req.method_string().size()),
-                                     std::string_view(req.target().data(), req.target().size()), req.body(),
-                                     ClientAddress(c.socket));
-        auto res = MakeResponse(std::move(reply), req.version(), req.keep_alive());
+        c.busy = true;
+        const std::string_view target(req.target().data(), req.target().size());
+        Reply reply = options.operatorService
+                          ? options.operatorService(target)
+                          : api.HandleHttp(std::string_view(req.method_string().data(), req.method_string().size()),
+                                           target, req.body(), ClientAddress(c.socket));
+        // While the server drains, each answer is the connection's last.
+        auto res = MakeResponse(std::move(reply), req.version(), req.keep_alive() && !draining.load());
         c.AllowFor(timeout);
         co_await http::async_write(c.socket, res, asio::redirect_error(kUseAwaitable, ec));
+        c.busy = false;
         if (ec || !res.keep_alive()) break;
     }
     if (c.socket.is_open()) c.socket.shutdown(tcp::socket::shutdown_send, ec);
@@ -154,6 +163,7 @@ struct HttpListener::Impl {
     std::uint16_t port = 0;
 
     std::atomic<std::size_t> open{0};
+    std::atomic<bool> draining{false};
     std::mutex addressMutex;
     std::unordered_map<std::string, std::size_t> openByAddress;
 
@@ -195,7 +205,7 @@ struct HttpListener::Impl {
             }
         } leave{*this, worker, worker.connections.begin(), std::move(address)};
         try {
-            co_await RunSession(*leave.it, *api, options.timeout);
+            co_await RunSession(*leave.it, *api, options, draining);
         } catch (const std::exception& e) {
             Log::Error("connection ended by an error: {}", e.what());
         }
@@ -304,6 +314,28 @@ bool HttpListener::Start(const ListenerOptions& options, Api& api, std::string& 
 std::uint16_t HttpListener::Port() const { return impl_ ? impl_->port : 0; }
 std::size_t HttpListener::OpenConnections() const { return impl_ ? impl_->open.load() : 0; }
 
+void HttpListener::Drain(std::chrono::milliseconds grace) {
+    if (!impl_) return;
+    Impl& impl = *impl_;
+    impl.draining = true;
+    asio::post(impl.workers.front()->ioc, [&impl] {
+        beast::error_code ec;
+        impl.acceptor->close(ec);
+    });
+    // On each loop's own thread: only a connection between requests is closed here; one
+    // with a request under way closes after its answer.
+    for (auto& worker : impl.workers) {
+        asio::post(worker->ioc, [w = worker.get()] {
+            beast::error_code ec;
+            for (auto& c : w->connections)
+                if (!c.busy && c.socket.is_open()) c.socket.close(ec);
+        });
+    }
+    const auto until = Clock::now() + grace;
+    while (impl.open.load() > 0 && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    Stop();
+}
+
 void HttpListener::Stop() {
     if (!impl_) return;
     for (auto& worker : impl_->workers) worker->ioc.stop();
@@ -313,8 +345,10 @@ void HttpListener::Stop() {
     beast::error_code ec;
     impl_->acceptor->close(ec);
     impl_->acceptor.reset();
-    // Each loop ends its connections as it goes (their coroutines leave the lists).
-    while (!impl_->workers.empty()) impl_->workers.pop_back();
+    // Each loop ends its connections as it goes (their coroutines leave the lists). The
+    // first loop goes first: its pending accept holds a socket made on another worker's
+    // loop, which must still exist when that accept is destroyed.
+    while (!impl_->workers.empty()) impl_->workers.erase(impl_->workers.begin());
     impl_.reset();
 }
 

@@ -6,8 +6,12 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+
+#include "server/api/Request.h"
 
 namespace server {
 
@@ -25,6 +29,9 @@ struct ListenerOptions {
     // over a limit are closed at once; the ones already open go on being answered.
     std::size_t maxConnections = 0;
     std::size_t maxConnectionsPerAddress = 0;
+    // The operator's door: when set, every request (any method, no body read past the
+    // usual limit) is answered by this function of its target instead of by the Api.
+    std::function<Reply(std::string_view target)> operatorService;
 };
 
 class HttpListener {
@@ -39,6 +46,10 @@ public:
     std::uint16_t Port() const;
     // Connections open now.
     std::size_t OpenConnections() const;
+    // Stops accepting and lets the requests under way finish: each is answered (with
+    // "Connection: close"), idle connections are closed at once, and after `grace` what is
+    // left is cut. Then as Stop().
+    void Drain(std::chrono::milliseconds grace);
     // Stops accepting, ends every connection and joins the workers. Safe to call twice.
     void Stop();
 

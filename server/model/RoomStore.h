@@ -64,6 +64,7 @@ enum class RoomRefusal {
     OtherSize,          // the named room was made for another number of players
     QueueFull,          // a receiver has too much waiting
     NoRandomness,       // no room token could be made
+    Unavailable,        // the shared room store could not be reached
 };
 
 enum class Receivers { All, Others };

@@ -8,6 +8,7 @@
 #include "server/Log.h"
 #include "server/model/DisplayName.h"
 #include "server/model/GlobalSettings.h"
+#include "server/store/StoredLists.h"
 #include "server/store/ServerSecret.h"
 
 namespace server {
@@ -120,13 +121,9 @@ bool CreatePlayerStateTables(SqliteDb& db, std::string& error) {
 // with one form each of alef, yaa and taa marbuta, Latin letters in lower case. The
 // service normalises the search text the same way (SearchKey).
 std::string NameKeySql(const std::string& x) {
-    static constexpr int kDropped[] = {0x0640, 0x064B, 0x064C, 0x064D, 0x064E, 0x064F, 0x0650,
-                                       0x0651, 0x0652, 0x0653, 0x0654, 0x0655, 0x0670};
-    static constexpr int kUnified[][2] = {{0x0622, 0x0627}, {0x0623, 0x0627}, {0x0625, 0x0627},
-                                          {0x0671, 0x0627}, {0x0649, 0x064A}, {0x0629, 0x0647}};
     std::string e = x;
-    for (int c : kDropped) e = "replace(" + e + ", char(" + std::to_string(c) + "), '')";
-    for (const auto& u : kUnified)
+    for (int c : kNameKeyDropped) e = "replace(" + e + ", char(" + std::to_string(c) + "), '')";
+    for (const auto& u : kNameKeyUnified)
         e = "replace(" + e + ", char(" + std::to_string(u[0]) + "), char(" + std::to_string(u[1]) + "))";
     return "lower(" + e + ")";
 }

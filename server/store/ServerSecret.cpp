@@ -39,7 +39,12 @@ Expected<ServerSecret> ServerSecret::LoadOrCreate(const std::filesystem::path& f
     if (fd < 0 && errno == ENOENT) {
         std::string key(kBytes, '\0');
         if (!FillRandom(key.data(), key.size())) return StoreError{"no randomness for the server secret"};
-        const auto temp = folder / (std::string(kFileName) + ".new." + std::to_string(::getpid()));
+        // Unique to the caller, not only to the process: two threads of one process may
+        // make it at once too (and must not unlink each other's temporary file).
+        std::uint64_t nonce = 0;
+        if (!FillRandom(&nonce, sizeof nonce)) return StoreError{"no randomness for the server secret"};
+        const auto temp = folder / (std::string(kFileName) + ".new." + std::to_string(::getpid()) + "." +
+                                    std::to_string(nonce));
         const int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         if (out < 0) return Failed(temp, "cannot create");
         const bool written = WriteAll(out, key) && ::fsync(out) == 0;

@@ -4,6 +4,7 @@
 
 #include "server/Log.h"
 #include "server/model/DisplayName.h"
+#include "server/store/StoredLists.h"
 #include "server/store/Migrations.h"
 
 namespace server {
@@ -63,28 +64,6 @@ Account AccountFromRow(const Statement& s) {
 
 std::optional<std::string_view> NonEmpty(std::string_view v) {
     return v.empty() ? std::nullopt : std::optional<std::string_view>(v);
-}
-
-std::vector<int> ParseIds(std::string_view text) {
-    std::vector<int> ids;
-    while (!text.empty()) {
-        const std::size_t comma = text.find(',');
-        const auto piece = text.substr(0, comma);
-        int id = 0;
-        if (std::from_chars(piece.data(), piece.data() + piece.size(), id).ec == std::errc{})
-            ids.push_back(id);
-        text = comma == std::string_view::npos ? std::string_view{} : text.substr(comma + 1);
-    }
-    return ids;
-}
-
-std::string JoinIds(const std::vector<int>& ids) {
-    std::string out;
-    for (int id : ids) {
-        if (!out.empty()) out.push_back(',');
-        out += std::to_string(id);
-    }
-    return out;
 }
 
 std::optional<Account> ReadAccount(SqliteDb& db, std::int64_t id, bool& ok) {

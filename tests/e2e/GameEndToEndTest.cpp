@@ -293,6 +293,55 @@ TEST_F(GameEndToEnd, AMarketPurchaseThroughTheSandboxStoreAddsThePackOnce) {
     EXPECT_EQ(game.Finish(), 0);
 }
 
+// The player approves a purchase and the game is killed before the store delivers it: the
+// next start pays the pack, once, and a further restart pays nothing more.
+TEST_F(GameEndToEnd, APurchaseApprovedBeforeTheGameIsKilledIsPaidOnceAfterARestart) {
+    ASSERT_TRUE(backend);
+    const auto settings = home_ / "store.json";
+    std::ofstream(settings) << R"({"initialize": {"result": "success", "delay": 0.2},
+        "purchase": {"result": "success", "delay": 30},
+        "products": [{"id": "gold2"}, {"id": "gold3"}, {"id": "gold4"}]})";
+    const std::vector<std::string> args = {"--headless", "--automation", "--backend", backend->BaseUrl(),
+                                           "--store-sandbox", settings.string(), "--seed", "5", "--ads", "none"};
+    const auto ledger = ProfileDir() / "store-sandbox-purchases.json";
+    {
+        auto& game = Launch(args);
+        ASSERT_OK(game.Must("wait-scene main 60"));
+        ASSERT_TRUE(WaitForHeaderGold("40")) << HeaderGold();
+        ASSERT_OK(game.Must("tap Market"));
+        ASSERT_OK(game.Must("wait-scene market 10"));
+        const std::string pack = "MarketScene/Content/MarketBody/Pack_gold3";
+        ASSERT_OK(game.Must("wait-active " + pack + " 10"));
+        ASSERT_OK(game.Must("tap " + pack + "/Button"));
+        bool approved = false;
+        for (int i = 0; i < 20 && !approved; ++i) {
+            approved = ReadFile(ledger).find("gold3") != std::string::npos;
+            if (!approved) {
+                ASSERT_OK(game.Must("sleep 0.2"));
+            }
+        }
+        ASSERT_TRUE(approved) << "the approval is on disk";
+        EXPECT_EQ(HeaderGold(), "40");
+        game.Kill();
+    }
+    {
+        auto& game = Launch(args);
+        ASSERT_OK(game.Must("wait-scene main 60"));
+        EXPECT_TRUE(WaitForHeaderGold("540")) << HeaderGold();
+        ASSERT_OK(game.Must("sleep 2"));
+        EXPECT_EQ(HeaderGold(), "540") << "paid once";
+        EXPECT_EQ(ReadFile(ledger).find("gold3"), std::string::npos) << "acknowledged: " << ReadFile(ledger);
+        EXPECT_OK(game.Must("quit"));
+        EXPECT_EQ(game.Finish(), 0);
+    }
+    auto& game = Launch(args);
+    ASSERT_OK(game.Must("wait-scene main 60"));
+    ASSERT_OK(game.Must("sleep 2"));
+    EXPECT_EQ(HeaderGold(), "540");
+    EXPECT_OK(game.Must("quit"));
+    EXPECT_EQ(game.Finish(), 0);
+}
+
 TEST_F(GameEndToEnd, TheRandomChallengeOpensTheMapOnThePlayersNode) {
     auto& game = Launch({"--headless", "--automation", "--seed", "7", "--ads", "none"});
     ASSERT_OK(game.Must("wait-scene main 60"));

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/ManualEngine.h"
+#include "engine/HttpAwait.h"
 #include "platform/HttpClient.h"
 
 using engine::Completion;

@@ -151,7 +151,7 @@ struct CheckRun {
 
 CheckRun RunCheck(const std::filesystem::path& bank, const std::filesystem::path& data = {}) {
     std::ostringstream out, err;
-    const int code = server::RunCheckBank(bank, data, out, err);
+    const int code = server::RunCheckBank(bank, server::StoreLocation{data, "", 1, nullptr}, out, err);
     return {code, out.str(), err.str()};
 }
 

@@ -5,7 +5,6 @@
 #include <fstream>
 
 #include "ServerTestSupport.h"
-#include "server/store/SqlitePlayerStateStore.h"
 
 namespace servertest {
 namespace {
@@ -31,9 +30,6 @@ class CatalogueEndpointsTest : public ApiFixture {
 protected:
     void SetUp() override {
         ApiFixture::SetUp();
-        auto opened = server::SqlitePlayerStateStore::Open(dir_.Path() / "qilaa.db");
-        ASSERT_TRUE(opened) << opened.Error();
-        api_->Context().config.playerState = std::move(*opened);
         api_->Context().config.catalogueFile = dir_.Path() / "catalogue.json";
         token_ = TokenOf("device-1");
     }

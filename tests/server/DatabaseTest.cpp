@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "ServerTestSupport.h"
+#include "server/store/SqliteStorage.h"
 #include "server/store/SqliteDatabase.h"
 
 namespace servertest {

@@ -229,5 +229,51 @@ TEST_F(RateLimitedServerTest, AccountsAndLoginsPerAddressCallsPerToken) {
     EXPECT_EQ(c.Post("/api/player/get_info.php", info + other).result_int(), 200);
 }
 
+// The operator's door (--metrics-listen) beside the public one: metrics only there, the
+// health check on both, and draining closes what waits while refusing what is new.
+TEST(OperatorDoorTest, MetricsAreServedOnlyToTheOperatorAndDrainingEndsTheService) {
+    server::Log::SetVerbose(false);
+    TempDir dir;
+    server::ServerOptions options;
+    options.dataDir = dir.Path();
+    options.questionBank = FixtureBank();
+    options.threads = 2;
+    options.metricsHost = "127.0.0.1";
+    server::Server server;
+    ASSERT_TRUE(server.Start(options)) << server.Error();
+    ASSERT_NE(server.MetricsPort(), 0);
+    ASSERT_NE(server.MetricsPort(), server.Port());
+
+    Connection publicDoor(server.Port());
+    EXPECT_EQ(publicDoor.Post("/healthz", "").result_int(), 200);
+    EXPECT_EQ(publicDoor.Post("/metrics", "").result_int(), 404);
+    publicDoor.Post("/api/player/login_with_custom_id.php", "a=b&GameId=parvel_trip&CustomId=d1");
+    publicDoor.Post("/api/player/get_info.php", "a=b&GameId=parvel_trip&Token=nobody");
+
+    Connection operatorDoor(server.MetricsPort());
+    EXPECT_EQ(operatorDoor.Post("/healthz", "").result_int(), 200);
+    const auto metrics = operatorDoor.Post("/metrics", "");
+    ASSERT_EQ(metrics.result_int(), 200);
+    const std::string& text = metrics.body();
+    EXPECT_NE(text.find("qilaa_requests_total{endpoint=\"player/get_info.php\"} 1\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("qilaa_errors_total{endpoint=\"player/get_info.php\"} 1\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("qilaa_errors_total{endpoint=\"player/login_with_custom_id.php\"} 0\n"), std::string::npos);
+    EXPECT_NE(text.find("qilaa_request_seconds_count{endpoint=\"player/login_with_custom_id.php\"} 1\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("qilaa_open_connections 1\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("qilaa_rooms 0\n"), std::string::npos) << text;
+
+    // The public connection waits idle between requests: draining closes it, and nobody
+    // new gets in.
+    const std::uint16_t port = server.Port();
+    server.Drain(std::chrono::seconds(5));
+    EXPECT_FALSE(server.Running());
+    boost::asio::io_context ioc;
+    tcp::socket late(ioc);
+    beast::error_code ec;
+    late.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port), ec);
+    EXPECT_TRUE(ec) << "a drained server accepted a connection";
+}
+
 }  // namespace
 }  // namespace servertest

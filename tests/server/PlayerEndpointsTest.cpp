@@ -17,20 +17,10 @@ protected:
     nlohmann::json Rename(const std::string& token, const std::string& name) {
         return Call("player/update_display_name.php", {{"GameId", "parvel_trip"}, {"Token", token}, {"DisplayName", name}});
     }
-    // One column of the accounts table, read straight from the file.
+    // One column of the accounts table, read straight from the database.
     std::string AccountColumn(const std::string& column, const std::string& id) {
-        sqlite3* db = nullptr;
-        sqlite3_open((dir_.Path() / "qilaa.db").c_str(), &db);
-        sqlite3_stmt* stmt = nullptr;
-        const std::string sql = "SELECT " + column + " FROM accounts WHERE id = ?1";
-        sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr);
-        sqlite3_bind_int64(stmt, 1, std::stoll(id));
-        std::string out = "<none>";
-        if (sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_type(stmt, 0) != SQLITE_NULL)
-            out = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-        sqlite3_finalize(stmt);
-        sqlite3_close(db);
-        return out;
+        // The id is compared as text, which both databases accept for a number column.
+        return StoredText(location_, "SELECT " + column + " FROM accounts WHERE CAST(id AS TEXT) = $1", id);
     }
 };
 
@@ -100,14 +90,7 @@ TEST_F(PlayerEndpointsTest, EveryTokenEndpointRefusesAMissingUnknownOrExpiredTok
 
 TEST_F(PlayerEndpointsTest, TokensAreKeptOnlyAsDigests) {
     const std::string token = TokenOf("device-1");
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open((dir_.Path() / "qilaa.db").c_str(), &db), SQLITE_OK);
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, "SELECT hash FROM tokens", -1, &stmt, nullptr);
-    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
-    EXPECT_EQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), server::ToHex(server::Sha256(token)));
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
+    EXPECT_EQ(StoredText(location_, "SELECT hash FROM tokens"), server::ToHex(server::Sha256(token)));
 
     for (const char* file : {"qilaa.db", "qilaa.db-wal"}) {
         std::ifstream in(dir_.Path() / file, std::ios::binary);

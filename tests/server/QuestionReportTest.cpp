@@ -2,7 +2,6 @@
 
 #include "ServerTestSupport.h"
 #include "server/cli/CheckBankCommand.h"
-#include "server/store/SqliteQuestionReportStore.h"
 
 namespace servertest {
 namespace {
@@ -11,16 +10,13 @@ class QuestionReportTest : public ApiFixture {
 protected:
     void SetUp() override {
         ApiFixture::SetUp();
-        auto reports = server::SqliteQuestionReportStore::Open(dir_.Path() / "qilaa.db");
-        ASSERT_TRUE(reports) << reports.Error();
-        reports_ = std::move(*reports);
-        api_->Context().config.questionReports = reports_;
+        reports_ = api_->Context().config.questionReports;
     }
     nlohmann::json Report(const std::string& token, const std::string& id, const std::string& reason) {
         return Call("question/report.php",
                     {{"GameId", "parvel_trip"}, {"Token", token}, {"QuestionId", id}, {"Reason", reason}});
     }
-    std::shared_ptr<server::SqliteQuestionReportStore> reports_;
+    std::shared_ptr<server::QuestionReportStore> reports_;
 };
 
 TEST_F(QuestionReportTest, ReportsAreKeptOncePerPlayerAndQuestionAndListedForTheOperator) {
@@ -43,7 +39,7 @@ TEST_F(QuestionReportTest, ReportsAreKeptOncePerPlayerAndQuestionAndListedForThe
 
     // The operator's bank command lists them under each question's text.
     std::ostringstream out, err;
-    server::RunCheckBank(FixtureBank(), dir_.Path(), out, err);
+    server::RunCheckBank(FixtureBank(), location_, out, err);
     const std::string text = out.str();
     EXPECT_NE(text.find("3 question report(s)"), std::string::npos) << text;
     EXPECT_NE(text.find("question 5: " + bank_.Find(5)->text), std::string::npos) << text;

@@ -18,7 +18,7 @@ protected:
     // A fresh store with these options on the hand-driven clock.
     void Rooms(server::RoomOptions options) {
         options.clockMs = [this] { return nowMs_; };
-        store_ = std::make_shared<server::MemoryRoomStore>(options);
+        store_ = TestRooms(options);
         api_->Context().rooms = store_;
     }
 
@@ -68,7 +68,7 @@ protected:
     }
 
     std::int64_t nowMs_ = 5'000'000;
-    std::shared_ptr<server::MemoryRoomStore> store_;
+    std::shared_ptr<server::RoomStore> store_;
 };
 
 TEST_F(RoomEndpointsTest, RandomJoinPairsTwoPlayersAndTheThirdGetsANewRoom) {

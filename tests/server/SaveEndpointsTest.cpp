@@ -20,9 +20,6 @@ class PlayerStateFixture : public ApiFixture {
 protected:
     void SetUp() override {
         ApiFixture::SetUp();
-        auto opened = server::SqlitePlayerStateStore::Open(dir_.Path() / "qilaa.db");
-        ASSERT_TRUE(opened) << opened.Error();
-        api_->Context().config.playerState = std::move(*opened);
         api_->Context().config.catalogueFile = dir_.Path() / "catalogue.json";
         token_ = TokenOf("device-1");
     }
@@ -223,11 +220,10 @@ TEST_F(SaveEndpointsTest, AServerKilledMidSaveKeepsAWholeSave) {
         if (pid == 0) {
             // A server of its own over the same file, as a restarted process would be.
             ::close(progress[0]);
-            auto storage = server::SqliteStorage::Open(dir_.Path() / "qilaa.db");
-            auto state = server::SqlitePlayerStateStore::Open(dir_.Path() / "qilaa.db");
-            if (!storage || !state) ::_exit(3);
-            server::Api api(**storage, bank_, server::ApiConfig{});
-            api.Context().config.playerState = std::move(*state);
+            auto stores = server::OpenStores(location_);
+            if (!stores) ::_exit(3);
+            server::Api api(*stores->storage, bank_, server::ApiConfig{});
+            api.Context().config.playerState = std::move(stores->playerState);
             api.Context().now = [] { return std::int64_t{1'800'000'000}; };
             auto post = [&](const std::string& path, Fields fields) {
                 server::Request request;

@@ -2,6 +2,7 @@
 // Shared pieces of the backend tests: a temporary data folder, the small fixture bank,
 // and an Api over a real SQLite file with a manual clock, called without sockets.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cctype>
 #include <cstdio>
@@ -17,7 +18,10 @@
 
 #include "server/api/Api.h"
 #include "server/model/QuestionBank.h"
-#include "server/store/SqliteStorage.h"
+#include "server/model/MemoryRoomStore.h"
+#include "server/model/RedisRoomStore.h"
+#include "server/store/Postgres.h"
+#include "server/store/StoreSet.h"
 #include "support/TempDir.h"
 
 namespace servertest {
@@ -39,6 +43,70 @@ inline server::QuestionBank LoadFixtureBank() {
         return {};
     }
     return std::move(std::get<server::QuestionBank>(loaded));
+}
+
+// A name no other test of this run has chosen (tests run in parallel processes).
+inline std::string UniqueName(const std::string& stem) {
+    std::random_device random;
+    std::uniform_int_distribution<std::uint64_t> any;
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(any(random)));
+    return stem + hex;
+}
+
+// Where a test keeps its data: SQLite in its folder, or, when the run has a throw-away
+// PostgreSQL beside it (scripts/with-services sets QILAA_TEST_POSTGRES), a schema of its
+// own in that database.
+inline server::StoreLocation TestStoreLocation(const TempDir& dir) {
+    server::StoreLocation where{dir.Path(), "", 2, nullptr};
+    const char* postgres = std::getenv("QILAA_TEST_POSTGRES");
+    if (postgres == nullptr || *postgres == '\0') return where;
+    const std::string schema = UniqueName("t");
+    std::string error;
+    auto admin = server::PgConnection::Connect(postgres, error);
+    if (!admin) {
+        ADD_FAILURE() << "the test PostgreSQL cannot be reached: " << error;
+        return where;
+    }
+    const std::string create = "CREATE SCHEMA " + schema;  // a name made above, not input
+    if (auto made = admin->Run(create.c_str()); !made.Ok()) ADD_FAILURE() << made.Error();
+    where.databaseUrl = std::string(postgres) + "?options=-csearch_path%3D" + schema;
+    return where;
+}
+
+// The rooms a test plays in: this process's memory, or, when the run has a throw-away
+// Redis beside it (QILAA_TEST_REDIS), keys of the test's own in that Redis.
+inline std::shared_ptr<server::RoomStore> TestRooms(server::RoomOptions options) {
+    const char* redis = std::getenv("QILAA_TEST_REDIS");
+    if (redis == nullptr || *redis == '\0') return std::make_shared<server::MemoryRoomStore>(std::move(options));
+    std::string error;
+    auto store = server::RedisRoomStore::Open(redis, std::move(options), 2, error, UniqueName("test:") + ":");
+    if (!store) ADD_FAILURE() << error;
+    return store;
+}
+
+// The first column of the first row a fixed query finds in the test's database (SQLite
+// or PostgreSQL), its one parameter written $1; "<none>" for no row or NULL.
+inline std::string StoredText(const server::StoreLocation& where, const std::string& sql, const std::string& param = "") {
+    if (!where.databaseUrl.empty()) {
+        std::string error;
+        auto c = server::PgConnection::Connect(where.databaseUrl, error);
+        if (!c) return ADD_FAILURE() << error, "<none>";
+        auto r = param.empty() ? c->Exec(sql) : c->Exec(sql, {std::string_view(param)});
+        if (!r.Ok()) ADD_FAILURE() << r.Error();
+        return r.Ok() && r.Rows() > 0 && !r.IsNull(0, 0) ? r.Text(0, 0) : "<none>";
+    }
+    sqlite3* db = nullptr;
+    sqlite3_open((where.dataDir / "qilaa.db").c_str(), &db);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr);
+    if (!param.empty()) sqlite3_bind_text(stmt, 1, param.c_str(), -1, SQLITE_TRANSIENT);
+    std::string out = "<none>";
+    if (sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_type(stmt, 0) != SQLITE_NULL)
+        out = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return out;
 }
 
 using Fields = std::vector<std::pair<std::string, std::string>>;
@@ -64,15 +132,22 @@ inline std::string FormEncode(const Fields& fields) {
     return out;
 }
 
-// The backend behind the plain handler function, over a database in a fresh folder.
+// The backend behind the plain handler function, with every store over a fresh database
+// (TestStoreLocation) and the rooms of TestRooms.
 class ApiFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto opened = server::SqliteStorage::Open(dir_.Path() / "qilaa.db");
+        location_ = TestStoreLocation(dir_);
+        auto opened = server::OpenStores(location_);
         ASSERT_TRUE(opened) << opened.Error();
-        storage_ = std::move(*opened);
+        storage_ = std::move(opened->storage);
         bank_ = LoadFixtureBank();
-        api_ = std::make_unique<server::Api>(*storage_, bank_, server::ApiConfig{});
+        server::ApiConfig config;
+        config.playerState = std::move(opened->playerState);
+        config.social = std::move(opened->social);
+        config.questionReports = std::move(opened->questionReports);
+        config.sharedRooms = TestRooms(config.rooms);
+        api_ = std::make_unique<server::Api>(*storage_, bank_, std::move(config));
         api_->Context().now = [this] { return now_; };
     }
 
@@ -103,7 +178,8 @@ protected:
     static void ExpectOk(const nlohmann::json& reply) { EXPECT_EQ(reply.value("isError", true), false) << reply.dump(); }
 
     TempDir dir_;
-    std::unique_ptr<server::SqliteStorage> storage_;
+    server::StoreLocation location_;
+    std::unique_ptr<server::Storage> storage_;
     server::QuestionBank bank_;
     std::unique_ptr<server::Api> api_;
     std::int64_t now_ = 1'800'000'000;

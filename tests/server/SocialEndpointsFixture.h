@@ -6,8 +6,6 @@
 
 #include "SocialFixture.h"
 #include "server/sandbox/SandboxFriendSource.h"
-#include "server/store/SqlitePlayerStateStore.h"
-#include "server/store/SqliteSocialStore.h"
 
 namespace servertest {
 
@@ -21,13 +19,7 @@ class SocialEndpointsFixture : public SocialApiFixture {
 protected:
     void SetUp() override {
         SocialApiFixture::SetUp();
-        auto social = server::SqliteSocialStore::Open(dir_.Path() / "qilaa.db");
-        ASSERT_TRUE(social) << social.Error();
-        auto state = server::SqlitePlayerStateStore::Open(dir_.Path() / "qilaa.db");
-        ASSERT_TRUE(state) << state.Error();
         auto& config = api_->Context().config;
-        config.social = std::move(*social);
-        config.playerState = std::move(*state);
         config.socialFriends = std::make_shared<server::sandbox::SandboxFriendSource>(sandbox_->Store());
     }
     void TearDown() override {

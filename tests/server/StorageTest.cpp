@@ -1,6 +1,7 @@
 #include <sqlite3.h>
 
 #include "ServerTestSupport.h"
+#include "server/store/SqliteStorage.h"
 #include "server/crypto/HmacSha256.h"
 #include "server/store/Migrations.h"
 

@@ -77,12 +77,12 @@ protected:
         QuizManager::CurrentQuestion = {};
         MainSceneManager::SetPrizeMultiplyFactor = nullptr;
 
+        ASSERT_TRUE(testsupport::OpenHeadless(fe, 3));
+        // The catalogue is run state of the engine the game runs on.
         InventoryInitializer::init();
         gold = Tovaro::Store::StoreManager::GetInventoryItem("gold");
         score = Tovaro::LevelUp::LevelUpManager::GetScore("personal_challenge");
         ASSERT_TRUE(gold && score);
-
-        ASSERT_TRUE(testsupport::OpenHeadless(fe, 3));
 
         auto& scenes = Engine().Scenes();
         Tovaro::TovaroManager::RegisterTemplate(scenes);

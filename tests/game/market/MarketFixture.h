@@ -36,15 +36,11 @@ protected:
         scenes.RegisterScene(std::string(SceneLoader::Market), &MarketScene::Build);
         scenes.RegisterScene(std::string(SceneLoader::Settings), &SettingsScene::Build);
     }
-    void TearDown() override {
-        Tovaro::IAP::TovaroIAPurchaser::ResetForTesting();
-        PersonalFixture::TearDown();
-    }
 
     // The purchaser over a sandbox with these settings (JSON), answered before it returns.
     void OpenStore(const std::string& settingsJson) {
-        std::string error;
-        auto settings = platform::sandbox::SandboxStoreSettings::Parse(settingsJson, error);
+        auto settings = platform::sandbox::SandboxStoreSettings::Parse(settingsJson);
+        const std::string error = settings ? std::string() : settings.error().message;
         ASSERT_TRUE(settings) << error;
         store = std::make_shared<platform::sandbox::SandboxStore>(*settings);
         auto& purchaser = Tovaro::IAP::TovaroIAPurchaser::Activate<Tovaro::IAP::PlatformIAPurchaser>(store);

@@ -3,6 +3,7 @@
 // a dialog; the video entry once a video is ready; the invitation's pay and retry.
 #include "game/market/MarketActionPackFacebook.h"
 #include "game/market/MarketManager.h"
+#include "game/shell/GameSettings.h"
 #include "game/ui/DisplayText.h"
 #include "game/market/MarketFixture.h"
 
@@ -113,6 +114,36 @@ TEST_F(Market, TheVideoEntryComesWithinASecondOfAReadyVideo) {
     Engine().Step(0);
     EXPECT_EQ(video->shown, 1);
     EXPECT_EQ(AdsManager::RewardedAdCause, "free_golds");
+}
+
+TEST_F(Market, OnlyAVideoWatchedToTheEndPaysItsGoldAndSaysSo) {
+    auto video = std::make_shared<TestVideo>(true);
+    AdsManager::RewardedVideoAdPlatform = video;
+    Enter(SceneLoader::Market);
+    Engine().RunFor(1.5, 0.1);
+    auto* entry = Entry("VideoPack");
+    ASSERT_TRUE(entry);
+    const int32_t before = gold->GetBalance();
+    entry->Find("Button")->GetComponent<engine::ui::Button>()->Click();
+    Engine().Step(0);
+    ASSERT_EQ(video->shown, 1);
+    EXPECT_EQ(gold->GetBalance(), before) << "nothing while the video plays";
+
+    AdsManager::OnRewardedVideoCancel.Invoke();  // closed early
+    Engine().Step(0);
+    EXPECT_EQ(gold->GetBalance(), before);
+    EXPECT_FALSE(Info().IsShown());
+
+    entry->Find("Button")->GetComponent<engine::ui::Button>()->Click();
+    Engine().Step(0);
+    AdsManager::OnRewardedVideoSuccess.Invoke();  // watched to the end
+    Engine().Step(0);
+    const int reward = GameSettings::VideoRewardGolds;
+    EXPECT_EQ(gold->GetBalance(), before + reward);
+    ASSERT_TRUE(Info().IsShown());
+    EXPECT_EQ(Body(Info()), Wrapped("تمت إضافة " + std::to_string(reward) + " دنانير إلى رصيدك بنجاح"));
+    Engine().RunFor(2, 0.1);
+    EXPECT_EQ(gold->GetBalance(), before + reward) << "paid once";
 }
 
 TEST_F(Market, InvitationsPayPerFriendAndAFailureOffersARetry) {

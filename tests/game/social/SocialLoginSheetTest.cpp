@@ -17,6 +17,7 @@
 #include "modules/core/TovaroManager.h"
 #include "modules/social/Facebook.h"
 #include "modules/social/SocialsManager.h"
+#include "engine/HttpAwait.h"
 #include "platform/HttpClient.h"
 #include "platform/Json.h"
 #include "platform/social/SandboxSocialNetwork.h"

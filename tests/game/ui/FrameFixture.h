@@ -66,6 +66,8 @@ protected:
         ads = std::make_shared<platform::ads::SandboxAdService>(AdSettings());
         platform::ads::AdService::SetCurrent(ads);
 
+        // The currencies are run state of the engine the game runs on.
+        engine_ = &OpenEngine();
         auto& g = Tovaro::Store::StoreManager::Create<Tovaro::Store::VirtualCurrency>("gold", StartGold());
         Tovaro::Store::StoreManager::Create<Tovaro::Store::VirtualCurrency>("diamonds", 3);
         (void)g;
@@ -73,7 +75,6 @@ protected:
         diamonds = Tovaro::Store::StoreManager::GetInventoryItem("diamonds");
         ASSERT_TRUE(gold && diamonds);
 
-        engine_ = &OpenEngine();
         auto& scenes = engine_->Scenes();
         for (const auto& name : Scenes())
             scenes.RegisterScene(name, [this, name](engine::Scene&) { entered.push_back(name); });

@@ -6,6 +6,9 @@
 #include <optional>
 
 #include "CloudBackend.h"
+#include "engine/RunServices.h"
+#include "modules/levelup/LevelUpState.h"
+#include "modules/store/StoreState.h"
 #include "modules/levelup/LevelUpManager.h"
 #include "modules/levelup/ProgressSession.h"
 #include "modules/storage/StorageItemsManager.h"
@@ -39,9 +42,10 @@ protected:
         StorageItemsManager::DeleteAllKeys();
         CloudBackend::TearDown();
     }
+    // The catalogue is run state: a new run starts without it.
     static void ResetCatalogue() {
-        Store::StoreManager::ResetForTesting();
-        LevelUp::LevelUpManager::ResetForTesting();
+        engine::RunningServices().Remove<Store::StoreState>();
+        engine::RunningServices().Remove<LevelUp::LevelUpState>();
     }
     // A launch of the game on the current profile: the catalogue is defined anew.
     static Progress Launch() {

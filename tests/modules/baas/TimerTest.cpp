@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "CloudBackend.h"
-#include "modules/core/Timer.h"
-#include "modules/core/TimersManager.h"
+#include "modules/baas/Timer.h"
+#include "modules/baas/TimersManager.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
 

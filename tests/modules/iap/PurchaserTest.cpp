@@ -1,6 +1,10 @@
 // The in-app purchase adapter over the sandbox store.
+#include <filesystem>
+#include <fstream>
+
 #include "support/Subscriptions.h"
 #include "engine/Engine.h"
+#include "modules/iap/DeliveredTransactions.h"
 #include "modules/iap/StoreSandboxFixture.h"
 #include "modules/store/ItemMarketPrice.h"
 
@@ -168,14 +172,65 @@ TEST_F(PurchaserTest, ProductsAreDefinedOnceAndOnlyBeforeInitialisation) {
 }
 
 TEST_F(PurchaserTest, TheEngineFramesCarryTheStoresAnswers) {
-    engine::EngineOptions options;
-    options.manualClock = true;
-    options.pollHttp = false;
-    engine::Engine engine(options);
+    engine::Engine& engine = Engine();
     Start(R"({"initialize": {"delay": 1}, "purchase": {"delay": 2}})", false);
     EXPECT_TRUE(engine.RunUntil([&] { return !events.empty(); }, 5, 0.1));
     EXPECT_EQ(events, std::vector<std::string>{"initialized"});
     Pack("gold2").Buy();
     EXPECT_TRUE(engine.RunUntil([&] { return gold->Inventory.GetBalance() == 140; }, 5, 0.1));
     EXPECT_EQ(events.back(), "succeeded:gold2");
+}
+
+// The game is killed between the player's approval and the delivery: the store's ledger
+// brings the purchase back after the restart, paid once, and forgets it once paid.
+TEST_F(PurchaserTest, APurchaseApprovedBeforeTheGameWasKilledIsPaidOnceAfterARestart) {
+    const auto ledger = Dir() / "store-sandbox-purchases.json";
+    Start(R"({"purchase": {"delay": 3}})", true, ledger);
+    Pack("gold3").Buy();
+    Pump(1);
+    ASSERT_EQ(store->PendingPurchases().size(), 1u) << "approved, not yet delivered";
+    EXPECT_EQ(gold->Inventory.GetBalance(), 40);
+
+    Restart();
+    events.clear();
+    Start("{}", true, ledger);
+    EXPECT_EQ(events, (std::vector<std::string>{"initialized", "succeeded:gold3"}));
+    EXPECT_EQ(gold->Inventory.GetBalance(), 540);
+    EXPECT_TRUE(store->PendingPurchases().empty()) << "acknowledged";
+
+    Restart();
+    Start("{}", true, ledger);
+    EXPECT_EQ(gold->Inventory.GetBalance(), 540) << "not delivered a second time";
+}
+
+// Killed after paying but before the store heard the acknowledgement: the store delivers
+// the transaction again, and it is acknowledged without a second payment.
+TEST_F(PurchaserTest, ATransactionDeliveredAgainIsAcknowledgedWithoutPaying) {
+    const auto ledger = Dir() / "store-sandbox-purchases.json";
+    std::ofstream(ledger) << R"({"pending": [{"transactionID": "sandbox-paid", "productID": "gold2"},
+                                           {"transactionID": "sandbox-new", "productID": "gold4"}]})";
+    IAP::DeliveredTransactions::Remember("sandbox-paid");
+    Start("{}", true, ledger);
+    EXPECT_EQ(events, (std::vector<std::string>{"initialized", "succeeded:gold4"}));
+    EXPECT_EQ(gold->Inventory.GetBalance(), 1040);
+    EXPECT_TRUE(Logged("`gold4`: a purchase started before is paid now"));
+    EXPECT_TRUE(Logged("Purchase sandbox-paid of `gold2` was paid before; acknowledged without paying again"));
+    EXPECT_TRUE(store->PendingPurchases().empty());
+    EXPECT_TRUE(IAP::DeliveredTransactions::Contains("sandbox-new"));
+}
+
+TEST_F(PurchaserTest, AnUnreadableLedgerIsMovedAsideAndANewOneKept) {
+    const auto ledger = Dir() / "store-sandbox-purchases.json";
+    std::ofstream(ledger) << "{\"pending\": [";
+    Start(R"({"purchase": {"delay": 3}})", true, ledger);
+    std::size_t aside = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(Dir()))
+        aside += entry.path().filename().string().starts_with("store-sandbox-purchases.json.unreadable-");
+    EXPECT_EQ(aside, 1u) << "what it held is kept for a person to look at";
+    Pack("gold2").Buy();
+    Pump(1);
+    auto reopened = platform::sandbox::PurchaseLedger::Open(ledger);
+    ASSERT_TRUE(reopened) << reopened.error().message;
+    ASSERT_EQ(reopened->Pending().size(), 1u);
+    EXPECT_EQ(reopened->Pending()[0].productID, "gold2");
 }

@@ -13,14 +13,12 @@ using platform::sandbox::SandboxStoreSettings;
 #define QILAA_TEST_SOURCE_FALLBACK (std::filesystem::path(__FILE__).parent_path() / "../../..")
 
 TEST(SandboxSettings, ReadsEverySetting) {
-    std::string error;
     auto s = SandboxStoreSettings::Parse(R"({
         "initialize": {"result": "NoProductsAvailable", "delay": 2},
         "purchase": {"result": "UserCancelled", "delay": 0},
         "products": [{"id": "gold2", "price": 1.25, "currency": "EUR", "available": false,
-                      "purchase": "success", "delay": 4}]})",
-                                         error);
-    ASSERT_TRUE(s) << error;
+                      "purchase": "success", "delay": 4}]})");
+    ASSERT_TRUE(s) << s.error().message;
     EXPECT_EQ(s->init, SandboxStoreSettings::InitMode::Fail);
     EXPECT_EQ(s->initFailure, platform::InitializationFailureReason::NoProductsAvailable);
     EXPECT_EQ(s->initDelay, 2);
@@ -48,8 +46,9 @@ TEST(SandboxSettings, BadSettingsAreRefusedWithAReason) {
                           Case{R"({"products": [{"price": 1}]})", "products[0] needs a non-empty string id"},
                           Case{R"({"products": [{"id": "a", "price": "cheap"}]})", "products[0].price"}}) {
         SCOPED_TRACE(c.text);
-        std::string error;
-        EXPECT_FALSE(SandboxStoreSettings::Parse(c.text, error));
+        auto parsed = SandboxStoreSettings::Parse(c.text);
+        EXPECT_FALSE(parsed);
+        const std::string error = parsed ? std::string() : parsed.error().message;
         EXPECT_FALSE(error.empty());
         EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
     }
@@ -60,22 +59,23 @@ class SandboxSettingsFile : public TempProfile {};
 TEST_F(SandboxSettingsFile, ShippedExampleIsValid) {
     const char* source = std::getenv("QILAA_SOURCE_DIR");
     const std::filesystem::path root = source != nullptr ? source : QILAA_TEST_SOURCE_FALLBACK;
-    std::string error;
-    auto s = SandboxStoreSettings::Load(root / "platform/sandbox/store-sandbox.example.json", error);
-    ASSERT_TRUE(s) << error;
+    auto s = SandboxStoreSettings::Load(root / "platform/sandbox/store-sandbox.example.json");
+    ASSERT_TRUE(s) << s.error().message;
     EXPECT_EQ(s->products.size(), 3u);
     EXPECT_FALSE(s->products[2].outcome->succeeds);
 }
 
 TEST_F(SandboxSettingsFile, InstallsTheStoreOnlyForGoodFiles) {
     auto before = platform::InAppStore::Current();
-    std::string error;
-    EXPECT_FALSE(platform::sandbox::SandboxStore::UseSettingsFile(Dir() / "missing.json", error));
+    auto missing = platform::sandbox::SandboxStore::UseSettingsFile(Dir() / "missing.json");
+    EXPECT_FALSE(missing);
+    const std::string error = missing ? std::string() : missing.error().message;
     EXPECT_NE(error.find("missing.json"), std::string::npos);
     EXPECT_EQ(platform::InAppStore::Current(), before);
 
     std::ofstream(Dir() / "store.json") << R"({"initialize": {"result": "never"}})";
-    ASSERT_TRUE(platform::sandbox::SandboxStore::UseSettingsFile(Dir() / "store.json", error)) << error;
+    auto used = platform::sandbox::SandboxStore::UseSettingsFile(Dir() / "store.json");
+    ASSERT_TRUE(used) << used.error().message;
     auto* sandbox = dynamic_cast<platform::sandbox::SandboxStore*>(platform::InAppStore::Current().get());
     ASSERT_NE(sandbox, nullptr);
     EXPECT_EQ(sandbox->Settings().init, SandboxStoreSettings::InitMode::Never);

@@ -1,6 +1,7 @@
 #pragma once
 // An economy with the three gold packs, a platform purchaser over a sandbox store of the
 // test's own settings, and a pump standing in for the frame loop.
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,12 +39,15 @@ protected:
         });
     }
 
-    // Starts the purchaser over a sandbox with these settings (JSON text).
-    Tovaro::IAP::PlatformIAPurchaser& Start(const std::string& settingsJson, bool pumpUntilAnswered = true) {
-        std::string error;
-        auto settings = platform::sandbox::SandboxStoreSettings::Parse(settingsJson, error);
+    // Starts the purchaser over a sandbox with these settings (JSON text) and, when
+    // given, the ledger file of approved purchases.
+    Tovaro::IAP::PlatformIAPurchaser& Start(const std::string& settingsJson, bool pumpUntilAnswered = true,
+                                            const std::filesystem::path& ledger = {}) {
+        auto settings = platform::sandbox::SandboxStoreSettings::Parse(settingsJson);
+        const std::string error = settings ? std::string() : settings.error().message;
         EXPECT_TRUE(settings) << error;
-        store = std::make_shared<platform::sandbox::SandboxStore>(settings.value_or(platform::sandbox::SandboxStoreSettings{}));
+        store = std::make_shared<platform::sandbox::SandboxStore>(settings ? *settings : platform::sandbox::SandboxStoreSettings{},
+                                                                   ledger);
         auto& purchaser = Tovaro::IAP::TovaroIAPurchaser::Activate<Tovaro::IAP::PlatformIAPurchaser>(store);
         purchaser.DefineMarketItemsAsProducts();
         purchaser.InitializePurchaser();

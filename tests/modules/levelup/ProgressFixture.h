@@ -43,13 +43,4 @@ protected:
     // Lines logged since the last call.
     std::vector<std::string> TakeLines() { return std::exchange(lines, {}); }
 
-    engine::Engine& Engine() {
-        if (!engine_) engine_.emplace(engine::EngineOptions{.manualClock = true, .pollHttp = false, .seed = 7});
-        return *engine_;
-    }
-    // Real time moves on by this many seconds.
-    void Elapse(double seconds) { Engine().Manual()->Advance(seconds); }
-
-private:
-    std::optional<engine::Engine> engine_;
 };

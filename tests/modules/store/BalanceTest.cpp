@@ -133,3 +133,25 @@ TEST_F(BalanceTest, RegistriesFindObjectsByNameInOrder) {
     auto& a2 = StoreManager::Create<SingleUseVG>("a");
     EXPECT_EQ(StoreManager::GetPurchaseableVirtualItems(), (std::vector<PurchaseableVirtualItem*>{&a2, &b}));
 }
+
+// The catalogue and its listeners are run state: a second engine (a second run in the
+// same process) starts with neither, and the first one's are back when it goes.
+TEST_F(BalanceTest, EachRunHasItsOwnCatalogueAndListenersWithoutAReset) {
+    testutil::Subscriptions subs;
+    int heard = 0;
+    subs += Events::OnBalanceChanged.Add([&](InventoryItem&, int32_t) { ++heard; });
+    auto& gold = StoreManager::Create<VirtualCurrency>("gold", 25);
+    ASSERT_EQ(heard, 1);
+    {
+        engine::Engine second(engine::EngineOptions{.manualClock = true, .pollHttp = false, .seed = 1});
+        EXPECT_EQ(StoreManager::GetInventoryItem("gold"), nullptr);
+        EXPECT_EQ(Events::OnBalanceChanged.Count(), 0u);
+        auto& other = StoreManager::Create<VirtualCurrency>("gems", 3);
+        other.Inventory.Increase(1);
+        EXPECT_EQ(heard, 1) << "the first run's listener does not hear the second run";
+    }
+    EXPECT_EQ(StoreManager::GetInventoryItem("gold"), &gold.Inventory);
+    EXPECT_EQ(StoreManager::GetInventoryItem("gems"), nullptr) << "the second run's catalogue went with it";
+    gold.Inventory.Increase(1);
+    EXPECT_EQ(heard, 2);
+}

@@ -1,4 +1,4 @@
-#include "modules/core/TimersManager.h"
+#include "modules/baas/TimersManager.h"
 
 #include <algorithm>
 

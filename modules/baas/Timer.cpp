@@ -1,10 +1,10 @@
-#include "modules/core/Timer.h"
+#include "modules/baas/Timer.h"
 
 #include <algorithm>
 #include <memory>
 
 #include "modules/baas/API.h"
-#include "modules/core/TimersManager.h"
+#include "modules/baas/TimersManager.h"
 #include "modules/core/Utility.h"
 #include "platform/Log.h"
 

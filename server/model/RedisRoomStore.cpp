@@ -1,0 +1,204 @@
+#include "server/model/RedisRoomStore.h"
+
+#include <charconv>
+
+#include "server/Log.h"
+#include "server/crypto/SecureRandom.h"
+#include "server/model/RedisRoomScripts.h"
+
+namespace server {
+namespace {
+
+std::optional<RoomRefusal> RefusalNamed(std::string_view word) {
+    if (word == "NotMember") return RoomRefusal::NotMember;
+    if (word == "Full") return RoomRefusal::Full;
+    if (word == "OtherSize") return RoomRefusal::OtherSize;
+    if (word == "QueueFull") return RoomRefusal::QueueFull;
+    return std::nullopt;
+}
+
+std::int64_t Number(std::string_view text) {
+    std::int64_t v = 0;
+    std::from_chars(text.data(), text.data() + text.size(), v);
+    return v;
+}
+
+RoomEvent Decode(const std::string& queued) {
+    const std::string_view rest = std::string_view(queued).substr(1);
+    switch (queued.empty() ? '\0' : queued.front()) {
+        case 'J':
+            return {std::string(room_events::kJoined), std::string(rest)};
+        case 'D':
+            return {std::string(room_events::kDisconnected), std::string(rest)};
+        default:
+            return {std::string(room_events::kManual), std::string(rest)};
+    }
+}
+
+bool IsNoScript(const redisReply& r) {
+    return r.type == REDIS_REPLY_ERROR && std::string_view(r.str, r.len).substr(0, 8) == "NOSCRIPT";
+}
+
+}  // namespace
+
+RedisRoomStore::RedisRoomStore(RoomOptions options, std::string prefix, std::unique_ptr<RedisPool> pool)
+    : options_(std::move(options)),
+      prefix_(std::move(prefix)),
+      dropAfter_(std::to_string(options_.dropAfter.count())),
+      noticeKept_(std::to_string(options_.dropNoticeKept.count())),
+      pool_(std::move(pool)) {
+    using namespace redis_rooms;
+    const std::string_view bodies[] = {kJoin, kCheck, kCall, kLeave, kSweep, kCounts, kFactor, kInRoom};
+    for (int i = 0; i < static_cast<int>(Op::Count); ++i) scripts_[i].text = std::string(kPrelude) + std::string(bodies[i]);
+}
+
+std::unique_ptr<RedisRoomStore> RedisRoomStore::Open(const std::string& url, RoomOptions options,
+                                                     unsigned connections, std::string& error, std::string prefix) {
+    const auto address = ParseRedisUrl(url);
+    if (!address) {
+        error = "the rooms must be a redis://HOST:PORT URL";
+        return nullptr;
+    }
+    auto pool = RedisPool::Open(*address, connections, error);
+    if (!pool) {
+        error = "cannot connect to Redis at " + url + ": " + error;
+        return nullptr;
+    }
+    std::unique_ptr<RedisRoomStore> store(new RedisRoomStore(std::move(options), std::move(prefix), std::move(pool)));
+    for (auto& script : store->scripts_) {
+        auto loaded = store->pool_->With([&](RedisConnection& c) {
+            return c.Command({"SCRIPT", "LOAD", script.text}, error);
+        });
+        if (!loaded || loaded->type != REDIS_REPLY_STRING) {
+            if (loaded) error = std::string(loaded->str, loaded->len);
+            error = "Redis refused the room scripts: " + error;
+            return nullptr;
+        }
+        script.sha.assign(loaded->str, loaded->len);
+    }
+    return store;
+}
+
+RoomOutcome<std::vector<std::string>> RedisRoomStore::Run(Op op, std::initializer_list<std::string_view> args) {
+    Script& script = scripts_[static_cast<int>(op)];
+    const std::string now = options_.clockMs ? std::to_string(options_.clockMs()) : std::string();
+    std::vector<std::string_view> argv{"EVALSHA", script.sha, "0", prefix_, now, dropAfter_, noticeKept_};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::string error;
+    const auto started = std::chrono::steady_clock::now();
+    auto reply = pool_->With([&](RedisConnection& c) {
+        auto r = c.Command(argv, error);
+        // Redis forgot the scripts (it restarted): they did not run, so load and go again.
+        if (r && IsNoScript(*r)) {
+            c.Command({"SCRIPT", "LOAD", script.text}, error);
+            r = c.Command(argv, error);
+        }
+        return r;
+    });
+    if (times_) times_->Observe(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+    if (!reply || reply->type != REDIS_REPLY_ARRAY || reply->elements == 0) {
+        if (reply && reply->type == REDIS_REPLY_ERROR) error.assign(reply->str, reply->len);
+        Log::Error("rooms: Redis: {}", error.empty() ? "unexpected reply" : error);
+        return RoomRefusal::Unavailable;
+    }
+    std::vector<std::string> words;
+    words.reserve(reply->elements);
+    for (std::size_t i = 0; i < reply->elements; ++i) {
+        const redisReply* e = reply->element[i];
+        if (e->type == REDIS_REPLY_STRING || e->type == REDIS_REPLY_STATUS)
+            words.emplace_back(e->str, e->len);
+        else if (e->type == REDIS_REPLY_INTEGER)
+            words.push_back(std::to_string(e->integer));
+        else
+            words.emplace_back();
+    }
+    if (words.front() == "refused") {
+        if (auto refusal = words.size() > 1 ? RefusalNamed(words[1]) : std::nullopt) return *refusal;
+        return RoomRefusal::Unavailable;
+    }
+    return words;
+}
+
+RoomOutcome<JoinedRoom> RedisRoomStore::Join(const RoomJoin& wanted) {
+    auto token = NewToken();
+    if (!token) return RoomRefusal::NoRandomness;
+    RoomPlayer master = wanted.player;
+    master.isMasterClient = true;
+    RoomPlayer other = wanted.player;
+    other.isMasterClient = false;
+    const std::string id = std::to_string(wanted.player.id), maxPlayers = std::to_string(wanted.maxPlayers),
+                      factor = std::to_string(wanted.factor), asMaster = ToJson(master).dump(),
+                      asOther = ToJson(other).dump();
+    auto ran = Run(Op::Join, {id, maxPlayers, wanted.name.value_or(""), wanted.name ? "1" : "0", factor, *token,
+                              asMaster, asOther});
+    if (auto* refusal = std::get_if<RoomRefusal>(&ran)) return *refusal;
+    const auto& w = std::get<std::vector<std::string>>(ran);
+    if (w.size() < 7) return RoomRefusal::Unavailable;
+    JoinedRoom out;
+    out.token = w[1];
+    out.name = w[2];
+    out.maxPlayers = static_cast<int>(Number(w[3]));
+    out.isOpen = w[4] == "1";
+    out.isMaster = w[5] == "1";
+    for (std::size_t i = 6; i < w.size(); ++i) {
+        const auto json = nlohmann::json::parse(w[i], nullptr, false);
+        if (!json.is_object()) continue;
+        RoomPlayer p;
+        p.id = json.value("Id", std::int64_t{0});
+        p.baseId = json.value("BaseId", std::int64_t{0});
+        p.displayName = json.value("DisplayName", "");
+        p.avatar = json.value("Avatar", "");
+        p.rank = json.value("Rank", 0);
+        p.isMasterClient = json.value("isMasterClient", false);
+        out.players.push_back(std::move(p));
+    }
+    return out;
+}
+
+RoomOutcome<std::vector<RoomEvent>> RedisRoomStore::Check(std::string_view room, std::int64_t playerId) {
+    auto ran = Run(Op::Check, {room, std::to_string(playerId)});
+    if (auto* refusal = std::get_if<RoomRefusal>(&ran)) return *refusal;
+    const auto& w = std::get<std::vector<std::string>>(ran);
+    std::vector<RoomEvent> events;
+    events.reserve(w.size() - 1);
+    for (std::size_t i = 1; i < w.size(); ++i) events.push_back(Decode(w[i]));
+    return events;
+}
+
+RoomOutcome<std::monostate> RedisRoomStore::Call(std::string_view room, std::int64_t sender, Receivers receivers,
+                                                 std::string value) {
+    auto ran = Run(Op::Call, {room, std::to_string(sender), receivers == Receivers::All ? "1" : "0", value,
+                              std::to_string(options_.maxQueuedCalls), std::to_string(options_.maxQueuedBytes)});
+    if (auto* refusal = std::get_if<RoomRefusal>(&ran)) return *refusal;
+    return std::monostate{};
+}
+
+RoomOutcome<std::monostate> RedisRoomStore::Leave(std::string_view room, std::int64_t playerId) {
+    auto ran = Run(Op::Leave, {room, std::to_string(playerId)});
+    if (auto* refusal = std::get_if<RoomRefusal>(&ran)) return *refusal;
+    return std::monostate{};
+}
+
+void RedisRoomStore::Sweep() { Run(Op::Sweep, {}); }
+
+RoomCounts RedisRoomStore::Counts() {
+    auto ran = Run(Op::Counts, {});
+    const auto* w = std::get_if<std::vector<std::string>>(&ran);
+    if (!w || w->size() < 3) return {};
+    return RoomCounts{static_cast<std::size_t>(Number((*w)[1])), static_cast<std::size_t>(Number((*w)[2]))};
+}
+
+std::optional<int> RedisRoomStore::FactorOf(std::string_view room, std::int64_t playerId) {
+    auto ran = Run(Op::Factor, {room, std::to_string(playerId)});
+    const auto* w = std::get_if<std::vector<std::string>>(&ran);
+    if (!w || w->size() < 2 || w->front() != "ok") return std::nullopt;
+    return static_cast<int>(Number((*w)[1]));
+}
+
+bool RedisRoomStore::IsInRoom(std::int64_t playerId) {
+    auto ran = Run(Op::InRoom, {std::to_string(playerId)});
+    const auto* w = std::get_if<std::vector<std::string>>(&ran);
+    return w && w->size() >= 2 && (*w)[1] == "1";
+}
+
+}  // namespace server

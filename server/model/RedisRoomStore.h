@@ -1,0 +1,55 @@
+#pragma once
+// Multiplayer rooms in a Redis server that several server processes share: a player's
+// next call may reach any process and finds its room, its queue and its master as they
+// are. Every operation is one Lua script (RedisRoomScripts.h) that Redis runs whole.
+// Times are Redis's own clock unless the options carry one (tests), so processes on
+// several machines agree on who has been silent for too long. One Redis server, not a
+// Redis Cluster: the scripts reach keys they find as they go.
+#include <memory>
+#include <string>
+
+#include "server/model/Metrics.h"
+#include "server/model/RoomStore.h"
+#include "server/model/Redis.h"
+
+namespace server {
+
+class RedisRoomStore final : public RoomStore {
+public:
+    // `prefix` starts every key, so that games (or tests) can share one Redis.
+    static std::unique_ptr<RedisRoomStore> Open(const std::string& url, RoomOptions options, unsigned connections,
+                                                std::string& error, std::string prefix = "qilaa:rooms:");
+    // Times every script into `times`.
+    void TimeInto(std::shared_ptr<StorageTimes> times) { times_ = std::move(times); }
+
+    RoomOutcome<JoinedRoom> Join(const RoomJoin& wanted) override;
+    RoomOutcome<std::vector<RoomEvent>> Check(std::string_view room, std::int64_t playerId) override;
+    RoomOutcome<std::monostate> Call(std::string_view room, std::int64_t sender, Receivers receivers,
+                                     std::string value) override;
+    RoomOutcome<std::monostate> Leave(std::string_view room, std::int64_t playerId) override;
+    void Sweep() override;
+    RoomCounts Counts() override;
+    std::optional<int> FactorOf(std::string_view room, std::int64_t playerId) override;
+    bool IsInRoom(std::int64_t playerId) override;
+
+private:
+    struct Script {
+        std::string text;
+        std::string sha;
+    };
+    enum class Op { Join, Check, Call, Leave, Sweep, Counts, Factor, InRoom, Count };
+
+    RedisRoomStore(RoomOptions options, std::string prefix, std::unique_ptr<RedisPool> pool);
+    // Runs the script with the common arguments and `args`; the reply's words, or a
+    // refusal (Unavailable when Redis could not run it).
+    RoomOutcome<std::vector<std::string>> Run(Op op, std::initializer_list<std::string_view> args);
+
+    RoomOptions options_;
+    std::string prefix_;
+    std::string dropAfter_, noticeKept_;
+    std::unique_ptr<RedisPool> pool_;
+    std::shared_ptr<StorageTimes> times_;
+    Script scripts_[static_cast<int>(Op::Count)];
+};
+
+}  // namespace server

@@ -1,0 +1,167 @@
+// The stores several server processes share: two independent store sets (two pools of
+// connections, as two processes have) over one PostgreSQL schema, and two room stores
+// over one Redis. Each runs only beside the throw-away servers of scripts/with-services.
+#include <atomic>
+#include <set>
+#include <thread>
+
+#include "ServerTestSupport.h"
+#include "server/store/Migrations.h"
+
+namespace servertest {
+namespace {
+
+bool HasPostgres() { return std::getenv("QILAA_TEST_POSTGRES") != nullptr; }
+bool HasRedis() { return std::getenv("QILAA_TEST_REDIS") != nullptr; }
+
+// The events of a check, none when it was refused.
+std::vector<server::RoomEvent> Events(server::RoomOutcome<std::vector<server::RoomEvent>> checked) {
+    auto* events = std::get_if<std::vector<server::RoomEvent>>(&checked);
+    return events ? std::move(*events) : std::vector<server::RoomEvent>{};
+}
+
+class SharedDatabaseTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!HasPostgres()) GTEST_SKIP() << "no throw-away PostgreSQL (run through scripts/with-services)";
+        where_ = TestStoreLocation(dir_);
+    }
+    server::StoreSet Open() {
+        auto opened = server::OpenStores(where_);
+        EXPECT_TRUE(opened) << opened.Error();
+        return opened ? std::move(*opened) : server::StoreSet{};
+    }
+    TempDir dir_;
+    server::StoreLocation where_;
+};
+
+TEST_F(SharedDatabaseTest, ProcessesOpeningTogetherMigrateOnceAndShareEveryAccount) {
+    std::vector<server::StoreSet> processes(4);
+    {
+        std::vector<std::thread> opening;
+        for (auto& p : processes) opening.emplace_back([&] { p = Open(); });
+        for (auto& t : opening) t.join();
+    }
+    for (const auto& p : processes) ASSERT_TRUE(p.storage);
+    EXPECT_EQ(StoredText(where_, "SELECT CAST(MAX(version) AS TEXT) FROM schema_version"),
+              std::to_string(server::LatestSchemaVersion()));
+    EXPECT_EQ(StoredText(where_, "SELECT CAST(COUNT(*) AS TEXT) FROM schema_version"),
+              std::to_string(server::LatestSchemaVersion()));
+
+    // One new device logging in on every process at once is one account.
+    std::vector<std::int64_t> ids(processes.size());
+    std::vector<std::thread> logins;
+    for (std::size_t i = 0; i < processes.size(); ++i)
+        logins.emplace_back([&, i] {
+            server::TokenRecord token{"hash-" + std::to_string(i), 2'000'000'000};
+            auto login = processes[i].storage->DeviceLogin({"device-1", "", "2", "ar", "android"}, token, 100);
+            ASSERT_TRUE(login) << login.Error();
+            ids[i] = login->account.id;
+        });
+    for (auto& t : logins) t.join();
+    EXPECT_EQ(std::set<std::int64_t>(ids.begin(), ids.end()).size(), 1u);
+    // A session opened on one process is found on every other.
+    auto session = processes[3].storage->FindSession("hash-0", 200);
+    ASSERT_TRUE(session && *session);
+    EXPECT_EQ((*session)->accountId, ids[0]);
+}
+
+TEST_F(SharedDatabaseTest, OfManyProcessesSavingOneVersionExactlyOneIsAccepted) {
+    auto a = Open(), b = Open();
+    ASSERT_TRUE(a.storage && b.storage);
+    auto login = a.storage->DeviceLogin({"device-1", "", "2", "ar", "android"}, {"h", 2'000'000'000}, 100);
+    ASSERT_TRUE(login);
+    const std::int64_t id = login->account.id;
+    auto keep = [](std::string payload) {
+        return [payload](const std::optional<server::CloudSave>&) { return std::optional<std::string>(payload); };
+    };
+    for (std::int64_t version = 0; version < 5; ++version) {
+        // Eight saves of the same next version, half through each process, the first
+        // save of all (version 0) with nothing stored yet.
+        std::atomic<int> saved{0}, refused{0};
+        std::vector<std::thread> savers;
+        for (int i = 0; i < 8; ++i)
+            savers.emplace_back([&, i] {
+                auto& store = *(i % 2 ? a : b).playerState;
+                const auto expected = version == 0 ? std::nullopt : std::optional<std::int64_t>(version);
+                auto outcome = store.StoreCloudSave(id, expected, version + 1, keep("p" + std::to_string(i)), 100, "");
+                ASSERT_TRUE(outcome) << outcome.Error();
+                (*outcome == server::CloudSaveOutcome::Saved ? saved : refused)++;
+            });
+        for (auto& t : savers) t.join();
+        EXPECT_EQ(saved.load(), 1) << "version " << version + 1;
+        EXPECT_EQ(refused.load(), 7);
+        auto stored = b.playerState->LoadCloudSave(id);
+        ASSERT_TRUE(stored && *stored);
+        EXPECT_EQ((*stored)->version, version + 1);
+    }
+}
+
+class SharedRoomsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!HasRedis()) GTEST_SKIP() << "no throw-away Redis (run through scripts/with-services)";
+        const std::string prefix = UniqueName("shared:") + ":";
+        for (auto& store : stores_) {
+            server::RoomOptions options;
+            options.clockMs = [this] { return nowMs_.load(); };
+            std::string error;
+            store = server::RedisRoomStore::Open(std::getenv("QILAA_TEST_REDIS"), options, 4, error, prefix);
+            ASSERT_TRUE(store) << error;
+        }
+    }
+    static server::RoomPlayer Player(std::int64_t id) { return {id, id, "p" + std::to_string(id), "", 0, false}; }
+    std::unique_ptr<server::RedisRoomStore> stores_[2];
+    std::atomic<std::int64_t> nowMs_{1'000'000};
+};
+
+TEST_F(SharedRoomsTest, CallsThroughEitherProcessArriveOnceEachAndInOrder) {
+    auto joined = stores_[0]->Join({Player(1), 2, std::nullopt, 1});
+    ASSERT_TRUE(std::holds_alternative<server::JoinedRoom>(joined));
+    const std::string room = std::get<server::JoinedRoom>(joined).token;
+    auto second = stores_[1]->Join({Player(2), 2, std::nullopt, 1});
+    ASSERT_EQ(std::get<server::JoinedRoom>(second).token, room);
+    EXPECT_FALSE(std::get<server::JoinedRoom>(second).isMaster);
+
+    // Player 1 sends through both processes from two threads; player 2 checks on
+    // either process while the calls arrive.
+    constexpr int kCalls = 200;
+    std::thread sender([&] {
+        for (int i = 0; i < kCalls; ++i)
+            ASSERT_TRUE(std::holds_alternative<std::monostate>(
+                stores_[i % 2]->Call(room, 1, server::Receivers::Others, std::to_string(i))));
+    });
+    std::vector<std::string> received;
+    for (int turn = 0; received.size() < kCalls && turn < 10'000; ++turn) {
+        for (auto& e : Events(stores_[turn % 2]->Check(room, 2))) received.push_back(e.type + ":" + e.value);
+    }
+    sender.join();
+    for (auto& e : Events(stores_[0]->Check(room, 2))) received.push_back(e.type + ":" + e.value);
+    ASSERT_EQ(received.size(), kCalls);
+    for (int i = 0; i < kCalls; ++i) EXPECT_EQ(received[i], "manual:" + std::to_string(i));
+}
+
+TEST_F(SharedRoomsTest, ASilentPlayerIsDroppedOnceWhicheverProcessesSweep) {
+    const std::string room = std::get<server::JoinedRoom>(stores_[0]->Join({Player(1), 2, "duel", 1})).token;
+    stores_[1]->Join({Player(2), 2, std::string("duel"), 1});
+    stores_[0]->Check(room, 1);  // player 1 hears of player 2
+    nowMs_ += 6'000;
+    stores_[1]->Check(room, 2);  // player 2 stays; player 1 falls silent
+    nowMs_ += 5'000;
+    std::vector<std::thread> sweepers;
+    for (int i = 0; i < 8; ++i) sweepers.emplace_back([&, i] { stores_[i % 2]->Sweep(); });
+    for (auto& t : sweepers) t.join();
+    auto events = Events(stores_[0]->Check(room, 2));
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].type, "player.disconnected");
+    EXPECT_EQ(events[0].value, "1");
+    EXPECT_EQ(stores_[1]->Counts().members, 1u);
+    // The dropped player learns it once, on either process.
+    auto notice = Events(stores_[1]->Check(room, 1));
+    ASSERT_EQ(notice.size(), 1u);
+    EXPECT_EQ(notice[0].value, "1");
+    EXPECT_TRUE(std::holds_alternative<server::RoomRefusal>(stores_[0]->Check(room, 1)));
+}
+
+}  // namespace
+}  // namespace servertest
