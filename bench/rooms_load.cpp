@@ -34,6 +34,7 @@
 #include <thread>
 #include <vector>
 
+#include "LoadClient.h"
 #include "LoadServer.h"
 #include "server/Log.h"
 #include "server/Server.h"
@@ -60,43 +61,9 @@ struct SimPlayer {
     std::size_t otherEvents = 0;
 };
 
-double CpuSeconds(int who) {
-    rusage u{};
-    getrusage(who, &u);
-    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-// One HTTP round trip on the connection; empty body on failure.
-asio::awaitable<std::string> Post(beast::tcp_stream& stream, beast::flat_buffer& buffer, const std::string& target,
-                                  std::string body) {
-    beast::error_code ec;
-    http::request<http::string_body> req{http::verb::post, target, 11};
-    req.set(http::field::host, "127.0.0.1");
-    req.set(http::field::content_type, "application/x-www-form-urlencoded");
-    req.body() = std::move(body);
-    req.prepare_payload();
-    co_await http::async_write(stream, req, asio::redirect_error(asio::use_awaitable, ec));
-    if (ec) co_return std::string();
-    http::response<http::string_body> res;
-    co_await http::async_read(stream, buffer, res, asio::redirect_error(asio::use_awaitable, ec));
-    if (ec) co_return std::string();
-    co_return std::move(res.body());
-}
-
-std::string Encode(std::string_view text) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
+using loadbench::CpuSeconds;
+using loadbench::Encode;
+using loadbench::Post;
 
 void Read(SimPlayer& p, const std::string& body) {
     Json reply = Json::parse(body, nullptr, false);
@@ -122,12 +89,10 @@ asio::awaitable<void> Play(tcp::endpoint endpoint, SimPlayer& p, Clock::time_poi
     auto executor = co_await asio::this_coro::executor;
     beast::tcp_stream stream(executor);
     beast::error_code ec;
-    co_await stream.async_connect(endpoint, asio::redirect_error(asio::use_awaitable, ec));
-    if (ec) {
+    if (!co_await loadbench::Connect(stream, endpoint)) {
         ++p.errors;
         co_return;
     }
-    stream.socket().set_option(tcp::no_delay(true), ec);
     beast::flat_buffer buffer;
     asio::steady_timer timer(executor);
     std::mt19937 rng(seed);

@@ -59,6 +59,8 @@ void Act(const RPCItem& item) {
 }  // namespace
 
 void Game::Initialize() {
+    StopPolling();
+    RPCHandler::DropPendingCalls();
     room.reset();
     connected = false;
 }
@@ -80,6 +82,8 @@ void Game::JoinRoom(const JoinRoomRequest& request, ProcessApiCallback<JoinRoomR
 }
 
 void Game::OnJoined(const JoinRoomResult& result) {
+    // Calls still waiting were meant for the room before this one.
+    RPCHandler::DropPendingCalls();
     player.isMasterClient = result.isMasterClient;
     connected = true;
     room.emplace(result.MaxPlayers, result.Name, result.Token, result.isOpen);
@@ -89,19 +93,35 @@ void Game::OnJoined(const JoinRoomResult& result) {
         if (!room) break;
         room->AddPlayer(p);
     }
-    StartTask(checkForRPCS());
+    StartPolling();
 }
 
-engine::Task<> Game::checkForRPCS() {
+void Game::StartPolling() {
+    StopPolling();
+    polling_ = StartTask(Turn(pollingRound_));
+}
+
+void Game::StopPolling() {
+    ++pollingRound_;
+    polling_.Stop();
+}
+
+engine::Task<> Game::checkForRPCS() { return Turn(pollingRound_); }
+
+engine::Task<> Game::Turn(std::uint64_t round) {
     co_await engine::Wait(1);
     if (!connected) co_await engine::NextFrame();
+    if (round != pollingRound_) co_return;
     RPCCheckRequest request;
     if (connected && room) request.Room = room->Token;
     const double startedAt = Now();
-    API::RPCCheck(request, [startedAt](const RPCCheckResult& result) { OnChecked(startedAt, result); });
+    API::RPCCheck(request,
+                  [round, startedAt](const RPCCheckResult& result) { OnChecked(round, startedAt, result); });
 }
 
-void Game::OnChecked(double startedAt, const RPCCheckResult& result) {
+void Game::OnChecked(std::uint64_t round, double startedAt, const RPCCheckResult& result) {
+    // The room this reply speaks of was left (and maybe joined again) meanwhile.
+    if (round != pollingRound_) return;
     const double spent = Now() - startedAt;
     if (spent >= kSlowCheckSeconds) {
         std::ostringstream text;
@@ -110,7 +130,7 @@ void Game::OnChecked(double startedAt, const RPCCheckResult& result) {
     }
     if (result.isError) platform::Log::Warning("checkForRPCS.Error={}", ErrorName(result.Error));
     // Scheduled before the items are acted on, so a slow handler never delays the next check.
-    if (connected) StartTask(checkForRPCS());
+    if (connected) polling_ = StartTask(Turn(round));
     if (result.isError) return;
     for (const RPCItem& item : result.RPCs) {
         // Once the local player is out, the rest of that room's events concern nobody.

@@ -2,6 +2,7 @@
 // The multiplayer state of the process: the local player, its room and whether it is
 // connected, the join that sets them up and the polling loop that keeps them current.
 // Everything runs on the main thread as frame tasks of one persistent host.
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -26,7 +27,11 @@ public:
     static void JoinRoom(const Tovaro::BaaS::JoinRoomRequest& request,
                          Tovaro::BaaS::ProcessApiCallback<Tovaro::BaaS::JoinRoomResult> callback);
     // One turn of the polling loop; each turn starts the next when its reply comes.
+    // There is one loop per join: joining again or leaving ends the one before, and a
+    // reply that comes back after that is dropped.
     static engine::Task<> checkForRPCS();
+    // Ends the polling loop of the current join (leaving calls it).
+    static void StopPolling();
     // Tells the backend the local player leaves the current room; the reply is ignored.
     static void Disconnect();
 
@@ -37,8 +42,14 @@ public:
 
 private:
     static inline std::function<engine::TaskHost*()> taskHost_;
+    // Counts joins and leaves: a turn or a reply of an older count belongs to a loop that
+    // has ended.
+    static inline std::uint64_t pollingRound_ = 0;
+    static inline engine::TaskHandle polling_;
     static void OnJoined(const Tovaro::BaaS::JoinRoomResult& result);
-    static void OnChecked(double startedAt, const Tovaro::BaaS::RPCCheckResult& result);
+    static void StartPolling();
+    static engine::Task<> Turn(std::uint64_t round);
+    static void OnChecked(std::uint64_t round, double startedAt, const Tovaro::BaaS::RPCCheckResult& result);
 };
 
 }  // namespace NetworkHandler

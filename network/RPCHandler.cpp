@@ -12,18 +12,59 @@ void RPCHandler::ManualRPC(std::string method, std::string receivers, std::vecto
         platform::Log::Warning("Cannot send RPCs if not connected");
         return;
     }
+    outbox_.push_back(Call{std::move(method), std::move(receivers), std::move(arguments)});
+    if (!sending_) SendFront();
+}
+
+void RPCHandler::DropPendingCalls() {
+    ++outboxRound_;
+    outbox_.clear();
+    sending_ = false;
+}
+
+void RPCHandler::SendFront() {
+    sending_ = false;
+    if (outbox_.empty()) return;
+    if (!Game::connected) {
+        DropPendingCalls();
+        return;
+    }
+    const Call& call = outbox_.front();
     ManualRPCRequest request;
     if (Game::room) request.Room = Game::room->Token;
-    request.MethodName = method;
-    request.Receivers = receivers;
-    request.Params = PackArguments(arguments).ToJson();
-    const std::string params = request.Params;
-    API::ManualRPC(request, [method = std::move(method), receivers = std::move(receivers),
-                             arguments = std::move(arguments), params](const ManualRPCResult& result) {
-        if (!result.isError) return;
-        platform::Log::Warning("ManualRPC Error :{}; Parameter: {}", ErrorName(result.Error), params);
-        Game::StartTask(ManualRPCAfterWhile(0.5f, method, receivers, arguments));
-    });
+    request.MethodName = call.method;
+    request.Receivers = call.receivers;
+    request.Params = PackArguments(call.arguments).ToJson();
+    sending_ = true;
+    API::ManualRPC(request, [round = outboxRound_](const ManualRPCResult& result) { OnSent(round, result); });
+}
+
+void RPCHandler::OnSent(std::uint64_t round, const ManualRPCResult& result) {
+    if (round != outboxRound_ || outbox_.empty()) return;
+    Call& call = outbox_.front();
+    if (!result.isError) {
+        outbox_.pop_front();
+        SendFront();
+        return;
+    }
+    const std::string params = PackArguments(call.arguments).ToJson();
+    platform::Log::Warning("ManualRPC Error :{}; Parameter: {}", ErrorName(result.Error), params);
+    // Only a call lost on the way may yet go through; one the backend refused gets one
+    // more try, in case the refusal was the backend's passing trouble.
+    const bool lost = result.Error == Error::InternetConnection || result.Error == Error::ServiceNotAvailable;
+    if (call.resends < (lost ? TransportResends : RefusedResends)) {
+        ++call.resends;
+        Game::StartTask(ResendAfter(ResendDelaySeconds, round));
+        return;
+    }
+    platform::Log::Warning("ManualRPC {} given up after {} tries", call.method, call.resends + 1);
+    outbox_.pop_front();
+    SendFront();
+}
+
+engine::Task<> RPCHandler::ResendAfter(float delay, std::uint64_t round) {
+    co_await engine::Wait(delay);
+    if (round == outboxRound_) SendFront();
 }
 
 engine::Task<> RPCHandler::ManualRPCAfterWhile(float delay, std::string method, std::string receivers,

@@ -1,8 +1,11 @@
 #pragma once
-// Remote calls: sending one to the other players of the room (re-sent until it goes
-// through while connected), the named handlers incoming calls are dispatched to, and the
-// events of players joining and leaving.
+// Remote calls: sending them to the other players of the room (one at a time, in the
+// order they were made; a failed one is sent again before the next goes, within a
+// bound), the named handlers incoming calls are dispatched to, and the events of players
+// joining and leaving.
 #include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <optional>
@@ -13,6 +16,7 @@
 
 #include "engine/Event.h"
 #include "engine/Task.h"
+#include "modules/baas/NetworkRecords.h"
 #include "network/Player.h"
 #include "network/RPCArgument.h"
 
@@ -27,10 +31,22 @@ public:
     static inline engine::Event<const std::optional<Player>&> OnOpponentDissconnected;
     static inline engine::Event<const std::optional<Player>&> OnPlayerDissconnected;
 
-    // receivers: "All" (the sender too) or "Others".
+    // How often a failed call is sent again before it is given up: a call the backend
+    // refused (a room it no longer knows, say) once, one lost on the way a few times.
+    static constexpr int RefusedResends = 1;
+    static constexpr int TransportResends = 5;
+    static constexpr float ResendDelaySeconds = 0.5f;
+
+    // receivers: "All" (the sender too) or "Others". Queued behind the calls still
+    // under way, so the room hears them in the order they were made.
     static void ManualRPC(std::string method, std::string receivers, std::vector<RPCArgument> arguments = {});
     static engine::Task<> ManualRPCAfterWhile(float delay, std::string method, std::string receivers,
                                               std::vector<RPCArgument> arguments = {});
+
+    // Calls made and not yet through (the one under way included).
+    static std::size_t PendingCalls() { return outbox_.size(); }
+    // Forgets the calls not yet through: they were meant for a room that is left.
+    static void DropPendingCalls();
 
     static void OpponenetJoined(const Player& player);
     static void PlayerDisconnected(int32_t id);
@@ -51,6 +67,21 @@ public:
     static bool Dispatch(const std::string& value);
 
 private:
+    struct Call {
+        std::string method;
+        std::string receivers;
+        std::vector<RPCArgument> arguments;
+        int resends = 0;
+    };
+    // The front call is the one under way; a reply or a resend of an older round belongs
+    // to calls that were dropped.
+    static inline std::deque<Call> outbox_;
+    static inline bool sending_ = false;
+    static inline std::uint64_t outboxRound_ = 0;
+    static void SendFront();
+    static void OnSent(std::uint64_t round, const Tovaro::BaaS::ManualRPCResult& result);
+    static engine::Task<> ResendAfter(float delay, std::uint64_t round);
+
     using Erased = std::function<bool(const std::vector<RPCArgument>&, std::string&)>;
     static inline std::map<std::string, Erased, std::less<>> handlers_;
 

@@ -12,9 +12,14 @@ namespace NetworkHandler {
 namespace {
 
 // Free function, not a member: the room it was started on may be gone when it wakes.
-// Its pending handle ends with the task.
-engine::Task<> LeaveAfter(float delay) {
+// Its pending handle ends with the task. A room joined since (the next match, started
+// within the delay) is not the one to leave.
+engine::Task<> LeaveAfter(float delay, std::string token) {
     co_await engine::Wait(delay);
+    if (Game::room && Game::room->Token != token) {
+        platform::Log::Info("The room to leave is gone already");
+        co_return;
+    }
     Room::LeaveCurrent();
 }
 
@@ -41,6 +46,8 @@ void Room::leave() { LeaveCurrent(); }
 void Room::LeaveCurrent() {
     platform::Log::Info("leave room");
     if (Game::connected && Game::room) Game::Disconnect();
+    Game::StopPolling();
+    RPCHandler::DropPendingCalls();
     Game::connected = false;
     Game::room.reset();
 }
@@ -50,7 +57,7 @@ void Room::leaveAfterWhile(float delay) {
     std::ostringstream text;
     text << "Should Leave after while " << delay << "s";
     platform::Log::Info(text.str());
-    pendingLeave_ = Game::StartTask(LeaveAfter(delay));
+    pendingLeave_ = Game::StartTask(LeaveAfter(delay, Token));
 }
 
 }  // namespace NetworkHandler

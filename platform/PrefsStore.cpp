@@ -7,6 +7,7 @@
 #include <ctime>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "platform/Log.h"
@@ -69,6 +70,10 @@ struct PrefsStore::Impl {
 
     std::string DbError() const { return db ? sqlite3_errmsg(db) : "out of memory"; }
 
+    static constexpr std::string_view kCreateTable =
+        "CREATE TABLE IF NOT EXISTS prefs("
+        "  key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID;";
+
     // Returns SQLITE_OK or the code of the first failing step, with its text in error.
     int TryOpen(const std::string& file, std::string& error) {
         int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
@@ -84,14 +89,13 @@ struct PrefsStore::Impl {
         // append rather than two fsyncs. The exclusive lock (taken before WAL so the log
         // index lives in our memory, not a shared file) halves the cost of a write and
         // keeps a second game on the same profile from interleaving with this one.
-        const char* setup =
-            "PRAGMA locking_mode = EXCLUSIVE;"
-            "PRAGMA journal_mode = WAL;"
-            "PRAGMA synchronous = NORMAL;"
-            "CREATE TABLE IF NOT EXISTS prefs("
-            "  key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID;";
+        const std::string setup = std::string(
+                                      "PRAGMA locking_mode = EXCLUSIVE;"
+                                      "PRAGMA journal_mode = WAL;"
+                                      "PRAGMA synchronous = NORMAL;") +
+                                  std::string(kCreateTable);
         char* msg = nullptr;
-        rc = sqlite3_exec(db, setup, nullptr, nullptr, &msg);
+        rc = sqlite3_exec(db, setup.c_str(), nullptr, nullptr, &msg);
         if (rc != SQLITE_OK) {
             error = msg ? msg : DbError();
             sqlite3_free(msg);
@@ -156,9 +160,26 @@ struct PrefsStore::Impl {
         return ec || walSize == 0;
     }
 
+    // A new store is made beside its place and moved in once its table is written, so a
+    // game killed during its very first open leaves no empty file that would read as
+    // damage. On any trouble the ordinary open below makes it in place.
+    void CreateInPlaceOfNothing() {
+        std::error_code ec;
+        if (std::filesystem::exists(path, ec) || ec) return;
+        const std::string fresh = path.string() + ".new";
+        for (const char* tail : {"", "-journal", "-wal", "-shm"}) std::filesystem::remove(fresh + tail, ec);
+        sqlite3* made = nullptr;
+        int rc = sqlite3_open_v2(fresh.c_str(), &made, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_exec(made, std::string(kCreateTable).c_str(), nullptr, nullptr, nullptr);
+        sqlite3_close(made);  // the table is in the file itself: no log is left beside it
+        if (rc == SQLITE_OK) std::filesystem::rename(fresh, path, ec);
+        if (rc != SQLITE_OK || ec) std::filesystem::remove(fresh, ec);
+    }
+
     void Open() {
         std::error_code ec;
         std::filesystem::create_directories(path.parent_path(), ec);
+        CreateInPlaceOfNothing();
         if (EmptyFile()) {
             Log::Error("preferences store {} is empty; keeping it aside and starting a fresh one", path.string());
             MoveAside();

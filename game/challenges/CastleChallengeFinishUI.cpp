@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "game/challenges/CastleChallengeManager.h"
+#include "game/map/MapArt.h"
+#include "game/map/MapCastle.h"
 #include "game/quiz/QuizManager.h"
 #include "game/shell/GameSettings.h"
 #include "game/shell/PermanentObjects.h"
@@ -33,6 +35,8 @@ void CastleChallengeFinishUI::OnEnable() {
     SetActive(YouLost, !won);
     SetActive(LostGoldsRow, !won);
     SetActive(Retry, !won);
+    if (auto* picture = CastlePicture.Get())
+        picture->SetPicture(MapArt::CastlePicture(CastleOrder, won ? MapCastleLook::Beaten : MapCastleLook::Due));
     if (won) {
         SetText(WonGoldText, std::to_string(GameSettings::GoldsOnCastlePass));
         return;

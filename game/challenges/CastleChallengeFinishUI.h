@@ -4,6 +4,7 @@
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Handle.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
 class CastleChallengeManager;
@@ -20,6 +21,9 @@ public:
     engine::Handle<engine::GameObject> YouWon;
     engine::Handle<engine::GameObject> YouLost;
     engine::Handle<engine::GameObject> Retry;
+    // The castle's picture: beaten after a win, still waiting after a loss.
+    engine::Handle<engine::ui::Image> CastlePicture;
+    int CastleOrder = 1;
 
 protected:
     void OnEnable() override;

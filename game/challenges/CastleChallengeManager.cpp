@@ -37,13 +37,10 @@ void CastleChallengeManager::Start() {
         background->SetPicture(QuizBackgroundSprite);
         background->SetPreserveAspect(false);
     }
-    // A narrower body and the bars a little higher, to leave the castle's frame visible.
+    // A narrower body, to leave the castle's land visible at the sides. The counters and
+    // the time bar stay where the quiz screen puts them: it already starts right under
+    // the header, and raised they went under it.
     Nudge(QuizBody, {20, 0}, {-20, 0});
-    if (auto* screen = QuizScriptUI::Instance.Get()) {
-        Nudge(screen->HeaderTransform, {0, 20}, {0, 20});
-        Nudge(screen->TimerTransform, {0, 50}, {0, 50});
-        Nudge(screen->TimeTransform, {0, 40}, {0, 40});
-    }
     if (const CastleInfo* castle = Castle()) QuizManager::CastleChallengeType = castle->ChallengeType;
     else platform::Log::Warning("CastleChallengeManager: no castle was given to challenge");
 }

@@ -42,6 +42,7 @@ void PersonalChallengeBase::Start() {
 }
 
 void PersonalChallengeBase::OnDestroy() {
+    retry_.Stop();
     answer_.Disconnect();
     timeUp_.Disconnect();
 }
@@ -103,7 +104,23 @@ void PersonalChallengeBase::loadNewQuestions() {
 }
 
 void PersonalChallengeBase::OnGetQuestions(const Tovaro::BaaS::GetQuestionsResult& result) {
-    if (!result.isError) return;
+    if (!result.isError) {
+        retries_ = 0;
+        return;
+    }
+    QuizManager* quiz = Quiz();
+    // A match waits for this fetch: try again by itself a few times, saying so.
+    if (quiz && quiz->IsWaitingForQuestions() && IsMatchRunning() && retries_ < QuestionRetries) {
+        const float delay = FirstQuestionRetrySeconds * static_cast<float>(1 << retries_);
+        ++retries_;
+        PermanentObjects::ShowLoading();
+        PermanentObjects::SetLoadingNote(PermanentObjects::RetryingCaption);
+        retry_.Stop();
+        retry_ = StartTask(RetryQuestionsAfter(delay));
+        return;
+    }
+    retries_ = 0;
+    PermanentObjects::SetLoadingNote(PermanentObjects::LoadingCaption);
     auto* dialogs = DialogsUI::Instance.Get();
     if (!dialogs) {
         platform::Log::Warning("PersonalChallengeBase: no dialogs to offer another try at the questions");
@@ -126,9 +143,25 @@ void PersonalChallengeBase::OnGetQuestions(const Tovaro::BaaS::GetQuestionsResul
             // Outside a match (the intro's or the finish's prefetch) there is nothing to
             // end: the dialog only closes, or an offline player would get the finish
             // panel of a match never played, then the same dialog again, without end.
-            if (auto* controller = self.Get(); controller && controller->IsMatchRunning()) controller->EndGame();
+            auto* controller = self.Get();
+            if (!controller || !controller->IsMatchRunning()) return;
+            const QuizManager* quiz = Quiz();
+            if (quiz && quiz->QuestionOrder == 0) controller->LeaveUnstartedMatch();
+            else controller->EndGame();
         })
         .Show();
+}
+
+engine::Task<> PersonalChallengeBase::RetryQuestionsAfter(float delay) {
+    co_await engine::Wait(delay);
+    CheckQueue();
+}
+
+void PersonalChallengeBase::LeaveUnstartedMatch() {
+    retry_.Stop();
+    if (QuizManager* quiz = Quiz()) quiz->EndGame();
+    ShowIntro();
+    OnMatchLeftUnstarted();
 }
 
 bool PersonalChallengeBase::IsMatchRunning() const {
@@ -168,8 +201,14 @@ void PersonalChallengeBase::StartQuizNow() {
     HideIntro();
     QuizManager* quiz = Quiz();
     if (!quiz) return;
+    retries_ = 0;
+    // A fetch still under way stays counted; with none under way and nothing queued
+    // (the intro's fetch failed) one starts now, or the match would wait for nothing.
+    const bool fetching = quiz->loadingNewQuestions;
     quiz->Initialize();
+    quiz->loadingNewQuestions = fetching;
     quiz->isPaused = false;
     quiz->ShowQuestion();
+    CheckQueue();
     quiz->StartQuizBackgroundMusic();
 }

@@ -18,6 +18,10 @@ class PersonalChallengeBase : public engine::Component {
 public:
     // A fetch is asked for when the queue holds this many questions or fewer.
     static constexpr std::size_t QueueRefillThreshold = 3;
+    // A failed fetch that a match is waiting for is tried again after 1, 2 and 4
+    // seconds, with the veil saying so, before the player is asked.
+    static constexpr int QuestionRetries = 3;
+    static constexpr float FirstQuestionRetrySeconds = 1;
 
     engine::Handle<engine::GameObject> IntroObject;
     engine::Handle<engine::GameObject> QuizObject;
@@ -44,6 +48,8 @@ public:
 
     // The quiz panel shows a match that has not ended.
     bool IsMatchRunning() const;
+    // A failed fetch is waiting for its next try.
+    bool IsRetryingQuestions() const { return retry_.Running(); }
 
 protected:
     void Awake() override;
@@ -58,7 +64,15 @@ protected:
     // stops it, so a pause that outlives the match shows nothing.
     void ShowNextQuestionAfter(float delay);
 
+    // The match was left before its first question came (the fetch failed and the player
+    // went back): the intro comes back, and a mode undoes what the start cost.
+    virtual void OnMatchLeftUnstarted() {}
+
 private:
+    engine::Task<> RetryQuestionsAfter(float delay);
+    void LeaveUnstartedMatch();
+    engine::TaskHandle retry_;
+    int retries_ = 0;
     engine::ScopedConnection answer_;
     engine::ScopedConnection timeUp_;
     engine::TaskHandle ending_;

@@ -46,6 +46,10 @@ void PersonalChallengeManager::Awake() {
 
 void PersonalChallengeManager::Start() {
     PersonalChallengeBase::Start();
+    if (QuizManager* quiz = Quiz())
+        firstQuestion_ = quiz->OnNewQuestionShow.Add([this](int order) {
+            if (order == 1) OnFirstQuestionShown();
+        });
     if (!personalChallengeScore) return;
     newRecord_ = personalChallengeScore->OnScoreNewRecord.Add(
         [this](Tovaro::LevelUp::Score& score, float value) { OnNewRecord(score, value); });
@@ -54,6 +58,8 @@ void PersonalChallengeManager::Start() {
 }
 
 void PersonalChallengeManager::OnDestroy() {
+    RefundUnstartedMatch();
+    firstQuestion_.Disconnect();
     PersonalChallengeBase::OnDestroy();
     newRecord_.Disconnect();
     tempUpdate_.Disconnect();
@@ -124,6 +130,7 @@ void PersonalChallengeManager::PayToPlayPersonalChallenge() {
 
 void PersonalChallengeManager::HasPaidGoldsToPlayPersonalChallenge(Tovaro::Store::InventoryItem&, int32_t) {
     payment_.Disconnect();
+    paidPrice_ = GameSettings::PersonalChallengePaiedPrice;
     StartQuiz(false);
 }
 
@@ -134,8 +141,27 @@ void PersonalChallengeManager::StartQuiz(bool ForFree) {
     CurrentScoreAmount = 0;
     LastEnding = Ending::None;
     LastNewRecord = 0;
+    // Set before the start: a question already queued is shown within it.
+    unstarted_ = ForFree ? Unstarted::Free : Unstarted::Paid;
     StartQuizNow();
-    if (ForFree) PersonalChallengeLimiter::StartedFreeMatch();
+}
+
+void PersonalChallengeManager::OnFirstQuestionShown() {
+    if (unstarted_ == Unstarted::Free) PersonalChallengeLimiter::StartedFreeMatch();
+    unstarted_ = Unstarted::None;
+}
+
+void PersonalChallengeManager::OnMatchLeftUnstarted() {
+    RefundUnstartedMatch();
+    WriteRemainingFree();
+}
+
+void PersonalChallengeManager::RefundUnstartedMatch() {
+    if (unstarted_ == Unstarted::Paid && paidPrice_ > 0) {
+        Log::Info("PersonalChallengeManager: the paid match never started; {} gold back", paidPrice_);
+        if (auto* gold = Golds()) gold->Increase(paidPrice_);
+    }
+    unstarted_ = Unstarted::None;
 }
 
 void PersonalChallengeManager::OnAnswerChoose(QuestionOptionScript& option) {

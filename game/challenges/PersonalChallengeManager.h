@@ -54,9 +54,18 @@ protected:
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
+    void OnMatchLeftUnstarted() override;
 
 private:
+    // A match counts (a free one against the day's allowance, a paid one keeps its
+    // gold) once its first question is shown; one left before that costs nothing.
+    enum class Unstarted { None, Free, Paid };
+    void OnFirstQuestionShown();
+    void RefundUnstartedMatch();
     void WriteRemainingFree();
+    Unstarted unstarted_ = Unstarted::None;
+    int32_t paidPrice_ = 0;
+    engine::ScopedConnection firstQuestion_;
     engine::ScopedConnection newRecord_;
     engine::ScopedConnection tempUpdate_;
     engine::ScopedConnection back_;

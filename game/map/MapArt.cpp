@@ -4,9 +4,11 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "engine/Engine.h"
 #include "game/map/MapCastle.h"
 
 using engine::ui::Picture;
@@ -122,9 +124,24 @@ const std::array<CastlePalette, 5> kCastlePalettes{{
 
 }  // namespace
 
+namespace {
+
+// The pictures made so far in this run, by their SVG text: the drawing layer rasterises
+// a picture once and keeps it with the picture, so the map opens again without drawing
+// its fifteen pages anew.
+struct MapArtCache {
+    std::map<std::string, Picture, std::less<>> pictures;
+};
+
+}  // namespace
+
 Picture MapArt::FromSvg(const std::string& svg) {
     const auto* bytes = reinterpret_cast<const std::byte*>(svg.data());
-    return Picture::FromOwnArt({bytes, svg.size()});
+    engine::Engine* engine = engine::Engine::Current();
+    if (!engine) return Picture::FromOwnArt({bytes, svg.size()});
+    auto& cache = engine->GetServices().Get<MapArtCache>().pictures;
+    if (auto it = cache.find(svg); it != cache.end()) return it->second;
+    return cache.emplace(svg, Picture::FromOwnArt({bytes, svg.size()})).first->second;
 }
 
 Vec2 MapArt::NodePosition(int m) {

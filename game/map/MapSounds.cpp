@@ -14,16 +14,8 @@ namespace {
 
 Note Sound(double start, double duration, double from, double to, Wave wave, float gain, double attack,
            double release) {
-    Note n;
-    n.start = start;
-    n.duration = duration;
-    n.frequency = from;
-    n.endFrequency = to;
-    n.wave = wave;
-    n.gain = gain;
-    n.attack = attack;
-    n.release = release;
-    return n;
+    return Note{.start = start, .duration = duration, .frequency = from, .endFrequency = to, .wave = wave,
+                .gain = gain, .attack = attack, .release = release};
 }
 
 // Soft gusts of noise that swell and fade, overlapping so the air never stops.

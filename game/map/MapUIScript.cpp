@@ -63,8 +63,16 @@ float MapUIScript::ContentHeight() const {
     return content ? content->SizeDelta().y : 0;
 }
 
+MapCastleAndNodeCommon* MapUIScript::FocusWidget() const {
+    if (auto* widget = CurrentAttentionNode.Get()) return widget;
+    // The whole path beaten: nothing asks for attention, and the view goes to the last castle.
+    if (MapGroups.empty() || MapGroups.back()->MapGroupPages.empty()) return nullptr;
+    MapCastle* last = MapGroups.back()->MapGroupPages.back()->Castle.Get();
+    return last && last->Look() == MapCastleLook::Beaten ? last : nullptr;
+}
+
 float MapUIScript::AttentionTarget() const {
-    auto* widget = CurrentAttentionNode.Get();
+    auto* widget = FocusWidget();
     if (!widget || !widget->Page()) return 0;
     const float base = MapGroupPage::Height * static_cast<float>(widget->Page()->Order - 1);
     if (dynamic_cast<const MapCastle*>(widget))
@@ -80,7 +88,7 @@ void MapUIScript::ScrollTo(float fromBottom) {
 }
 
 engine::Task<> MapUIScript::ScrollToAttentionPosition() {
-    if (!CurrentAttentionNode) co_return;
+    if (!FocusWidget()) co_return;
     const float target = AttentionTarget();
     co_await engine::Wait(0);
     if (target <= 0) co_return;

@@ -30,6 +30,8 @@ public:
     std::map<std::string, engine::Handle<MapNode>> MapNodesLU;
 
     float ContentHeight() const;
+    // The attention widget, or the last castle once the whole path is beaten.
+    MapCastleAndNodeCommon* FocusWidget() const;
     // Height from the map's bottom where the view's bottom edge goes to show the
     // attention widget; 0 or less when there is nothing to scroll to.
     float AttentionTarget() const;

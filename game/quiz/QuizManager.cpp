@@ -9,6 +9,7 @@
 #include "game/quiz/QuizShellLink.h"
 #include "game/shell/GameSettings.h"
 #include "game/ui/AudioSourcesManager.h"
+#include "game/ui/DialogsUI.h"
 #include "game/ui/DisplayText.h"
 #include "platform/Log.h"
 
@@ -108,6 +109,7 @@ void QuizManager::ShowQuestion() {
     // from the first batch that arrives.
     if (!waitForQuestions_.Connected())
         waitForQuestions_ = OnGetQuestionsFromServer.Add([this] { ShowQuestionWhenIsReady(); }, *this);
+    loadingShown_ = true;
     QuizShellLink::OnLoadingIndicator.Invoke(true);
 }
 
@@ -120,6 +122,7 @@ void QuizManager::ShowQuestion(const Tovaro::BaaS::QuestionResult& question) {
     // A question drawn by any way ends the wait: a caller that shows one from its fetch
     // callback would otherwise get a second one drawn right after it.
     waitForQuestions_.Disconnect();
+    loadingShown_ = false;
     QuizShellLink::OnLoadingIndicator.Invoke(false);
     ++QuestionOrder;
     OnNewQuestionShow.Invoke(QuestionOrder);
@@ -216,8 +219,41 @@ bool QuizManager::TickingPlays() const {
     return item && item->Source && item->Source->IsPlaying() && item->Source->Clip() == TimeSound;
 }
 
+namespace {
+
+bool DialogIsUp() {
+    auto* dialogs = DialogsUI::Instance.Get();
+    if (!dialogs) return false;
+    return (dialogs->Confirm && dialogs->Confirm->IsShown()) || (dialogs->Info && dialogs->Info->IsShown());
+}
+
+}  // namespace
+
+void QuizManager::HoldForDialog(bool held) {
+    if (held == heldByDialog_) return;
+    heldByDialog_ = held;
+    if (!held) {
+        for (auto& object : hiddenForDialog_)
+            if (auto* o = object.Get()) o->SetActive(true);
+        hiddenForDialog_.clear();
+        return;
+    }
+    StopTimeSound();
+    QuizScriptUI* ui = QuizScript.Get();
+    if (!ui) return;
+    auto hide = [this](engine::GameObject& object) {
+        if (!object.ActiveSelf()) return;
+        object.SetActive(false);
+        hiddenForDialog_.push_back(object.GetHandle());
+    };
+    if (ui->questionBody) hide(ui->questionBody->Owner());
+    for (auto& option : ui->options)
+        if (option) hide(option->Owner());
+}
+
 void QuizManager::Update(float dt) {
-    if (!timeInProgress || isPaused || isEnded) return;
+    HoldForDialog(Mode != QuizMode::OnlineChallange && timeInProgress && !isEnded && DialogIsUp());
+    if (!timeInProgress || isPaused || isEnded || heldByDialog_) return;
     timer += dt;
     totalTimer += dt;
     const float limit = CurrentTimeLimit();
@@ -259,6 +295,12 @@ void QuizManager::colorizeRightOption() {
 }
 
 void QuizManager::EndGame() {
+    // A match that ends while waiting for its question waits no more.
+    waitForQuestions_.Disconnect();
+    if (loadingShown_) {
+        loadingShown_ = false;
+        QuizShellLink::OnLoadingIndicator.Invoke(false);
+    }
     QuizShellLink::OnConfirmOnButtonsClick.Invoke(false, {});
     isEnded = true;
     OnGameEnd.Invoke(QuestionOrder);
@@ -287,6 +329,8 @@ void QuizManager::StopTimeSound() {
 
 void QuizManager::OnDestroy() {
     waitForQuestions_.Disconnect();
+    // Leaving while the question was awaited: the veil must not stay over the next scene.
+    if (loadingShown_) QuizShellLink::OnLoadingIndicator.Invoke(false);
     QuizShellLink::OnConfirmOnButtonsClick.Invoke(false, {});
     if (quizMusicStarted_) {
         QuizShellLink::OnRestartBackgroundMusic.Invoke();
@@ -300,6 +344,7 @@ std::optional<platform::Json> QuizManager::Field(std::string_view name) const {
     if (name == "timer") return platform::Json(timer);
     if (name == "totalTimer") return platform::Json(totalTimer);
     if (name == "isPaused") return platform::Json(isPaused);
+    if (name == "heldByDialog") return platform::Json(heldByDialog_);
     if (name == "isEnded") return platform::Json(isEnded);
     if (name == "canChooseOption") return platform::Json(canChooseOption);
     if (name == "timeInProgress") return platform::Json(timeInProgress);

@@ -6,9 +6,11 @@
 // controllers, which drive it through these events.
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "engine/Component.h"
 #include "engine/Event.h"
+#include "engine/GameObject.h"
 #include "engine/Handle.h"
 #include "engine/Task.h"
 #include "engine/audio/AudioClip.h"
@@ -101,6 +103,10 @@ public:
     // Seconds the shown question allows (the whole match in one-time mode).
     float CurrentTimeLimit() const;
     bool IsWaitingForQuestions() const { return waitForQuestions_.Connected(); }
+    // A dialog over a running question holds its countdown and hides the question, so
+    // the dialog gives no free time to think. Not in the online match: the opponent plays
+    // on, and the leave question closes when the match ends beneath it.
+    bool IsHeldByDialog() const { return heldByDialog_; }
 
     std::optional<platform::Json> Field(std::string_view name) const override;
 
@@ -117,7 +123,13 @@ private:
     void ShowRemainingTime();
     bool TickingPlays() const;
 
+    void HoldForDialog(bool held);
+
     engine::Connection waitForQuestions_;
     engine::TaskHandle entrance_;
     bool quizMusicStarted_ = false;
+    // This match put up the loading veil and owes taking it down.
+    bool loadingShown_ = false;
+    bool heldByDialog_ = false;
+    std::vector<engine::Handle<engine::GameObject>> hiddenForDialog_;
 };

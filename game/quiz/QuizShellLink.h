@@ -16,6 +16,8 @@ public:
     static inline engine::Event<bool, const std::string&> OnConfirmOnButtonsClick;
     // true: show the loading indicator; false: hide it.
     static inline engine::Event<bool> OnLoadingIndicator;
+    // The indicator's line of text (hiding the indicator puts the usual one back).
+    static inline engine::Event<const std::string&> OnLoadingNote;
     // The menus' background music channel: pause it while the quiz music plays, and
     // restart it from its beginning when the quiz scene goes.
     static inline engine::Event<> OnPauseBackgroundMusic;

@@ -130,7 +130,7 @@ void CastleChallengeScene::Build(engine::Scene& scene) {
     won.SetBold(true);
     auto& lost = MenuWidgets::Line(finishContent, "YouLost", "صمدت القلعة هذه المرة", 6, 64, style::kFontTitle, kLoss);
     lost.SetBold(true);
-    CastleImage(finishContent, order, 76, 180);
+    auto& finishPicture = CastleImage(finishContent, order, 76, 180);
     auto& correct = ResultRow(finishContent, "CorrectAnswers", "الإجابات الصحيحة", 270, style::kGold);
     auto& time = ResultRow(finishContent, "Time", "الوقت", 346, style::kText);
     auto& wonGold = ResultRow(finishContent, "WonGoldsRow", "ربحت دنانير", 422, style::kGold);
@@ -160,6 +160,8 @@ void CastleChallengeScene::Build(engine::Scene& scene) {
     finishUI.YouWon = engine::Handle<engine::GameObject>(&won.Owner());
     finishUI.YouLost = engine::Handle<engine::GameObject>(&lost.Owner());
     finishUI.Retry = engine::Handle<engine::GameObject>(&retry.Owner());
+    finishUI.CastlePicture = engine::Handle<ui::Image>(&finishPicture);
+    finishUI.CastleOrder = order;
 
     controller.IntroObject = engine::Handle<engine::GameObject>(&intro);
     controller.QuizObject = engine::Handle<engine::GameObject>(&quiz);

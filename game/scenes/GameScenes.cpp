@@ -9,6 +9,7 @@
 #include "game/scenes/MainScene.h"
 #include "game/scenes/MarketScene.h"
 #include "game/scenes/MapScene.h"
+#include "game/scenes/OnlineChallengeScene.h"
 #include "game/scenes/PersistentFrame.h"
 #include "game/scenes/PersonalChallengeScene.h"
 #include "game/scenes/SettingsScene.h"
@@ -28,4 +29,5 @@ void GameScenes::RegisterAll(engine::SceneManager& scenes) {
     scenes.RegisterScene(std::string(SceneLoader::Settings), &SettingsScene::Build);
     scenes.RegisterScene(std::string(SceneLoader::Map), &MapScene::Build);
     scenes.RegisterScene(std::string(SceneLoader::CastleChallange), &CastleChallengeScene::Build);
+    scenes.RegisterScene(std::string(SceneLoader::OnlineChallange), &OnlineChallengeScene::Build);
 }

@@ -49,7 +49,7 @@ void IntroScene::Build(engine::Scene& scene) {
     auto& percent = Widgets::Label(canvas, "ProgressText", "0%", style::kFontBody, style::kGold);
     percent.SetBold(true).SetAlignment(HAlign::Center);
     percent.Owner().GetComponent<RectTransform>()->Place({0.5f, 0.2f}, {200, 40}, {0, -44});
-    auto& loading = Widgets::Label(canvas, "LoadingText", "جاري التحميل...", style::kFontBody, style::kTextMuted);
+    auto& loading = Widgets::Label(canvas, "LoadingText", std::string(IntroSceneManager::LoadingCaption), style::kFontBody, style::kTextMuted);
     loading.SetAlignment(HAlign::Center);
     loading.Owner().GetComponent<RectTransform>()->Place({0.5f, 0.2f}, {420, 44}, {0, 48});
 
@@ -57,6 +57,7 @@ void IntroScene::Build(engine::Scene& scene) {
     auto& manager = managerObject.AddComponent<IntroSceneManager>();
     manager.progressSlider = engine::Handle<Bar>(bar);
     manager.progressText = engine::Handle<Text>(percent);
+    manager.loadingText = engine::Handle<Text>(loading);
     manager.DestroyOnUnload.push_back(canvas.GetHandle());
     manager.PermanentDialogs = std::string(PersistentFrame::DialogsTemplate);
     manager.PermanentBackground = std::string(PersistentFrame::BackgroundTemplate);

@@ -165,7 +165,8 @@ void MapScene::Build(engine::Scene& scene) {
     auto& manager = root.AddComponent<MapSceneManager>();
 
     auto& viewport = Widgets::Panel(root, "MapScroll", ui::Color{40, 60, 40, 255}, 0);
-    viewport.GetComponent<ui::RectTransform>()->Stretch(0, Widgets::FooterHeight, 0, 0);
+    // Between the footer and the top bar, so the top of the last page is not hidden under the bar.
+    viewport.GetComponent<ui::RectTransform>()->Stretch(0, Widgets::FooterHeight, 0, kTopBarHeight);
     auto& scroll = viewport.AddComponent<ui::ScrollView>();
     scroll.SetWheelStep(120);
     auto& content = Widgets::Rect(viewport, "Content");

@@ -249,7 +249,8 @@ void PersistentFrame::BuildObjects(GameObject& root) {
     auto& loading = loadingRoot.AddComponent<LoadingUI>();
     auto& box = Widgets::Panel(loadingRoot, "LoadingBox", style::kPanel);
     box.GetComponent<RectTransform>()->Place({0.5f, 0.5f}, {280, 150});
-    auto& label = Widgets::Label(box, "LoadingText", "جاري التحميل", style::kFontBody, style::kText);
+    auto& label = Widgets::Label(box, "LoadingText", std::string(PermanentObjects::LoadingCaption), style::kFontBody,
+                                 style::kText);
     label.SetAlignment(HAlign::Center);
     label.Owner().GetComponent<RectTransform>()->Stretch(12, 64, 12, 16);
     for (int i = 0; i < 3; ++i) {
@@ -259,4 +260,5 @@ void PersistentFrame::BuildObjects(GameObject& root) {
     }
     loadingRoot.SetActive(false);
     objects.Loading = loadingRoot.GetHandle();
+    objects.LoadingNote = H(label);
 }

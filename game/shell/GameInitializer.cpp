@@ -1,6 +1,7 @@
 #include "game/shell/GameInitializer.h"
 
 #include <charconv>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -186,6 +187,7 @@ void GameInitializer::retryGetGlobalSettings() {
 
 void GameInitializer::OnGetGlobalSettingsResult(const Tovaro::BaaS::GetGlobalSettingsResult& result) {
     if (!result.isError) {
+        ShowRetrying(false);
         GameSettings::ApplyGlobalSettings(result.Values);
         StepDone("settings");
         InitInventory();
@@ -193,26 +195,45 @@ void GameInitializer::OnGetGlobalSettingsResult(const Tovaro::BaaS::GetGlobalSet
         return;
     }
     Log::Info("OnGetGlobalSettingsResult.isError {}, {}", ErrorText(result.Error), result.ErrorParameter);
-    if (globalSettingsTrials <= 0) {
-        StartTask(getGlobalSettingsAfterWhile(SettingsRetrySeconds));
-    } else if (auto* dialogs = DialogsUI::Instance.Get()) {
-        const bool offline = result.Error == Error::InternetConnection;
-        engine::Handle<GameInitializer> self(this);
-        dialogs->GetConfirmDialog()
-            .SetTitle(offline ? "فشل في الاتصال" : "خلل")
-            .SetText(offline ? "الرجاء التحقق من اتصالك بالانترنت ثم المحاولة مرةً أخرى"
-                             : "حدث خلل أثناء جلب البيانات من السيرفر, يمكنك المحاولة مرةً أخرى بعد قليل")
-            .SetGreenButtonText("أعد المحاولة")
-            .SetRedButtonText("الخروج")
-            .GreenButtonOnClick([self] {
-                if (auto* me = self.Get()) me->retryGetGlobalSettings();
-            })
-            .RedButtonOnClick([] { SceneLoader::Quit(); })
-            .Show();
+    RetryOnceThenAsk(result.Error, globalSettingsTrials, &GameInitializer::getGlobalSettingsAfterWhile,
+                     SettingsRetrySeconds, &GameInitializer::retryGetGlobalSettings);
+}
+
+void GameInitializer::RetryOnceThenAsk(Error error, int& trials, engine::Task<> (GameInitializer::*again)(float),
+                                       float delay, void (GameInitializer::*retry)()) {
+    if (trials <= 0) {
+        ShowRetrying(true);
+        StartTask((this->*again)(delay));
     } else {
-        Log::Error("GameInitializer: no dialogs to offer another try; start-up waits");
+        engine::Handle<GameInitializer> self(this);
+        AskRetryOrQuit(error, [self, retry] {
+            if (auto* me = self.Get()) (me->*retry)();
+        });
     }
-    ++globalSettingsTrials;
+    ++trials;
+}
+
+void GameInitializer::AskRetryOrQuit(Error error, std::function<void()> retry) {
+    ShowRetrying(false);
+    auto* dialogs = DialogsUI::Instance.Get();
+    if (!dialogs) {
+        Log::Error("GameInitializer: no dialogs to offer another try; start-up waits");
+        return;
+    }
+    const bool offline = error == Error::InternetConnection;
+    dialogs->GetConfirmDialog()
+        .SetTitle(offline ? "فشل في الاتصال" : "خلل")
+        .SetText(offline ? "الرجاء التحقق من اتصالك بالانترنت ثم المحاولة مرةً أخرى"
+                         : "حدث خلل أثناء جلب البيانات من السيرفر, يمكنك المحاولة مرةً أخرى بعد قليل")
+        .SetGreenButtonText("أعد المحاولة")
+        .SetRedButtonText("الخروج")
+        .GreenButtonOnClick(std::move(retry))
+        .RedButtonOnClick([] { SceneLoader::Quit(); })
+        .Show();
+}
+
+void GameInitializer::ShowRetrying(bool on) {
+    if (auto* intro = IntroSceneManager::Instance.Get()) intro->ShowRetrying(on);
 }
 
 // ---------------------------------------------------------------- catalogue and main scene
@@ -259,9 +280,13 @@ void GameInitializer::OnLoginWithCustomIdResult(const Tovaro::BaaS::LoginResult&
     if (result.isError) {
         Log::Error("OnLoginWithCustomIdResult.isError {}, {}",
                    ErrorText(result.Error), result.ErrorParameter);
-        StartTask(API::RetryAfterWhile(LoginRetrySeconds));
+        // As the settings: one quiet try more, then the player decides.
+        RetryOnceThenAsk(result.Error, loginTrials, &GameInitializer::LoginAfterWhile, LoginRetrySeconds,
+                         &GameInitializer::retryLogin);
         return;
     }
+    loginTrials = 0;
+    ShowRetrying(false);
     Log::Info("OnLoginWithCustomIdResult.Success {}, {}", result.PlayerID, result.DisplayName);
     PlayerId_WithCustomId = ToInt(result.PlayerID);
     PlayerId_WithFacebook = ToInt(result.BaseId);
@@ -275,6 +300,16 @@ void GameInitializer::OnLoginWithCustomIdResult(const Tovaro::BaaS::LoginResult&
     if (auto* game = GameManagerScript::Instance.Get()) game->OnLogin(result);
     StepDone("login");
     CheckForFirstRunLoad();
+}
+
+engine::Task<> GameInitializer::LoginAfterWhile(float delay) {
+    co_await engine::Wait(delay);
+    LoginWithCustomId();
+}
+
+void GameInitializer::retryLogin() {
+    loginTrials = 0;
+    LoginWithCustomId();
 }
 
 // ---------------------------------------------------------------- first run
@@ -300,6 +335,8 @@ void GameInitializer::RemoveFirstRunHandlers() {
 void GameInitializer::OnFirstRunLoadSuccess(int32_t) {
     // Once is enough: later loads (a social login) are not the first run's.
     RemoveFirstRunHandlers();
+    firstRunRetry_.Stop();
+    ShowRetrying(false);
     StepDone("first_run_load");
     if (FirstRunChecker) FirstRunChecker->Set(true).Save();
 }
@@ -309,7 +346,15 @@ void GameInitializer::OnFirstRunLoadError(Error error) {
         OnFirstRunLoadSuccess(0);
         return;
     }
-    StartTask(API::RetryAfterWhile(LoginRetrySeconds));
+    // This load sends itself again: whatever else failed meanwhile has its own retry.
+    ShowRetrying(true);
+    firstRunRetry_.Stop();
+    firstRunRetry_ = StartTask(FirstRunLoadAfterWhile(LoginRetrySeconds));
+}
+
+engine::Task<> GameInitializer::FirstRunLoadAfterWhile(float delay) {
+    co_await engine::Wait(delay);
+    GameManagerScript::LoadStatusFromServer();
 }
 
 // ---------------------------------------------------------------- social network

@@ -5,6 +5,7 @@
 // run's saved status and loads the main scene beside the intro. It stays for the whole
 // run afterwards, for the handlers that follow a social-network login or logout with a
 // backend login and the right player's status.
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -26,6 +27,8 @@ public:
     static inline engine::Handle<GameInitializer> Instance;
 
     int globalSettingsTrials = 0;
+    // Failures of the device login since the player last chose to try again.
+    int loginTrials = 0;
     int PlayerId_WithFacebook = 0;
     int PlayerId_WithCustomId = 0;
     std::unique_ptr<Tovaro::Storage::BoolStorageItem> FirstRunChecker;
@@ -59,9 +62,12 @@ public:
     engine::Task<> loadMainSceneAdditive();
     void LoginWithCustomId();
     void OnLoginWithCustomIdResult(const Tovaro::BaaS::LoginResult& result);
+    engine::Task<> LoginAfterWhile(float delay);
+    void retryLogin();
     void CheckForFirstRunLoad();
     void OnFirstRunLoadSuccess(int32_t Ver);
     void OnFirstRunLoadError(Tovaro::BaaS::Error error);
+    engine::Task<> FirstRunLoadAfterWhile(float delay);
     void OnFacebookLogin(Tovaro::Social::PlatformType Type, const Tovaro::Social::SocialProfile& Profile);
     void OnFacebookLoginResult(const Tovaro::BaaS::LoginResult& result);
     void OnFacebookLogOut(Tovaro::Social::PlatformType Type);
@@ -83,6 +89,16 @@ protected:
 private:
     void StepDone(std::string_view key);
     void RemoveFirstRunHandlers();
+    // A failed start-up request: the first failure of a series runs again after delay,
+    // the next ones ask the player (AskRetryOrQuit, whose "أعد المحاولة" runs retry).
+    void RetryOnceThenAsk(Tovaro::BaaS::Error error, int& trials, engine::Task<> (GameInitializer::*again)(float),
+                          float delay, void (GameInitializer::*retry)());
+    // The confirmation dialog of a failed start-up request: "أعد المحاولة" runs retry,
+    // "الخروج" leaves the game.
+    void AskRetryOrQuit(Tovaro::BaaS::Error error, std::function<void()> retry);
+    // The intro's "retrying" line, while a failed request waits for its next try.
+    void ShowRetrying(bool on);
+    engine::TaskHandle firstRunRetry_;
     engine::Task<> Watchdog();
     engine::TaskHandle watchdog_;
     bool socialHandlersAdded_ = false;

@@ -75,6 +75,11 @@ void IntroSceneManager::Update(float dt) {
     if (bar->Value() >= bar->Max()) GoToMainScene();
 }
 
+void IntroSceneManager::ShowRetrying(bool on) {
+    retrying = on;
+    if (auto* text = loadingText.Get()) text->SetText(std::string(on ? RetryingCaption : LoadingCaption));
+}
+
 void IntroSceneManager::GoToMainScene() {
     if (isGoingToMain) return;
     engine::Engine& engine = GetEngine();

@@ -21,6 +21,12 @@ public:
     engine::Handle<engine::ui::Bar> progressSlider;
     // The bar's value in figures beside it, when the scene has such a label.
     engine::Handle<engine::ui::Text> progressText;
+    // The line under the bar: what start-up is doing, or that a failed request is about
+    // to be tried again.
+    engine::Handle<engine::ui::Text> loadingText;
+    bool retrying = false;
+    static constexpr std::string_view LoadingCaption = "جاري التحميل...";
+    static constexpr std::string_view RetryingCaption = "جارٍ إعادة المحاولة…";
     // Step name -> done, in the order the steps were registered (the watchdog reports
     // them in that order).
     std::vector<std::pair<std::string, bool>> progressSteps;
@@ -43,6 +49,7 @@ public:
     void progressStepIsDone(std::string_view key);
     void drawProgress();
     void GoToMainScene();
+    void ShowRetrying(bool on);
 
     bool IsStepDone(std::string_view key) const;
     std::vector<std::string> StepsNotDone() const;

@@ -22,10 +22,16 @@ void PermanentObjects::Awake() {
 
 void PermanentObjects::ListenToQuiz() {
     quiz_.clear();
-    quiz_.emplace_back(QuizShellLink::OnConfirmOnButtonsClick.Add([](bool ask, const std::string& message) {
+    quiz_.emplace_back(QuizShellLink::OnConfirmOnButtonsClick.Add([this](bool ask, const std::string& message) {
         ShouldShowConfirmOnButtonsClick = ask;
         ConfirmMessageOnButtonsClick = message;
+        // The match ended under its leave question: nothing is left to leave.
+        if (!ask && leaveAsked_) {
+            leaveAsked_ = false;
+            if (auto* dialogs = DialogsUI::Instance.Get(); dialogs && dialogs->Confirm) dialogs->Confirm->Hide();
+        }
     }));
+    quiz_.emplace_back(QuizShellLink::OnLoadingNote.Add([](const std::string& note) { SetLoadingNote(note); }));
     quiz_.emplace_back(QuizShellLink::OnLoadingIndicator.Add([](bool on) { on ? ShowLoading() : HideLoading(); }));
     quiz_.emplace_back(QuizShellLink::OnPauseBackgroundMusic.Add([this] {
         if (auto* music = BackgroundMusicSource.Get()) music->Pause();
@@ -96,7 +102,19 @@ void PermanentObjects::LeaveTo(void (*go)()) {
         Log::Warning("PermanentObjects: no dialogs to confirm leaving the match; staying");
         return;
     }
-    dialogs->GetConfirmDialog().SetText(ConfirmMessageOnButtonsClick).GreenButtonOnClick(go).Show();
+    engine::Handle<PermanentObjects> self(this);
+    auto answered = [self] {
+        if (auto* me = self.Get()) me->leaveAsked_ = false;
+    };
+    dialogs->GetConfirmDialog()
+        .SetText(ConfirmMessageOnButtonsClick)
+        .GreenButtonOnClick([answered, go] {
+            answered();
+            go();
+        })
+        .RedButtonOnClick(answered)
+        .Show();
+    leaveAsked_ = true;
 }
 
 void PermanentObjects::GoToMainScene() { LeaveTo(&SceneLoader::GoToMainScene); }
@@ -116,4 +134,9 @@ void PermanentObjects::ShowLoading() {
 
 void PermanentObjects::HideLoading() {
     if (auto* p = Instance.Get(); p && p->Loading) p->Loading->SetActive(false);
+    SetLoadingNote(LoadingCaption);
+}
+
+void PermanentObjects::SetLoadingNote(std::string_view note) {
+    if (auto* p = Instance.Get(); p && p->LoadingNote) p->LoadingNote->SetText(std::string(note));
 }

@@ -5,6 +5,7 @@
 // hour when gold runs low, and asks before the frame's buttons leave a running match.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Component.h"
@@ -12,6 +13,7 @@
 #include "engine/Handle.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/ui/Picture.h"
+#include "engine/ui/Text.h"
 #include "game/ui/AudioSourceItem.h"
 #include "game/ui/FooterScriptUI.h"
 #include "game/ui/HeaderScriptUI.h"
@@ -32,6 +34,10 @@ public:
     Tovaro::Storage::IntStorageItem FreeGoldsPerHour{"free_golds_per_hour"};
     // Shown over every scene while something is awaited: Loading->SetActive(true/false).
     engine::Handle<engine::GameObject> Loading;
+    // The veil's line: what is awaited, or that a failed request is being tried again.
+    engine::Handle<engine::ui::Text> LoadingNote;
+    static constexpr std::string_view LoadingCaption = "جاري التحميل";
+    static constexpr std::string_view RetryingCaption = "جارٍ إعادة المحاولة…";
     // Holds the challenger card that challenge dialogs borrow.
     engine::Handle<engine::GameObject> Challenger;
     engine::ui::Picture AlternativeAvatar;
@@ -54,7 +60,9 @@ public:
     // The player's gold: the persistent item once it exists, the catalogue's before.
     static Tovaro::Store::InventoryItem* Golds();
     static void ShowLoading();
+    // Hiding the veil puts its line back to LoadingCaption.
     static void HideLoading();
+    static void SetLoadingNote(std::string_view note);
 
 protected:
     void Awake() override;
@@ -66,4 +74,6 @@ private:
     // What a running quiz asks of the frame (confirmation, loading veil, menu music).
     void ListenToQuiz();
     std::vector<engine::ScopedConnection> quiz_;
+    // The leave question of a running match is up: it goes when the match ends under it.
+    bool leaveAsked_ = false;
 };

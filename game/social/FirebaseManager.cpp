@@ -18,7 +18,7 @@ std::optional<std::string> FirebaseManager::Token() {
 
 void FirebaseManager::Start() {
     // The push-token request sends whatever token the run holds at the moment it is sent.
-    API::CurrentPushToken = [] { return Token(); };
+    if (auto* api = API::Session()) api->CurrentPushToken = [] { return Token(); };
     auto& messaging = *PushSession::Of(GetEngine()).Messaging;
     engine::Handle<FirebaseManager> self(this);
     messaging.SetHandlers(
@@ -44,7 +44,7 @@ void FirebaseManager::Update(float) {
 
 void FirebaseManager::OnDestroy() {
     if (PushSession* session = PushSession::Current()) session->Messaging->SetHandlers({}, {});
-    API::CurrentPushToken = nullptr;
+    if (auto* api = API::Session()) api->CurrentPushToken = nullptr;
 }
 
 void FirebaseManager::OnTokenReceived(const std::string& token) {

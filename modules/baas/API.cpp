@@ -1,5 +1,6 @@
 #include "modules/baas/API.h"
 
+#include "engine/Engine.h"
 #include "platform/Log.h"
 
 namespace Tovaro::BaaS {
@@ -15,16 +16,27 @@ bool API::SetBaseURL(std::string_view url) {
     return true;
 }
 
+ApiSession* API::Session() {
+    engine::Engine* engine = engine::Engine::Current();
+    return engine ? &engine->GetServices().Get<ApiSession>() : nullptr;
+}
+
+std::optional<std::string> API::PlayerToken() {
+    const ApiSession* session = Session();
+    return session ? session->PlayerToken : std::nullopt;
+}
+
 void API::Retry() {
-    if (!LastErrorMethod) return;
+    ApiSession* session = Session();
+    if (!session || !session->LastErrorMethod) return;
     // Cleared before it runs, so a failure of the re-sent request can fill the slot again.
-    auto method = std::exchange(LastErrorMethod, nullptr);
+    auto method = std::exchange(session->LastErrorMethod, nullptr);
     method();
 }
 
 Parameters API::GameAndToken() {
     Parameters p;
-    p.Add("GameId", GameName).Add("Token", PlayerToken);
+    p.Add("GameId", GameName).Add("Token", PlayerToken());
     return p;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The game's backend client: the login state, the retry slot and one operation per
-// endpoint. Every operation frames its fields, posts them through HTTP and hands the
+// The game's backend client: one operation per endpoint, over the run's ApiSession (the
+// login state and the retry slot). Every operation frames its fields, posts them through HTTP and hands the
 // reply, read into its result record, to the caller's callback on the main thread.
 //
 // Adding an operation: declare it below with its group, and define it in the group's
@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "modules/baas/AccountRecords.h"
+#include "modules/baas/ApiSession.h"
 #include "modules/baas/CatalogueRecords.h"
 #include "modules/baas/ErrorRules.h"
 #include "modules/baas/GlobalSettingsRecords.h"
@@ -45,10 +46,12 @@ public:
 
     static inline std::string BaseURL = QILAA_BACKEND_URL;
     static inline const std::string GameName = "parvel_trip";
-    static inline std::optional<std::string> PlayerToken;
-    static inline std::optional<std::string> PlayerId;
-    static inline LastErrorMethodDelegate LastErrorMethod;
-    static inline ProcessApiCallback<GetFriendsResult> onConnectedToFacebookCallBack;
+
+    // The state of the current engine's run; null when no engine runs (then nothing can
+    // be sent either: transfers run on the engine).
+    static ApiSession* Session();
+    // The login token of the run, absent before the first login or without an engine.
+    static std::optional<std::string> PlayerToken();
 
     // Replaces the build's base URL (the command line's --backend). Must be an http or
     // https URL; a missing trailing '/' is added. Returns false and keeps the old one
@@ -129,7 +132,8 @@ public:
                                         ProcessApiCallback<GetFriendsPinsLocationsResult> callback);
     // The friends scene's entry: through the social network's friend list when the player
     // is connected to it, else the backend's friends alone. The callback is remembered as
-    // onConnectedToFacebookCallBack; a failed social friend list is only logged.
+    // the session's onConnectedToFacebookCallBack; a failed social friend list is only
+    // logged.
     static void GetAllFriends(const GetFriendsRequest& request, ProcessApiCallback<GetFriendsResult> callback);
     static void GetFriends(const GetFriendsRequest& request, ProcessApiCallback<GetFriendsResult> callback);
     static void FriendAdd(const FriendAddRequest& request, ProcessApiCallback<FriendAddResult> callback);
@@ -150,10 +154,6 @@ public:
     static void GetScoreBoard(const GetScoreBoardRequest& request, ProcessApiCallback<GetScoreBoardResult> callback);
     static void WonScoreBoard(const WonScoreBoardRequest& request, ProcessApiCallback<WonScoreBoardResult> callback);
     static void LeaderBoard(const LeaderBoardRequest& request, ProcessApiCallback<LeaderBoardResult> callback);
-
-    // The push service's current registration token, which the token link sends. The
-    // push layer installs it; until then nothing is linked.
-    static inline std::function<std::optional<std::string>()> CurrentPushToken;
 
     // --- shared by every operation ---
     static std::string Url(std::string_view path) { return BaseURL + std::string(path); }
@@ -200,8 +200,8 @@ private:
     template <class T>
     static void Complete(const std::shared_ptr<Sent<T>>& sent, T record) {
         if (DroppedForScene(sent->origin, T::TypeName)) return;
-        if (record.isError) {
-            LastErrorMethod = [sent] {
+        if (ApiSession* session = Session(); session && record.isError) {
+            session->LastErrorMethod = [sent] {
                 SendRequest<T>(sent->url, sent->parameters, sent->origin, sent->callback);
             };
         }

@@ -23,9 +23,9 @@ ProcessApiCallback<LoginResult> KeepLogin(ProcessApiCallback<LoginResult> callba
             r.ErrorDescription = "the login reply has no Token or PlayerID";
         }
         // Set before the caller runs: its next requests already carry the new token.
-        if (!r.isError) {
-            API::PlayerToken = r.Token;
-            API::PlayerId = r.PlayerID;
+        if (ApiSession* session = API::Session(); session && !r.isError) {
+            session->PlayerToken = r.Token;
+            session->PlayerId = r.PlayerID;
         }
         if (callback) callback(r);
     };
@@ -60,7 +60,8 @@ void API::LogoutFromFacebook(const request& request, ProcessApiCallback<LogoutRe
     SendRequest<LogoutResult>(Url("player/logout_from_facebook.php"), GameAndToken(), request,
                               [callback = std::move(callback)](const LogoutResult& r) {
                                   // The token stays: the device account is still logged in.
-                                  if (!r.isError) PlayerId = r.PlayerID;
+                                  if (ApiSession* session = Session(); session && !r.isError)
+                                      session->PlayerId = r.PlayerID;
                                   if (callback) callback(r);
                               });
 }
@@ -68,8 +69,9 @@ void API::LogoutFromFacebook(const request& request, ProcessApiCallback<LogoutRe
 void API::LinkWithFirebaseToken(const LinkWithFirebaseTokenRequest& request,
                                 ProcessApiCallback<LinkWithFirebaseTokenResult> callback) {
     Parameters p;
-    p.Add("Token", PlayerToken)
-        .Add("FirebaseToken", CurrentPushToken ? CurrentPushToken() : std::nullopt);
+    const ApiSession* session = Session();
+    p.Add("Token", PlayerToken())
+        .Add("FirebaseToken", session && session->CurrentPushToken ? session->CurrentPushToken() : std::nullopt);
     SendRequest<LinkWithFirebaseTokenResult>(Url("player/link_firebase_token.php"), std::move(p), request,
                                              Forward(std::move(callback)));
 }

@@ -19,7 +19,7 @@ void API::RPCCheck(const RPCCheckRequest& request, ProcessApiCallback<RPCCheckRe
 
 void API::ManualRPC(const ManualRPCRequest& request, ProcessApiCallback<ManualRPCResult> callback) {
     Parameters p;
-    p.Add("Token", PlayerToken)
+    p.Add("Token", PlayerToken())
         .Add("Room", request.Room)
         .Add("MethodName", request.MethodName)
         .Add("Params", request.Params)
@@ -30,7 +30,7 @@ void API::ManualRPC(const ManualRPCRequest& request, ProcessApiCallback<ManualRP
 void API::NetworkDisconnect(const NetworkDisconnectRequest& request,
                             ProcessApiCallback<NetworkDisconnectResult> callback) {
     Parameters p;
-    p.Add("Token", PlayerToken).Add("Room", request.Room);
+    p.Add("Token", PlayerToken()).Add("Room", request.Room);
     SendRequest<NetworkDisconnectResult>(Url("network/rpc/disconnect.php"), std::move(p), request,
                                          Forward(std::move(callback)));
 }

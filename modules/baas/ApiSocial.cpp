@@ -54,7 +54,7 @@ void API::GetFriendsPinsLocations(const GetFriendsPinsLocationsRequest& request,
 void API::GetAllFriends(const GetFriendsRequest& request, ProcessApiCallback<GetFriendsResult> callback) {
     using Social::PlatformType;
     using Social::SocialsManager;
-    onConnectedToFacebookCallBack = callback;
+    if (ApiSession* session = Session()) session->onConnectedToFacebookCallBack = callback;
     if (!SocialsManager::IsLoggedIn(PlatformType::Facebook)) {
         GetFriendsRequest alone;
         alone.SceneBased = request.SceneBased;
@@ -76,7 +76,8 @@ void API::GetAllFriends(const GetFriendsRequest& request, ProcessApiCallback<Get
             withFriends.FacebookFriends = std::move(ids);
             // Whoever asked last gets the answer.
             GetFriends(withFriends, [](const GetFriendsResult& result) {
-                if (onConnectedToFacebookCallBack) onConnectedToFacebookCallBack(result);
+                if (ApiSession* session = Session(); session && session->onConnectedToFacebookCallBack)
+                    session->onConnectedToFacebookCallBack(result);
             });
         });
     wait->failure = SocialsManager::OnGetFriendsFailed.Add([wait](PlatformType type, const std::string& message) {

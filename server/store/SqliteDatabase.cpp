@@ -68,14 +68,18 @@ void SqliteDatabase::CheckpointLoop() {
         if (stopping_) break;
         checkpointWanted_ = false;
         lock.unlock();
-        int log = 0, copied = 0;
-        sqlite3* h = checkpointer_.Handle();
-        int rc = sqlite3_wal_checkpoint_v2(h, nullptr, SQLITE_CHECKPOINT_PASSIVE, &log, &copied);
-        // Readers that always hold an older snapshot keep a passive checkpoint from ever
-        // finishing, and the WAL from starting again: past the bound, wait for them.
-        if (rc == SQLITE_OK && log >= options_.restartFrames)
-            rc = sqlite3_wal_checkpoint_v2(h, nullptr, SQLITE_CHECKPOINT_RESTART, &log, &copied);
-        if (rc != SQLITE_OK && rc != SQLITE_BUSY) Log::Warning("storage: checkpoint failed: " + checkpointer_.LastError());
+        {
+            std::lock_guard running(checkpointRunning_);
+            int log = 0, copied = 0;
+            sqlite3* h = checkpointer_.Handle();
+            int rc = sqlite3_wal_checkpoint_v2(h, nullptr, SQLITE_CHECKPOINT_PASSIVE, &log, &copied);
+            // Readers that always hold an older snapshot keep a passive checkpoint from ever
+            // finishing, and the WAL from starting again: past the bound, wait for them.
+            if (rc == SQLITE_OK && log >= options_.restartFrames)
+                rc = sqlite3_wal_checkpoint_v2(h, nullptr, SQLITE_CHECKPOINT_RESTART, &log, &copied);
+            if (rc != SQLITE_OK && rc != SQLITE_BUSY)
+                Log::Warning("storage: checkpoint failed: " + checkpointer_.LastError());
+        }
         lock.lock();
     }
 }
@@ -120,6 +124,8 @@ bool SqliteDatabase::RunInSavepoint(const WriteJob& job) {
 bool SqliteDatabase::CommitBatch(const std::vector<Pending*>& batch) {
     // The checkpointer has fallen behind a long burst of writes: bound the WAL here.
     if (walFrames_.load(std::memory_order_relaxed) >= 2 * options_.restartFrames) {
+        // A checkpoint under way would answer busy at once and let the WAL grow on.
+        std::lock_guard running(checkpointRunning_);
         sqlite3_wal_checkpoint_v2(writer_.Handle(), nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
         walFrames_.store(0, std::memory_order_relaxed);
     }

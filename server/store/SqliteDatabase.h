@@ -102,6 +102,9 @@ private:
     std::vector<SqliteDb*> idle_;
 
     std::mutex checkpointMutex_;
+    // Held while a checkpoint runs: a writer past the WAL's bound waits for the
+    // checkpointer's pass to end instead of being told busy and writing on.
+    std::mutex checkpointRunning_;
     std::condition_variable checkpointWake_;
     bool checkpointWanted_ = false;
     bool stopping_ = false;

@@ -37,8 +37,6 @@ protected:
     }
 
     void TearDown() override {
-        Tovaro::BaaS::API::PlayerToken.reset();
-        Tovaro::BaaS::API::PlayerId.reset();
         GameSounds::SetFolder({});
         Profile::TearDown();
     }

@@ -78,12 +78,11 @@ TEST_F(Client, ADisconnectOfAnIdNobodyHasRaisesOpponentDisconnectedWithNoPlayer)
 }
 
 TEST_F(Client, ASecondDelayedLeaveWhileOneIsPendingChangesNothing) {
+    auto disconnects = CountPosts("network/rpc/disconnect.php");
     Game::connected = true;
     Game::room.emplace(2, "r", "token", true);
     Game::room->leaveAfterWhile(2);
     Game::room->leaveAfterWhile(0.5f);
-    EXPECT_EQ(std::count(infos.begin(), infos.end(), "Should Leave after while 2s"), 1);
-    EXPECT_EQ(std::count(infos.begin(), infos.end(), "Should Leave after while 0.5s"), 0);
 
     for (int i = 0; i < 35; ++i) Step(0.05);  // 1.75 s: the first one is still waiting
     EXPECT_TRUE(Game::connected);
@@ -92,8 +91,8 @@ TEST_F(Client, ASecondDelayedLeaveWhileOneIsPendingChangesNothing) {
     for (int i = 0; i < 10; ++i) Step(0.05);
     EXPECT_FALSE(Game::connected);
     EXPECT_FALSE(Game::room);
-    EXPECT_TRUE(Logged("Manually Disconnect"));  // it was connected, so the backend is told
     Settle();
+    EXPECT_EQ(disconnects->calls, 1) << "it was connected, so the backend is told";
 }
 
 }  // namespace

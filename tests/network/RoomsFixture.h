@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "platform/Log.h"
 #include "platform/Profile.h"
 #include "server/Log.h"
+#include "support/CountedRoute.h"
 #include "server/Server.h"
 
 namespace networktest {
@@ -88,9 +90,6 @@ protected:
         RPCHandler::OnOpponentDissconnected.Clear();
         RPCHandler::OnPlayerDissconnected.Clear();
         RPCHandler::UnregisterAll();
-        API::PlayerToken.reset();
-        API::PlayerId.reset();
-        API::LastErrorMethod = nullptr;
     }
 
     // One frame of game time; the backend's room clock moves with it.
@@ -191,6 +190,11 @@ protected:
         peer.token = login.Token;
         peer.id = login.PlayerID.empty() ? 0 : std::stoi(login.PlayerID);
         return peer;
+    }
+
+    // Counts the posts to one path as the backend gets them; they are served as usual.
+    std::shared_ptr<testsupport::CountedRoute> CountPosts(const std::string& path) {
+        return testsupport::CountRequests(*backend.GetApi(), path);
     }
 
     bool Logged(const std::string& line) const {

@@ -120,6 +120,7 @@ TEST_F(Rooms, APeerThatStopsPollingIsReportedGoneWithinTheTimeout) {
 }
 
 TEST_F(Rooms, TheBackendDroppingTheClientEndsItsConnectionWithoutADisconnectPost) {
+    auto disconnects = CountPosts("network/rpc/disconnect.php");
     ASSERT_FALSE(peer.Join().isError);
     ASSERT_TRUE(JoinClient().has_value());
     std::vector<std::optional<Player>> dropped;
@@ -133,19 +134,17 @@ TEST_F(Rooms, TheBackendDroppingTheClientEndsItsConnectionWithoutADisconnectPost
         serverMs += 1000;
         ASSERT_FALSE(peer.Check().isError);
     }
-    infos.clear();
     ASSERT_TRUE(Pump([&] { return !dropped.empty(); }, 3));
     EXPECT_FALSE(Game::connected);
     EXPECT_FALSE(Game::room.has_value());
     ASSERT_TRUE(dropped[0].has_value());
     EXPECT_EQ(dropped[0]->Id, Game::player.Id);
-    EXPECT_TRUE(Logged("leave room"));
-    EXPECT_FALSE(Logged("Manually Disconnect"));
 
-    // Polling ends with the connection.
+    // Polling ends with the connection, and nothing was posted to leave.
     Settle();
     Pump([] { return false; }, 3);
     EXPECT_EQ(platform::HttpClient::Default().Running(), 0u);
+    EXPECT_EQ(disconnects->calls, 0);
 }
 
 TEST_F(Rooms, ATokenOutsideTheRoomIsRefusedAndReachesNobody) {
@@ -169,6 +168,7 @@ TEST_F(Rooms, ATokenOutsideTheRoomIsRefusedAndReachesNobody) {
 }
 
 TEST_F(Rooms, LeavingPostsTheDisconnectAndThePeerHearsOfIt) {
+    auto disconnects = CountPosts("network/rpc/disconnect.php");
     ASSERT_FALSE(peer.Join().isError);
     ASSERT_TRUE(JoinClient().has_value());
     peer.Check();
@@ -182,10 +182,10 @@ TEST_F(Rooms, LeavingPostsTheDisconnectAndThePeerHearsOfIt) {
     }
     ASSERT_EQ(Kinds(seen), std::vector<std::string>{"player.disconnected"});
     EXPECT_EQ(seen.RPCs[0].Value, std::to_string(Game::player.Id));
-    EXPECT_TRUE(Logged("Manually Disconnect"));
+    EXPECT_EQ(disconnects->calls, 1);
 }
 
-TEST_F(Rooms, AFailedCallIsSentAgainEveryHalfSecondUntilItGoesThrough) {
+TEST_F(Rooms, ARefusedCallIsSentOnceMoreBeforeTheCallsMadeAfterIt) {
     ASSERT_FALSE(peer.Join().isError);
     ASSERT_TRUE(JoinClient().has_value());
     peer.Check();
@@ -193,26 +193,101 @@ TEST_F(Rooms, AFailedCallIsSentAgainEveryHalfSecondUntilItGoesThrough) {
     Game::room->Token = "not-the-room";  // the backend refuses the call while this holds
 
     RPCHandler::ManualRPC("emo_icon", "Others", {std::string("Kiss")});
-    auto failures = [&] {
-        return std::count_if(warnings.begin(), warnings.end(),
-                             [](const std::string& w) { return w.starts_with("ManualRPC Error :"); });
-    };
-    ASSERT_TRUE(Pump([&] { return failures() >= 3; }, 3));
-    EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(), [](const std::string& w) {
-        return w.ends_with("; Parameter: {\"Types\":[\"System.String\"],\"Values\":[\"Kiss\"]}");
-    }));
+    RPCHandler::ManualRPC("emo_icon", "Others", {std::string("Wink")});
+    Settle();  // the first try of "Kiss" is refused; "Wink" waits behind it
+    EXPECT_EQ(RPCHandler::PendingCalls(), 2u);
     EXPECT_TRUE(peer.Check().RPCs.empty());
 
     Game::room->Token = realToken;
-    const auto before = failures();
-    Pump([] { return false; }, 1.5);
+    ASSERT_TRUE(Pump([] { return RPCHandler::PendingCalls() == 0; }, 3));
     Settle();
-    EXPECT_LE(failures() - before, 1);  // at most one refusal was still under way
     auto atPeer = peer.Check();
-    ASSERT_EQ(atPeer.RPCs.size(), 1u) << "delivered exactly once, then no more attempts";
+    ASSERT_EQ(atPeer.RPCs.size(), 2u) << "each delivered once, in the order made";
     EXPECT_EQ(atPeer.RPCs[0].Value, R"({"psv":["Kiss"],"pst":["System.String"],"m":"emo_icon"})");
+    EXPECT_EQ(atPeer.RPCs[1].Value, R"({"psv":["Wink"],"pst":["System.String"],"m":"emo_icon"})");
     Pump([] { return false; }, 1.5);
     EXPECT_TRUE(peer.Check().RPCs.empty());
+}
+
+TEST_F(Rooms, ACallTheBackendKeepsRefusingIsGivenUpAndTheNextOneGoes) {
+    ASSERT_FALSE(peer.Join().isError);
+    ASSERT_TRUE(JoinClient().has_value());
+    peer.Check();
+    const std::string realToken = Game::room->Token;
+    Game::room->Token = "not-the-room";
+    RPCHandler::ManualRPC("emo_icon", "Others", {std::string("Kiss")});
+    ASSERT_TRUE(Pump([] { return RPCHandler::PendingCalls() == 0; }, 3)) << "refused for good: dropped";
+    Settle();
+
+    Game::room->Token = realToken;
+    RPCHandler::ManualRPC("emo_icon", "Others", {std::string("Wink")});
+    ASSERT_TRUE(Pump([] { return RPCHandler::PendingCalls() == 0; }, 3));
+    Pump([] { return false; }, 1.5);  // a late try of the first would have arrived by now
+    Settle();
+    auto atPeer = peer.Check();
+    ASSERT_EQ(atPeer.RPCs.size(), 1u);
+    EXPECT_EQ(atPeer.RPCs[0].Value, R"({"psv":["Wink"],"pst":["System.String"],"m":"emo_icon"})");
+}
+
+TEST_F(Rooms, ACallLostOnTheWayIsTriedAFewTimesThenGivenUp) {
+    ASSERT_TRUE(JoinClient().has_value());
+    Settle();
+    backend.Stop();
+    RPCHandler::ManualRPC("emo_icon", "Others", {std::string("Kiss")});
+    Pump([] { return false; }, 0.5 * RPCHandler::TransportResends - 0.25);
+    EXPECT_EQ(RPCHandler::PendingCalls(), 1u) << "still trying";
+    ASSERT_TRUE(Pump([] { return RPCHandler::PendingCalls() == 0; }, 3));
+}
+
+TEST_F(Rooms, ARoomLeftWithCallsWaitingSendsThemNowhere) {
+    ASSERT_FALSE(peer.Join().isError);
+    ASSERT_TRUE(JoinClient().has_value());
+    peer.Check();
+    Game::room->Token = "not-the-room";
+    RPCHandler::ManualRPC("emo_icon", "Others", {std::string("Kiss")});
+    RPCHandler::ManualRPC("emo_icon", "Others", {std::string("Wink")});
+    Settle();
+    Game::room->leave();
+    EXPECT_EQ(RPCHandler::PendingCalls(), 0u);
+    Pump([] { return false; }, 1.5);
+    Settle();
+    EXPECT_EQ(platform::HttpClient::Default().Running(), 0u);
+}
+
+// One polling loop per join, whether the new join follows a leave, a drop by the
+// backend, or comes while a room is still held; a check that was under way when the
+// room changed acts on nothing.
+TEST_F(Rooms, JoiningAgainKeepsOnePollingLoop) {
+    auto loops = [&] {
+        Settle();
+        // The loop waiting for its next second; transfers have all finished.
+        return Tovaro::TovaroManager::Instance()->TaskCount();
+    };
+    int joinedEvents = 0;
+    subs += RPCHandler::OnOpponentJoined.Add([&](const Player&) { ++joinedEvents; });
+    ASSERT_TRUE(JoinClient().has_value());
+    EXPECT_EQ(loops(), 1u);
+
+    // Leave with a check under way, and join at once.
+    Step(1.0);
+    engine.Step(0);  // the check's transfer is started
+    Game::room->leave();
+    ASSERT_TRUE(JoinClient().has_value());
+    Pump([] { return false; }, 2.5);
+    EXPECT_EQ(loops(), 1u);
+
+    // Join again while the room is still held.
+    ASSERT_TRUE(JoinClient(std::string("another")).has_value());
+    Pump([] { return false; }, 2.5);
+    EXPECT_EQ(loops(), 1u);
+
+    // Dropped by the backend (the local player's own disconnect event), then back.
+    RPCHandler::PlayerDisconnected(Game::player.Id);
+    EXPECT_FALSE(Game::connected);
+    ASSERT_TRUE(JoinClient().has_value());
+    Pump([] { return false; }, 2.5);
+    EXPECT_EQ(loops(), 1u);
+    EXPECT_EQ(joinedEvents, 0);
 }
 
 TEST_F(Rooms, ASlowCheckIsLoggedAndFailedChecksNeverStopThePolling) {

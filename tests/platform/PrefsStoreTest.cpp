@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -252,6 +253,29 @@ TEST_F(PrefsStoreTest, CorruptFileIsMovedAsideAndAFreshStoreWorks) {
         PrefsStore store(file);
         EXPECT_EQ(store.GetInt("x"), 4);
     }
+}
+
+// A new store never shows as an empty file, even to a game killed in its first open: it
+// is made beside its place and moved in with its table. A half-made one left by such a
+// kill is not the store and goes at the next open.
+TEST_F(PrefsStoreTest, ANewStoreIsNeverAnEmptyFile) {
+    { std::ofstream(file.string() + ".new", std::ios::binary) << ""; }
+    std::vector<std::string> errors;
+    auto sink = platform::Log::AddSink([&](platform::LogLevel level, std::string_view line) {
+        if (level == platform::LogLevel::Error) errors.emplace_back(line);
+    });
+    {
+        PrefsStore store(file);
+        EXPECT_TRUE(store.Persistent());
+        EXPECT_GT(std::filesystem::file_size(file), 0u) << "the table is in the file from the start";
+        store.SetInt("x", 4);
+    }
+    platform::Log::RemoveSink(sink);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    std::vector<std::string> names;
+    for (auto& e : std::filesystem::directory_iterator(dir.Path())) names.push_back(e.path().filename().string());
+    EXPECT_EQ(std::count(names.begin(), names.end(), "prefs.sqlite.new"), 0);
+    EXPECT_EQ(PrefsStore(file).GetInt("x"), 4);
 }
 
 TEST_F(PrefsStoreTest, UnusableFolderFallsBackToMemoryWithAnError) {

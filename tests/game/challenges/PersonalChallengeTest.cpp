@@ -3,11 +3,14 @@
 // a time-out, the fetch-error dialog and the way home. Matches run on the manual clock
 // with questions from the reference backend.
 #include <algorithm>
+#include <functional>
 
 #include "game/challenges/PersonalFixture.h"
 #include "game/ui/AudioSourcesManager.h"
 #include "game/ui/DisplayText.h"
+#include "platform/HttpClient.h"
 #include "server/store/SqliteQuestionReportStore.h"
+#include "support/CountedRoute.h"
 
 namespace {
 
@@ -195,6 +198,7 @@ TEST_F(PersonalChallenge, WithFourGoldAndNoFreeMatchTheStoreIsOffered) {
 }
 
 TEST_F(PersonalChallenge, ANewRecordPaysItsPointsInGoldAndALesserMatchPaysNothing) {
+    auto reports = testsupport::CountRequests(*backend->GetApi(), "player/data/set.php");
     score->StorageItem.Set(5);
     score->StorageItem.Save();
     EnterChallenge();
@@ -207,7 +211,7 @@ TEST_F(PersonalChallenge, ANewRecordPaysItsPointsInGoldAndALesserMatchPaysNothin
     EXPECT_EQ(TextOf("BestRecord"), "7");
     EXPECT_EQ(TextOf("Golds"), "7");
     EXPECT_TRUE(MusicPlays(Quiz().WinChallenge)) << "the win music plays";
-    EXPECT_TRUE(Logged("UpdatePlayerData:  castle_node=node_1_1, persoal_score=7"));
+    ASSERT_TRUE(Pump([&] { return reports->calls == 1; })) << "the new record goes to the player data";
     // Sharing needs the social login first; the invitation stays until a share starts.
     Press("ShareOnFacebookOnClick");
     ASSERT_TRUE(Info().IsShown());
@@ -215,13 +219,13 @@ TEST_F(PersonalChallenge, ANewRecordPaysItsPointsInGoldAndALesserMatchPaysNothin
     EXPECT_TRUE(Find("ShareOnFacebookIcon"));
     Info().Button->Click();
 
-    lines.clear();
     PlayMatch(4);
     EXPECT_EQ(gold->GetBalance(), 47);
     EXPECT_EQ(TextOf("CurrentScore"), "4");
     EXPECT_EQ(TextOf("BestRecord"), "7");
     EXPECT_EQ(TextOf("Golds"), "7");
-    EXPECT_FALSE(std::any_of(lines.begin(), lines.end(), [](auto& l) { return l.starts_with("UpdatePlayerData:"); }));
+    Pump([] { return platform::HttpClient::Default().Running() == 0; });
+    EXPECT_EQ(reports->calls, 1) << "a lesser match reports nothing";
 
     // A match without a point shows 0, not the points of the match before.
     PlayMatch(0);
@@ -261,7 +265,7 @@ TEST_F(PersonalChallenge, AMistakeEndsFourSecondsLaterATimeOutTwoWithTheAdOffere
 
 TEST_F(PersonalChallenge, AFailedFetchOffersAnotherTryOrTheFinish) {
     EnterChallenge();
-    const auto token = Tovaro::BaaS::API::PlayerToken;
+    const auto token = Tovaro::BaaS::API::PlayerToken();
     struct Case {
         const char* what;
         std::function<void()> breakIt;
@@ -269,7 +273,7 @@ TEST_F(PersonalChallenge, AFailedFetchOffersAnotherTryOrTheFinish) {
         const char* text;
     };
     const Case cases[] = {
-        {"refused by the backend", [] { Tovaro::BaaS::API::PlayerToken.reset(); }, "خلل",
+        {"refused by the backend", [] { Tovaro::BaaS::API::Session()->PlayerToken.reset(); }, "خلل",
          "حدث خلل أثناء جلب البيانات من السيرفر, يمكنك المحاولة مرةً أخرى بعد قليل"},
         {"no connection", [] { ASSERT_TRUE(Tovaro::BaaS::API::SetBaseURL("http://127.0.0.1:1")); }, "فشل في الاتصال",
          "الرجاء التحقق من اتصالك بالانترنت ثم المحاولة مرةً أخرى"},
@@ -289,7 +293,7 @@ TEST_F(PersonalChallenge, AFailedFetchOffersAnotherTryOrTheFinish) {
         EXPECT_EQ(Confirm().RedButtonText, "العودة");
 
         // Another try, with the backend back: the match waits, then goes on.
-        Tovaro::BaaS::API::PlayerToken = token;
+        Tovaro::BaaS::API::Session()->PlayerToken = token;
         ASSERT_TRUE(Tovaro::BaaS::API::SetBaseURL(backend->BaseUrl()));
         Engine().RunFor(2.6, 0.05);  // the next question is due, the queue is empty
         EXPECT_FALSE(Quiz().canChooseOption);
@@ -316,7 +320,7 @@ TEST_F(PersonalChallenge, AFailedFetchOffersAnotherTryOrTheFinish) {
         EXPECT_FALSE(Confirm().IsShown());
         EXPECT_TRUE(Showing("FinishObject"));
         EXPECT_EQ(TextOf("CurrentScore"), "2");
-        Tovaro::BaaS::API::PlayerToken = token;
+        Tovaro::BaaS::API::Session()->PlayerToken = token;
         ASSERT_TRUE(Tovaro::BaaS::API::SetBaseURL(backend->BaseUrl()));
         Controller().loadNewQuestions();
         ASSERT_TRUE(Pump([] { return QuizManager::QuestionsQueue.size() > 3; }));
@@ -340,6 +344,130 @@ TEST_F(PersonalChallenge, TheBackKeyGoesHomeAndAsksFirstDuringAMatch) {
     EXPECT_EQ(Scene(), SceneLoader::Main);
     EXPECT_FALSE(PersonalChallengeManager::Instance);
     EXPECT_EQ(TextOf("PersonalChallengeRemainingFreeText"), "4") << "the abandoned match stays counted";
+}
+
+// ---------------------------------------------------------------- offline, and dialogs over a question
+
+class OfflinePersonalChallenge : public PersonalChallenge {
+protected:
+    void Offline() { ASSERT_TRUE(Tovaro::BaaS::API::SetBaseURL("http://127.0.0.1:1")); }
+    void Online() { ASSERT_TRUE(Tovaro::BaaS::API::SetBaseURL(backend->BaseUrl())); }
+    bool VeilShown() {
+        auto* objects = PermanentObjects::Instance.Get();
+        return objects && objects->Loading && objects->Loading->ActiveSelf();
+    }
+    std::string VeilNote() { return PermanentObjects::Instance->LoadingNote->Logical(); }
+    // Frames of 1/20 s (game time moves) until done() holds.
+    bool Run(const std::function<bool()>& done, int frames = 400) { return Pump(done, frames, 0.05); }
+};
+
+// The intro's fetch failed and the player went back; a start then fetches by itself,
+// tries again while saying so, and the free match counts only when its first question
+// is shown.
+TEST_F(OfflinePersonalChallenge, AStartAfterAFailedPrefetchFetchesRetriesAndCountsOnlyWhenShown) {
+    Offline();
+    Enter(SceneLoader::PersonalChallange);
+    ASSERT_TRUE(Pump([this] { return Confirm().IsShown(); })) << "the intro's fetch fails";
+    PressRed();  // "العودة": only closes
+    Engine().Step(0);
+    Press("StartQuiz");
+    ASSERT_TRUE(Showing("QuizObject"));
+    ASSERT_TRUE(Run([this] { return Controller().IsRetryingQuestions(); }));
+    EXPECT_TRUE(VeilShown());
+    EXPECT_EQ(VeilNote(), PermanentObjects::RetryingCaption);
+    EXPECT_EQ(PersonalChallengeLimiter::GetRemainingFreeMatches(), 5) << "nothing shown, nothing counted";
+
+    Online();
+    ASSERT_TRUE(Run([this] { return Quiz().canChooseOption; })) << "the next try brings the question";
+    EXPECT_FALSE(VeilShown());
+    EXPECT_EQ(VeilNote(), PermanentObjects::LoadingCaption);
+    EXPECT_EQ(PersonalChallengeLimiter::GetRemainingFreeMatches(), 4);
+}
+
+// Leaving a match that waits for its first question takes the veil with it and spends
+// nothing.
+TEST_F(OfflinePersonalChallenge, LeavingAMatchThatWaitsTakesTheVeilAlong) {
+    EnterChallenge();
+    Offline();
+    QuizManager::QuestionsQueue.clear();
+    Press("StartQuiz");
+    ASSERT_TRUE(Run([this] { return Controller().IsRetryingQuestions(); }));
+    ASSERT_TRUE(VeilShown());
+    Back();
+    ASSERT_TRUE(Confirm().IsShown());
+    PressGreen();
+    Engine().Step(0);
+    EXPECT_EQ(Scene(), SceneLoader::Main);
+    Engine().Step(0);
+    EXPECT_FALSE(VeilShown()) << "the veil would cover the main scene until a restart";
+    EXPECT_EQ(PersonalChallengeLimiter::GetRemainingFreeMatches(), 5);
+}
+
+// A paid match whose questions never come: three tries (1, 2 and 4 seconds apart), then
+// the question; going back returns to the intro with the gold given back.
+TEST_F(OfflinePersonalChallenge, APaidMatchThatNeverStartsAsksAfterItsTriesAndGivesTheGoldBack) {
+    GameSettings::PersonalChallengeFreeMatchesLimit = 0;
+    gold->Increase(20);
+    const int32_t before = gold->GetBalance();
+    EnterChallenge();
+    Offline();
+    QuizManager::QuestionsQueue.clear();
+    Press("StartQuiz");
+    ASSERT_TRUE(Confirm().IsShown());
+    PressGreen();  // "أجل": pay
+    Engine().Step(0);
+    EXPECT_EQ(gold->GetBalance(), before - GameSettings::PersonalChallengePaiedPrice);
+    ASSERT_TRUE(Run([this] { return Controller().IsRetryingQuestions(); }));
+    Engine().RunFor(6.5, 0.05);
+    EXPECT_FALSE(Confirm().IsShown()) << "still trying";
+    ASSERT_TRUE(Run([this] { return Confirm().IsShown(); }));
+    EXPECT_EQ(Confirm().RedButtonText, "العودة");
+    PressRed();
+    Engine().Step(0);
+    EXPECT_TRUE(Showing("IntroObject"));
+    EXPECT_FALSE(VeilShown());
+    EXPECT_EQ(gold->GetBalance(), before);
+}
+
+// The leave question over a running question holds the countdown and hides the
+// question: no time-out behind it, no free time to think.
+TEST_F(PersonalChallenge, TheLeaveQuestionHoldsTheCountdownAndHidesTheQuestion) {
+    EnterChallenge();
+    Press("StartQuiz");
+    OpenQuestion();
+    const float before = Quiz().timer;
+    Back();
+    ASSERT_TRUE(Confirm().IsShown());
+    Engine().RunFor(60, 0.05);
+    EXPECT_TRUE(Quiz().IsHeldByDialog());
+    EXPECT_LT(Quiz().timer, before + 0.1f);
+    EXPECT_FALSE(Quiz().isEnded);
+    EXPECT_FALSE(Showing("FinishObject"));
+    EXPECT_FALSE(QuizScriptUI::Instance->questionBody->Owner().ActiveSelf());
+    for (auto& option : QuizScriptUI::Instance->options) EXPECT_FALSE(option->Owner().ActiveSelf());
+
+    PressRed();  // stay
+    Engine().RunFor(1, 0.05);
+    EXPECT_FALSE(Quiz().IsHeldByDialog());
+    EXPECT_TRUE(QuizScriptUI::Instance->questionBody->Owner().ActiveSelf());
+    for (auto& option : QuizScriptUI::Instance->options) EXPECT_TRUE(option->Owner().ActiveSelf());
+    EXPECT_GT(Quiz().timer, before + 0.5f);
+    EXPECT_TRUE(Quiz().canChooseOption);
+}
+
+// Where the countdown runs on under the question (the online match: the opponent does
+// not wait), the question goes when the match ends beneath it.
+TEST_F(PersonalChallenge, ALeaveQuestionThatOutlivesItsMatchCloses) {
+    EnterChallenge();
+    Press("StartQuiz");
+    OpenQuestion();
+    QuizManager::Mode = QuizMode::OnlineChallange;
+    Back();
+    ASSERT_TRUE(Confirm().IsShown());
+    ASSERT_TRUE(Pump([this] { return Showing("FinishObject"); }, 1200, 0.05)) << "the time runs out beneath";
+    EXPECT_FALSE(Quiz().IsHeldByDialog());
+    EXPECT_FALSE(Confirm().IsShown()) << "no question to end a match that has ended";
+    EXPECT_EQ(Scene(), SceneLoader::PersonalChallange);
 }
 
 }  // namespace

@@ -119,7 +119,7 @@ protected:
         GameFixture::TearDown();
     }
 
-    void Login() { LoginAs("personal-"); }
+    virtual void Login() { LoginAs("personal-"); }
 
     void Enter(std::string_view scene) {
         Engine().Scenes().LoadScene(scene);

@@ -96,6 +96,18 @@ TEST_F(MapSceneTest, ADueCastleCarriesTheAttentionAndOpensItsChallenge) {
     EXPECT_EQ(entered, std::vector<std::string>{std::string(SceneLoader::CastleChallange)});
 }
 
+TEST_F(MapSceneTest, TheWholePathBeatenOpensOnTheLastCastle) {
+    Progress().Derive();
+    for (int castle = 1; castle <= MapProgress::CastlesCount; ++castle) {
+        for (int i = 0; i < MapProgress::NodesPerCastle; ++i) Progress().MoveToNextNode();
+        Progress().CastleIsBeated();
+    }
+    Open();
+    EXPECT_FALSE(View().CurrentAttentionNode) << "nothing is due";
+    EXPECT_EQ(CastleWidget(15).Look(), MapCastleLook::Beaten);
+    EXPECT_TRUE(Visible(CastleWidget(15).Owner())) << "the view went up to the last castle";
+}
+
 TEST_F(MapSceneTest, AmbientSoundsFollowTheScrollFromPlaceToPlace) {
     Progress().Derive();
     Open();

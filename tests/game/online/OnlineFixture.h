@@ -92,7 +92,7 @@ protected:
             ADD_FAILURE() << "login failed";
             return a;
         }
-        a.token = Tovaro::BaaS::API::PlayerToken.value_or("");
+        a.token = Tovaro::BaaS::API::PlayerToken().value_or("");
         a.id = login->PlayerID;
         a.baseId = login->BaseId;
         a.name = name + " " + std::to_string(std::hash<std::string>{}(test) % 100000);
@@ -111,21 +111,21 @@ protected:
 
     // A second player; the game stays logged in as `me`.
     Account Other(const std::string& name) {
-        const auto token = Tovaro::BaaS::API::PlayerToken;
-        const auto id = Tovaro::BaaS::API::PlayerId;
+        const auto token = Tovaro::BaaS::API::PlayerToken();
+        const auto id = Tovaro::BaaS::API::Session()->PlayerId;
         Account a = LoginNamed(name, false);
-        Tovaro::BaaS::API::PlayerToken = token;
-        Tovaro::BaaS::API::PlayerId = id;
+        Tovaro::BaaS::API::Session()->PlayerToken = token;
+        Tovaro::BaaS::API::Session()->PlayerId = id;
         return a;
     }
 
     // Sends one request as `who`; the reply arrives in later frames.
     template <class Send>
     void As(const Account& who, Send send) {
-        const auto token = Tovaro::BaaS::API::PlayerToken;
-        Tovaro::BaaS::API::PlayerToken = who.token;
+        const auto token = Tovaro::BaaS::API::PlayerToken();
+        Tovaro::BaaS::API::Session()->PlayerToken = who.token;
         send();
-        Tovaro::BaaS::API::PlayerToken = token;
+        Tovaro::BaaS::API::Session()->PlayerToken = token;
     }
     // One call as `who`, pumped to its reply.
     template <class T, class Send>

@@ -108,7 +108,7 @@ public:
     void Login() {
         LoginAs("quiz-");
         if (HasFatalFailure()) return;
-        token = Tovaro::BaaS::API::PlayerToken;
+        token = Tovaro::BaaS::API::PlayerToken();
     }
     std::optional<std::string> token;
 
@@ -126,9 +126,9 @@ public:
     }
     // A fetch the backend refuses: the player's token is dropped for it.
     bool FailingFetch() {
-        Tovaro::BaaS::API::PlayerToken.reset();
+        Tovaro::BaaS::API::Session()->PlayerToken.reset();
         const bool ok = Fetch();
-        Tovaro::BaaS::API::PlayerToken = token;
+        Tovaro::BaaS::API::Session()->PlayerToken = token;
         return ok;
     }
 

@@ -12,6 +12,7 @@
 #include "game/shell/StartupFixture.h"
 #include "modules/levelup/LevelUpManager.h"
 #include "modules/levelup/Score.h"
+#include "modules/storage/IntStorageItem.h"
 #include "modules/store/StoreManager.h"
 #include "server/api/Api.h"
 #include "server/sandbox/SandboxNetwork.h"
@@ -54,7 +55,7 @@ protected:
     nlohmann::json ServerPlayerData() {
         server::Request request;
         request.path = "player/data/get.php";
-        request.fields = {{"a", "b"}, {"GameId", "parvel_trip"}, {"Token", API::PlayerToken.value_or("")}};
+        request.fields = {{"a", "b"}, {"GameId", "parvel_trip"}, {"Token", API::PlayerToken().value_or("")}};
         return nlohmann::json::parse(backend->GetApi()->Handle(request).body, nullptr, false);
     }
     DialogInfoUI& Info() { return *DialogsUI::Instance->Info; }
@@ -81,13 +82,11 @@ TEST_F(GameManagerScriptTest, ThePersonalRecordGoesToThePlayerDataAsAWholeNumber
     ASSERT_EQ(score->GetBestRecord(), 12.0f);
 
     GameManagerScript::UpdatePlayerData();
-    EXPECT_EQ(Count("UpdatePlayerData:  castle_node=node_1_1, persoal_score=12"), 1) << "no node equipped: the first";
     ASSERT_TRUE(Pump([&] {
         const auto data = ServerPlayerData();
         return data.is_object() && data.contains("Data") && data["Data"].value("persoal_score", 0.0) == 12.0;
     })) << ServerPlayerData().dump();
-    EXPECT_EQ(ServerPlayerData()["Data"].value("castle_node", ""), "node_1_1");
-    EXPECT_EQ(Count("UpdatePlayerData.Error"), 0);
+    EXPECT_EQ(ServerPlayerData()["Data"].value("castle_node", ""), "node_1_1") << "no node equipped: the first";
 }
 
 TEST_F(GameManagerScriptTest, ARejectedLoginChangesNothing) {
@@ -96,11 +95,10 @@ TEST_F(GameManagerScriptTest, ARejectedLoginChangesNothing) {
         bool isError;
         const char* playerId;
         const char* baseId;
-        const char* logged;
+        const char* what;
     };
-    for (const Case& c : {Case{true, "9", "9", "OnLogin error InvalidToken"},
-                          Case{false, "", "9", "OnLogin.result.PlayerID is null"},
-                          Case{false, "9", "", "OnLogin.result.BaseIdis null"}}) {
+    for (const Case& c : {Case{true, "9", "9", "an error"}, Case{false, "", "9", "no player id"},
+                          Case{false, "9", "", "no base id"}}) {
         int raised = 0;
         engine::ScopedConnection seen = game->OnPlayerLogin.Add([&] { ++raised; });
         Tovaro::BaaS::LoginResult result;
@@ -110,9 +108,8 @@ TEST_F(GameManagerScriptTest, ARejectedLoginChangesNothing) {
         result.BaseId = c.baseId;
         result.DisplayName = "Other";
         game->OnLogin(result);
-        EXPECT_EQ(Count(c.logged), 1) << c.logged;
-        EXPECT_EQ(raised, 0) << c.logged;
-        EXPECT_EQ(NetworkHandler::Game::player.Id, before.Id) << c.logged;
+        EXPECT_EQ(raised, 0) << c.what;
+        EXPECT_EQ(NetworkHandler::Game::player.Id, before.Id) << c.what;
     }
 
     int raised = 0;
@@ -173,13 +170,15 @@ TEST_F(GameManagerScriptTest, AWatchedVideoPaysItsGoldAndSaysSo) {
 TEST_F(GameManagerScriptTest, TooLittleGoldForTheMapOffersOnlyTheWayHome) {
     GameManagerScript::Session().onlineMode = OnlineMode::VSFriend;
     GameManagerScript::Session().OpponentFriend = Tovaro::BaaS::player{};
+    auto saves = Requests("sync/save.php");
+    Tovaro::Storage::IntStorageItem("diamonds").Set(3).Save();  // a change for the save to carry
     game->Get10GoldsFirstToCompleteChallenge();
     ASSERT_TRUE(Info().IsShown());
     EXPECT_EQ(Info().TitleText->Logical(), "رصيدك لا يكفي");
     EXPECT_EQ(Body(), Plain("رصيدك من الدنانير غير كافي, يجب أن تملك 10 دنانير على الأقل حتى تخوض التحدي"));
     // Its button goes home, which saves the status and clears the match flags.
     Info().Button->Click();
-    ASSERT_TRUE(Pump([&] { return Count("Status save") > 0; }));
+    ASSERT_TRUE(Pump([&] { return saves->calls > 0; }));
     EXPECT_FALSE(GameManagerScript::IsOnlineModeVSRandom());
     EXPECT_FALSE(GameManagerScript::IsOnlineModeVSFriend());
     EXPECT_FALSE(GameManagerScript::Session().OpponentFriend);
@@ -191,7 +190,6 @@ TEST_F(GameManagerScriptTest, SharingWithoutASocialLoginAsksForOne) {
     game->ShareScreenShotOnFacebook();
     ASSERT_TRUE(Info().IsShown());
     EXPECT_EQ(Body(), Plain("يجب تسجيل الدخول على الفيسبوك حتى تتمكن من مشاركة النتيجة"));
-    EXPECT_EQ(Count("Let us share on facebook"), 0);
 }
 
 }  // namespace
@@ -202,7 +200,6 @@ class ShareOutcomeTest : public GameManagerScriptTest {};
 
 TEST_F(ShareOutcomeTest, AFailedShareOffersAnotherTry) {
     game->OnShareScreenshotFailed(Tovaro::Social::PlatformType::Facebook, "no network");
-    EXPECT_EQ(Count("OnShareScreenshotFailed message:no network"), 1);
     auto& confirm = *DialogsUI::Instance->Confirm;
     ASSERT_TRUE(confirm.IsShown());
     EXPECT_EQ(Plain(confirm.GreenButton->Owner().GetComponentInChildren<engine::ui::Text>()->Logical()),
@@ -214,7 +211,6 @@ TEST_F(ShareOutcomeTest, AFailedShareOffersAnotherTry) {
     EXPECT_EQ(Body(), Plain("يجب تسجيل الدخول على الفيسبوك حتى تتمكن من مشاركة النتيجة"));
 
     game->OnShareScreenshotSuccess(Tovaro::Social::PlatformType::Facebook);
-    EXPECT_EQ(Count("OnShareScreenshotSuccess"), 1);
     EXPECT_EQ(Body(), Plain("تمت مشاركة النتيجة على حسابك على الفيسبوك بنجاح"));
 }
 

@@ -28,8 +28,10 @@
 #include "modules/social/SocialsManager.h"
 #include "modules/store/EconomyFixture.h"
 #include "network/Game.h"
+#include "platform/HttpClient.h"
 #include "platform/ads/SandboxAdService.h"
 #include "platform/sandbox/InAppStore.h"
+#include "support/CountedRoute.h"
 
 class StartupFixture : public GameFixture<EconomyTest> {
 protected:
@@ -45,6 +47,7 @@ protected:
     }
 
     void TearDown() override {
+        if (countedRoutes_) server::RegisterEndpoints(backend->GetApi()->Routes());
         engine.reset();
         ResetStatics();
         GameFixture::TearDown();
@@ -59,9 +62,6 @@ protected:
         SceneLoader::GameState = {};
         PermanentObjects::ShouldShowConfirmOnButtonsClick = false;
         GameInitializer::LoginStarted = false;
-        Tovaro::BaaS::API::PlayerToken.reset();
-        Tovaro::BaaS::API::PlayerId.reset();
-        Tovaro::BaaS::API::LastErrorMethod = nullptr;
         NetworkHandler::Game::player = {};
         platform::InAppStore::SetCurrent(nullptr);
         platform::ads::AdService::SetCurrent(std::make_shared<platform::ads::SandboxAdService>());
@@ -115,6 +115,18 @@ protected:
         return "steps not done: " + all;
     }
 
+    // Requests of one path as the backend gets them; the first `failing` are answered
+    // with a storage failure. The real endpoints come back after the test.
+    std::shared_ptr<testsupport::CountedRoute> Requests(const std::string& path, int failing = 0) {
+        countedRoutes_ = true;
+        return testsupport::CountRequests(*backend->GetApi(), path, failing);
+    }
+    // Frames at no game time until no transfer is under way: what was sent has arrived.
+    void Settle() {
+        Pump([] { return platform::HttpClient::Default().Running() == 0; });
+        engine->Step(0);
+    }
+
     int Count(std::string_view start) const {
         int n = 0;
         for (auto& l : lines)
@@ -126,4 +138,7 @@ protected:
         auto* loading = objects ? objects->Loading.Get() : nullptr;
         return loading && loading->ActiveSelf();
     }
+
+private:
+    bool countedRoutes_ = false;
 };

@@ -12,6 +12,7 @@
 #include "game/ui/DialogConfirmUI.h"
 #include "game/ui/DialogsUI.h"
 #include "modules/storage/BoolStorageItem.h"
+#include "modules/storage/IntStorageItem.h"
 #include "game/shell/StartupFixture.h"
 
 using Tovaro::BaaS::API;
@@ -21,6 +22,8 @@ namespace {
 class StartupTest : public StartupFixture {};
 
 TEST_F(StartupTest, FreshDeviceGoesThroughTheTenStepsToTheMainScene) {
+    auto loads = Requests("sync/load.php");
+    auto settings = Requests("global/settings.php");
     // Steps complete while no game time passes; the bar's target only ever rises, in tenths.
     std::vector<float> targets;
     ASSERT_TRUE(Pump([&] {
@@ -71,18 +74,20 @@ TEST_F(StartupTest, FreshDeviceGoesThroughTheTenStepsToTheMainScene) {
     EXPECT_TRUE(GameInitializer::LoginStarted);
     EXPECT_GT(NetworkHandler::Game::player.Id, 0);
     EXPECT_EQ(GameInitializer::Instance->PlayerId_WithCustomId, NetworkHandler::Game::player.Id);
-    EXPECT_EQ(Count("Let us load from server"), 1);
+    EXPECT_EQ(loads->calls, 1);
+    EXPECT_EQ(settings->calls, 1) << "the settings came at the first try";
     EXPECT_TRUE(Tovaro::Storage::BoolStorageItem::Get("had_run"));
     EXPECT_FALSE(LoadingShown());
-    EXPECT_EQ(Count("OnGetGlobalSettingsResult.isError"), 0);
 }
 
 TEST_F(StartupTest, ALaterRunLoadsNoStatus) {
+    auto loads = Requests("sync/load.php");
     StartUp();
-    ASSERT_EQ(Count("Let us load from server"), 1);
+    ASSERT_EQ(loads->calls, 1);
     Relaunch();
     StartUp();
-    EXPECT_EQ(Count("Let us load from server"), 0);
+    Settle();
+    EXPECT_EQ(loads->calls, 1);
     EXPECT_TRUE(OnMain());
 }
 
@@ -90,7 +95,7 @@ TEST_F(StartupTest, TheWatchdogNamesTheStepsStillOpenAfterFifteenSeconds) {
     // Without a backend nothing past the local steps completes.
     Relaunch();
     ASSERT_TRUE(API::SetBaseURL("http://127.0.0.1:1/api/"));
-    ASSERT_TRUE(Pump([&] { return Count("OnGetGlobalSettingsResult.isError") >= 1; }));
+    ASSERT_TRUE(Pump([&] { return GameInitializer::Instance && GameInitializer::Instance->globalSettingsTrials >= 1; }));
     engine->RunFor(14.5, 0.5);
     EXPECT_EQ(Count("settings is not done"), 0);
     engine->RunFor(1.0, 0.5);
@@ -116,35 +121,35 @@ class SettingsFailureTest : public StartupFixture, public ::testing::WithParamIn
 TEST_P(SettingsFailureTest, OneSilentRetryThenTheRetryOrQuitQuestion) {
     Relaunch();
     ASSERT_TRUE(API::SetBaseURL(GetParam().url()));
-    auto failures = [&] { return Count("OnGetGlobalSettingsResult.isError"); };
+    // The failures of a series, as the driver counts them.
+    auto failures = [&] { return GameInitializer::Instance ? GameInitializer::Instance->globalSettingsTrials : -1; };
     auto confirmShown = [&] {
         auto* dialogs = DialogsUI::Instance.Get();
         return dialogs && dialogs->Confirm && dialogs->Confirm->IsShown();
     };
 
-    for (int series = 0; series < 2; ++series) {
-        ASSERT_TRUE(Pump([&] { return failures() == 2 * series + 1; })) << "series " << series;
+    for (int series = 0; series < 3; ++series) {
+        ASSERT_TRUE(Pump([&] { return failures() == 1; })) << "series " << series;
+        EXPECT_TRUE(Intro()->retrying);
         engine->RunFor(0.9, 0.1);
-        EXPECT_EQ(failures(), 2 * series + 1) << "the retry waits a second";
+        EXPECT_EQ(failures(), 1) << "the retry waits a second";
         EXPECT_FALSE(confirmShown());
         engine->RunFor(0.2, 0.1);
-        ASSERT_TRUE(Pump([&] { return failures() == 2 * series + 2; }));
+        ASSERT_TRUE(Pump([&] { return failures() == 2; }));
         ASSERT_TRUE(confirmShown());
         auto& confirm = *DialogsUI::Instance->Confirm;
         EXPECT_EQ(confirm.TitleText->Logical(), GetParam().title);
-        EXPECT_EQ(GameInitializer::Instance->globalSettingsTrials, 2);
+        EXPECT_FALSE(Intro()->retrying) << "the question replaces the line";
+        if (series == 2) break;
         ASSERT_TRUE(confirm.GreenButton);
         confirm.GreenButton->Click();  // "أعد المحاولة"
         engine->Step(0);
-        EXPECT_EQ(GameInitializer::Instance->globalSettingsTrials, 0);
+        EXPECT_EQ(failures(), 0);
     }
-    ASSERT_TRUE(Pump([&] { return failures() == 5; }));
     EXPECT_EQ(engine->ActiveSceneName(), "intro") << "start-up does not go on without settings";
     EXPECT_FALSE(Intro()->IsStepDone("settings"));
 
     // The red button leaves the game.
-    engine->RunFor(1.1, 0.1);
-    ASSERT_TRUE(Pump([&] { return failures() == 6 && confirmShown(); }));
     DialogsUI::Instance->Confirm->RedButton->Click();
     engine->Step(0);
     EXPECT_TRUE(engine->QuitRequested());
@@ -162,7 +167,7 @@ TEST_F(StartupTest, ASocialLoginOfTheDevicesOwnPlayerOnlyHidesTheLoadingIndicato
     StartUp();
     auto& initializer = *GameInitializer::Instance;
     const int own = initializer.PlayerId_WithCustomId;
-    const int loadsBefore = Count("Let us load from server");
+    auto loads = Requests("sync/load.php");
 
     struct Case {
         const char* what;
@@ -180,9 +185,8 @@ TEST_F(StartupTest, ASocialLoginOfTheDevicesOwnPlayerOnlyHidesTheLoadingIndicato
         result.PlayerID = std::to_string(c.baseId);
         result.BaseId = std::to_string(c.baseId);
         result.DisplayName = "Sami";
-        const int before = Count("Let us load from server");
+        const int before = loads->calls;
         initializer.OnFacebookLoginResult(result);
-        EXPECT_EQ(Count("Let us load from server") - before, c.loads ? 1 : 0) << c.what;
         if (c.loads) {
             EXPECT_TRUE(LoadingShown()) << "shown while the other player's status loads";
             // That player has no status on the server: the load ends, the indicator goes.
@@ -190,8 +194,10 @@ TEST_F(StartupTest, ASocialLoginOfTheDevicesOwnPlayerOnlyHidesTheLoadingIndicato
         } else {
             EXPECT_FALSE(LoadingShown()) << c.what;
         }
+        Settle();
+        EXPECT_EQ(loads->calls - before, c.loads ? 1 : 0) << c.what;
     }
-    EXPECT_EQ(Count("Let us load from server") - loadsBefore, 1);
+    EXPECT_EQ(loads->calls, 1);
     EXPECT_EQ(initializer.PlayerId_WithFacebook, own + 1);
 }
 
@@ -269,17 +275,21 @@ TEST_F(SocialLogoutTest, TheDevicesOwnPlayerComesBack) {
     auto& initializer = *GameInitializer::Instance;
     const int own = initializer.PlayerId_WithCustomId;
     ASSERT_GT(own, 0);
+    auto loads = Requests("sync/load.php");
+    auto saves = Requests("sync/save.php");
     for (const bool wasAnotherPlayer : {false, true}) {
         initializer.PlayerId_WithFacebook = wasAnotherPlayer ? own + 7 : own;
         NetworkHandler::Game::player.Id = own + 7;
-        const int loads = Count("Let us load from server");
-        const int replies = Count("Status save");
+        const int loadsBefore = loads->calls;
+        const int savesBefore = saves->calls;
+        Tovaro::Storage::IntStorageItem("gold").Set(30 + loadsBefore).Save();  // a change to send
         Tovaro::Social::SocialsManager::OnLogoutSuccess.Invoke(Tovaro::Social::PlatformType::Facebook);
         ASSERT_TRUE(Pump([&] { return NetworkHandler::Game::player.Id == own; })) << wasAnotherPlayer;
         EXPECT_EQ(NetworkHandler::Game::player.BaseId, own);
         EXPECT_EQ(initializer.PlayerId_WithCustomId, own);
-        EXPECT_EQ(Count("Let us load from server") - loads, wasAnotherPlayer ? 1 : 0);
-        EXPECT_TRUE(Pump([&] { return Count("Status save") > replies; })) << "the pending changes went first";
+        Settle();
+        EXPECT_EQ(loads->calls - loadsBefore, wasAnotherPlayer ? 1 : 0);
+        EXPECT_EQ(saves->calls - savesBefore, 1) << "the pending changes went first";
     }
 }
 
@@ -287,33 +297,95 @@ TEST_F(SocialLogoutTest, TheDevicesOwnPlayerComesBack) {
 
 namespace {
 
-class FirstRunLoadTest : public StartupFixture {};
+// Start-up against a backend whose endpoints fail on demand: each path counts the
+// requests it gets and answers the first `failing` of them with a storage failure. The
+// real endpoints come back after each test.
+class FlakyBackendTest : public StartupFixture {
+protected:
+    bool ConfirmShown() {
+        auto* dialogs = DialogsUI::Instance.Get();
+        return dialogs && dialogs->Confirm && dialogs->Confirm->IsShown();
+    }
+};
 
 // A first run's status load: no status on the server is as good as one; any other error
 // sends the load again a second later, as often as it takes.
-TEST_F(FirstRunLoadTest, MissingDataCompletesOtherErrorsRetryEverySecond) {
+TEST_F(FlakyBackendTest, MissingDataCompletesOtherErrorsRetryEverySecond) {
     Relaunch();
     ASSERT_TRUE(Pump([&] { return Intro() && Intro()->IsStepDone("login"); })) << Missing();
     ASSERT_TRUE(Pump([&] { return Intro()->IsStepDone("first_run_load"); }));
     auto& initializer = *GameInitializer::Instance;
 
-    // As if the load had failed: the backend client's retry slot holds the load.
+    // As if the load had failed: the load sends itself again.
+    auto loads = Requests("sync/load.php", 0);
     Tovaro::Storage::BoolStorageItem hadRun("had_run");
     hadRun.Remove();
     Intro()->registerProgressStep("first_run_load");
-    int resent = 0;
     for (int failure = 1; failure <= 2; ++failure) {
-        API::LastErrorMethod = [&] { ++resent; };
         initializer.OnFirstRunLoadError(Tovaro::BaaS::Error::InternetConnection);
+        EXPECT_TRUE(Intro()->retrying);
         engine->RunFor(0.9, 0.1);
-        EXPECT_EQ(resent, failure - 1);
+        EXPECT_EQ(loads->calls, failure - 1);
         engine->RunFor(0.2, 0.1);
-        EXPECT_EQ(resent, failure);
+        ASSERT_TRUE(Pump([&] { return loads->calls == failure; }));
         EXPECT_FALSE(Intro()->IsStepDone("first_run_load"));
     }
     initializer.OnFirstRunLoadError(Tovaro::BaaS::Error::MissingData);
     EXPECT_TRUE(Intro()->IsStepDone("first_run_load"));
     EXPECT_TRUE(Tovaro::Storage::BoolStorageItem::Get("had_run"));
+    EXPECT_FALSE(Intro()->retrying);
+}
+
+// The first run's load and a save fail at the same time: each tries again on its own,
+// and the load's success ends start-up whatever the save does.
+TEST_F(FlakyBackendTest, AFailingSaveDoesNotTakeTheFirstRunLoadsRetry) {
+    auto loads = Requests("sync/load.php", 2);
+    auto saves = Requests("sync/save.php", 1000);
+    ASSERT_TRUE(Pump([&] { return Intro() && Intro()->IsStepDone("login"); })) << Missing();
+    Tovaro::Storage::IntStorageItem("gold").Set(77).Save();
+    GameManagerScript::SaveStatusToServer();
+    ASSERT_TRUE(Pump([&] { return loads->calls >= 1 && saves->calls >= 1; }));
+    for (int i = 0; i < 40 && !Intro()->IsStepDone("first_run_load"); ++i) {
+        engine->RunFor(0.5, 0.1);
+        Pump([] { return false; }, 20);
+    }
+    EXPECT_TRUE(Intro()->IsStepDone("first_run_load")) << Missing();
+    EXPECT_EQ(loads->calls, 3);
+    EXPECT_TRUE(Tovaro::Storage::BoolStorageItem::Get("had_run"));
+}
+
+// A failing device login: one quiet try a second later with the "retrying" line, then
+// the retry-or-quit question; "أعد المحاولة" logs in.
+TEST_F(FlakyBackendTest, AFailingLoginTriesOnceMoreThenAsks) {
+    auto logins = Requests("player/login_with_custom_id.php", 2);
+    ASSERT_TRUE(Pump([&] { return logins->calls == 1 && Intro() && Intro()->retrying; }));
+    engine->RunFor(0.9, 0.1);
+    EXPECT_EQ(logins->calls, 1) << "the retry waits a second";
+    EXPECT_FALSE(ConfirmShown());
+    engine->RunFor(0.2, 0.1);
+    ASSERT_TRUE(Pump([&] { return logins->calls == 2 && ConfirmShown(); }));
+    auto& confirm = *DialogsUI::Instance->Confirm;
+    EXPECT_EQ(confirm.TitleText->Logical(), "خلل");
+    EXPECT_FALSE(Intro()->retrying);
+    engine->RunFor(5, 0.5);
+    EXPECT_EQ(logins->calls, 2) << "nothing more is sent while the player decides";
+    EXPECT_FALSE(Intro()->IsStepDone("login"));
+
+    confirm.GreenButton->Click();  // "أعد المحاولة"
+    ASSERT_TRUE(Pump([&] { return Intro()->IsStepDone("login"); }));
+    EXPECT_EQ(logins->calls, 3);
+    EXPECT_EQ(GameInitializer::Instance->loginTrials, 0);
+    StartUp();
+}
+
+TEST_F(FlakyBackendTest, TheQuitButtonOfAFailedLoginLeavesTheGame) {
+    auto logins = Requests("player/login_with_custom_id.php", 1000);
+    ASSERT_TRUE(Pump([&] { return logins->calls == 1 && Intro() && Intro()->retrying; }));
+    engine->RunFor(1.1, 0.1);
+    ASSERT_TRUE(Pump([&] { return ConfirmShown(); }));
+    DialogsUI::Instance->Confirm->RedButton->Click();  // "الخروج"
+    engine->Step(0);
+    EXPECT_TRUE(engine->QuitRequested());
 }
 
 }  // namespace

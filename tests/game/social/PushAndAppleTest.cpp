@@ -113,15 +113,21 @@ TEST_F(PushAndApple, ATokenBeforeTheLoginIsOfferedEveryThreeSecondsUntilTheBacke
     ASSERT_TRUE(Pump([&] { return Matching("LinkWithFirebaseToken.Error=").size() >= 3; }, 4000, 0.1));
     EXPECT_TRUE(Logged("Firebase dependencies are available"));
     EXPECT_EQ(Matching("LinkWithFirebaseToken.Error=")[0].text, "LinkWithFirebaseToken.Error=MissingData, Token");
-    const auto sends = Matching("LinkWithFirebaseToken");
-    std::vector<double> times;
-    for (const auto& l : sends)
-        if (l.text == "LinkWithFirebaseToken") times.push_back(l.at);
-    ASSERT_GE(times.size(), 3u);
-    for (std::size_t i = 1; i < times.size(); ++i) {
-        EXPECT_GE(times[i] - times[i - 1], 3.0 - 1e-6);
-        EXPECT_LE(times[i] - times[i - 1], 4.0);
+    // Each offer comes three seconds (and at most a frame) after the refusal of the one
+    // before, however long the backend took to answer: game time moves while it answers.
+    double refusedAt = -1;
+    int offersAfterARefusal = 0;
+    for (const auto& l : Matching("LinkWithFirebaseToken")) {
+        if (l.text.starts_with("LinkWithFirebaseToken.Error=")) {
+            refusedAt = l.at;
+        } else if (l.text == "LinkWithFirebaseToken" && refusedAt >= 0) {
+            EXPECT_GE(l.at - refusedAt, 3.0 - 1e-6);
+            EXPECT_LE(l.at - refusedAt, 3.1 + 1e-6);
+            ++offersAfterARefusal;
+            refusedAt = -1;
+        }
     }
+    EXPECT_GE(offersAfterARefusal, 2);
     const std::string token = *FirebaseManager::Token();
     for (const auto& l : lines_) EXPECT_EQ(l.text.find(token), std::string::npos) << "the token was logged";
 
@@ -132,8 +138,8 @@ TEST_F(PushAndApple, ATokenBeforeTheLoginIsOfferedEveryThreeSecondsUntilTheBacke
     EXPECT_EQ(Matching("LinkWithFirebaseToken").size(), offered) << "offered again after the backend took it";
 
     // A friend's challenge: one message recorded for this device, raised and logged once.
-    const std::string me = *API::PlayerId;
-    const auto myToken = API::PlayerToken;
+    const std::string me = *API::Session()->PlayerId;
+    const auto myToken = API::PlayerToken();
     LoginAs("push-friend-");
     Tovaro::BaaS::SendPlayerChallengeRequest challenge;
     challenge.PlayerId = me;

@@ -28,8 +28,6 @@ TEST_F(PersistentFrameTest, HeaderCountersStartAtTheBalancesAndFollowThem) {
     EXPECT_EQ(Header().Golds->Shown(), 30);
     EXPECT_EQ(Header().Diamonds->Shown(), 7);
     EXPECT_EQ(Header().Golds->Amount->Logical(), "30");
-    EXPECT_TRUE(Logged("Gold changed to 30 by adding -20"));
-    EXPECT_TRUE(Logged("Diamonds changed to 7"));
     EXPECT_EQ(Header().GoldsParticles2D->Emitted(), 0) << "a loss plays no burst";
 }
 
@@ -92,7 +90,6 @@ TEST_F(PersistentFrameTest, FreeGoldButtonWaitsForAVideoAndWaitsAgainAfterEachPr
 
     Press(&button);
     EXPECT_EQ(AdsManager::RewardedAdCause, "free_golds");
-    EXPECT_TRUE(Logged("ShowRewardedAd free_golds"));
     EXPECT_FALSE(button.IsEnabled());
     Engine().RunFor(0.2, 0.1);
     ASSERT_TRUE(ads->CurrentShow()) << "the video is on screen";

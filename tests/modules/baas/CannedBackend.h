@@ -15,7 +15,7 @@ protected:
     void SetUp() override {
         EngineLoop::SetUp();
         ASSERT_TRUE(API::SetBaseURL(fixture.BaseUrl()));
-        API::PlayerToken = "tok";
+        API::Session()->PlayerToken = "tok";
     }
 
     // The last request's path and its form, "GameId" and "Token" first.

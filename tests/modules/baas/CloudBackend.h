@@ -67,7 +67,7 @@ protected:
         auto login = Call<LoginResult>([&](auto cb) { API::LoginWithCustomID(r, cb); });
         EXPECT_TRUE(login && !login->isError) << (login ? login->ErrorDescription : "no reply");
         if (!login || login->isError) return {};
-        EXPECT_EQ(API::PlayerToken, login->Token);
+        EXPECT_EQ(API::PlayerToken(), login->Token);
         return login->PlayerID;
     }
 

@@ -36,18 +36,11 @@ protected:
         }();
         (void)profile;
         TovaroManager::RegisterTemplate(engine.Scenes());
-        API::PlayerToken.reset();
-        API::PlayerId.reset();
-        API::LastErrorMethod = nullptr;
         engine.Scenes().RegisterScene("main", [](engine::Scene&) {});
         engine.Scenes().RegisterScene("map", [](engine::Scene&) {});
         GoTo("main");
     }
     void TearDown() override {
-        API::CurrentPushToken = nullptr;
-        API::PlayerToken.reset();
-        API::PlayerId.reset();
-        API::LastErrorMethod = nullptr;
     }
 
     void GoTo(const std::string& scene) {

@@ -46,7 +46,7 @@ TEST_F(PushMessages, AFriendsChallengeIsRecordedOnceAndRaisedOnTheChallengedDevi
     ASSERT_TRUE(Pump([&] { return !tokens_.empty(); }));
     const std::string token = tokens_.back();
     const std::string challengedId = LoginAs("push-challenged");
-    API::CurrentPushToken = [token] { return std::optional<std::string>(token); };
+    API::Session()->CurrentPushToken = [token] { return std::optional<std::string>(token); };
     auto linked = Call<LinkWithFirebaseTokenResult>([](auto cb) { API::LinkWithFirebaseToken({}, cb); });
     ASSERT_TRUE(linked && !linked->isError) << (linked ? linked->ErrorDescription : "no reply");
 

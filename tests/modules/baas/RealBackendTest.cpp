@@ -52,8 +52,8 @@ TEST_F(RealBackend, DeviceLoginSetsTheTokenThatLaterRequestsCarry) {
     ASSERT_TRUE(login);
     ASSERT_FALSE(login->isError) << login->ErrorDescription;
     EXPECT_FALSE(login->Token.empty());
-    EXPECT_EQ(API::PlayerToken, login->Token);
-    EXPECT_EQ(API::PlayerId, login->PlayerID);
+    EXPECT_EQ(API::PlayerToken(), login->Token);
+    EXPECT_EQ(API::Session()->PlayerId, login->PlayerID);
     EXPECT_EQ(login->BaseId, login->PlayerID) << "a device account is its own base";
 
     auto info = Call<GetAccountInfoResult>([](auto cb) { API::GetAccountInfo({}, cb); });
@@ -69,12 +69,12 @@ TEST_F(RealBackend, DeviceLoginSetsTheTokenThatLaterRequestsCarry) {
 }
 
 TEST_F(RealBackend, AnUnknownTokenIsInvalidToken) {
-    API::PlayerToken = "not-a-token-the-backend-ever-gave";
+    API::Session()->PlayerToken = "not-a-token-the-backend-ever-gave";
     auto r = Questions();
     ASSERT_TRUE(r);
     EXPECT_TRUE(r->isError);
     EXPECT_EQ(r->Error, Error::InvalidToken);
-    EXPECT_TRUE(API::LastErrorMethod);
+    EXPECT_TRUE(API::Session()->LastErrorMethod);
 }
 
 TEST_F(RealBackend, QuestionsArriveWithFourOptionsAndByIdInOrder) {

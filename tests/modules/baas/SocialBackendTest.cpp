@@ -26,14 +26,14 @@ protected:
         const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         Phone p;
         p.id = LoginAs("social-" + test + "-" + name);
-        p.token = API::PlayerToken.value_or("");
+        p.token = API::PlayerToken().value_or("");
         UpdateDisplayNameRequest rename;
         rename.DisplayName = name;
         auto renamed = Call<UpdateDisplayNameResult>([&](auto cb) { API::UpdateDisplayName(rename, cb); });
         EXPECT_TRUE(renamed && !renamed->isError) << (renamed ? renamed->ErrorDescription : "no reply");
         return p;
     }
-    void On(const Phone& p) { API::PlayerToken = p.token; }
+    void On(const Phone& p) { API::Session()->PlayerToken = p.token; }
 
     template <class Req>
     static Req For(const Phone& other) {

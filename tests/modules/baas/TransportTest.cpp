@@ -41,7 +41,7 @@ TEST_F(Transport, Status500WithAValidBodyIsASuccess) {
     ASSERT_TRUE(r);
     EXPECT_FALSE(r->isError);
     EXPECT_EQ(r->DisplayName, "سارة");
-    EXPECT_FALSE(API::LastErrorMethod) << "a success must not fill the retry slot";
+    EXPECT_FALSE(API::Session()->LastErrorMethod) << "a success must not fill the retry slot";
 }
 
 TEST_F(Transport, BodiesThatAreNoRecordAreServiceNotAvailable) {
@@ -51,7 +51,7 @@ TEST_F(Transport, BodiesThatAreNoRecordAreServiceNotAvailable) {
         ASSERT_TRUE(r);
         EXPECT_TRUE(r->isError) << body;
         EXPECT_EQ(r->Error, Error::ServiceNotAvailable) << body;
-        EXPECT_TRUE(API::LastErrorMethod);
+        EXPECT_TRUE(API::Session()->LastErrorMethod);
     }
 }
 
@@ -97,8 +97,8 @@ TEST_F(Transport, SceneBasedReplyAfterASceneChangeIsDropped) {
 
     // The plain request failed and took the slot; the dropped one never touched it, so a
     // retry re-sends the plain one.
-    ASSERT_TRUE(API::LastErrorMethod);
-    API::LastErrorMethod = nullptr;
+    ASSERT_TRUE(API::Session()->LastErrorMethod);
+    API::Session()->LastErrorMethod = nullptr;
 
     // Still in the scene it was made in: delivered.
     GetAccountInfoRequest here;
@@ -136,7 +136,7 @@ TEST_F(Transport, DroppedSceneBasedFailureLeavesTheRetrySlotAlone) {
     GoTo("map");
     Settle();
     EXPECT_FALSE(called);
-    EXPECT_FALSE(API::LastErrorMethod);
+    EXPECT_FALSE(API::Session()->LastErrorMethod);
     API::Retry();
     Settle();
     EXPECT_EQ(fixture.Requests().size(), 1u) << "a dropped request must not be re-sent";
@@ -148,15 +148,15 @@ TEST_F(Transport, RetryResendsOnlyTheLastFailureOnceWithItsOwnToken) {
     EXPECT_TRUE(fixture.Requests().empty());
 
     fixture.Reply(200, R"({"isError":true,"ErrorType":"wrong","ErrorParameter":"Token"})");
-    API::PlayerToken = "first";
+    API::Session()->PlayerToken = "first";
     auto questions = Call<GetQuestionsResult>([](auto cb) { API::GetQuestions({}, cb); });
     auto info = AccountInfo();
     ASSERT_TRUE(questions && info);
     EXPECT_EQ(info->Error, Error::InvalidToken);
 
-    API::PlayerToken = "second";
+    API::Session()->PlayerToken = "second";
     API::Retry();
-    EXPECT_FALSE(API::LastErrorMethod) << "Retry clears the slot";
+    EXPECT_FALSE(API::Session()->LastErrorMethod) << "Retry clears the slot";
     ASSERT_TRUE(Pump([&] { return fixture.Requests().size() == 3; }));
     Settle();
     auto sent = fixture.Requests();
@@ -164,7 +164,7 @@ TEST_F(Transport, RetryResendsOnlyTheLastFailureOnceWithItsOwnToken) {
     EXPECT_EQ(sent[2].path, "/api/player/get_info.php");
     EXPECT_EQ(sent[2].body, sent[1].body) << "the retry sends the first attempt's form, token and all";
     // It failed again, so the slot holds it again.
-    EXPECT_TRUE(API::LastErrorMethod);
+    EXPECT_TRUE(API::Session()->LastErrorMethod);
 }
 
 TEST_F(Transport, RetryDeliversToTheOriginalCallback) {
@@ -178,7 +178,7 @@ TEST_F(Transport, RetryDeliversToTheOriginalCallback) {
     EXPECT_TRUE(replies[0].isError);
     EXPECT_FALSE(replies[1].isError);
     EXPECT_EQ(replies[1].DisplayName, "نور");
-    EXPECT_FALSE(API::LastErrorMethod);
+    EXPECT_FALSE(API::Session()->LastErrorMethod);
 }
 
 TEST_F(Transport, RetryAfterWhileWaitsOnTheGameClock) {
@@ -186,16 +186,16 @@ TEST_F(Transport, RetryAfterWhileWaitsOnTheGameClock) {
     int replies = 0;
     API::GetAccountInfo({}, [&](const GetAccountInfoResult&) { ++replies; });
     ASSERT_TRUE(Pump([&] { return replies == 1; }));
-    ASSERT_TRUE(API::LastErrorMethod);
+    ASSERT_TRUE(API::Session()->LastErrorMethod);
 
     engine::TaskHost host(engine.Tasks());
     host.StartTask(API::RetryAfterWhile(1.0f));
     engine.Step(0);  // the task's first pass: its wait begins here
     engine.Step(0.5);
     engine.Step(0.4);
-    EXPECT_TRUE(API::LastErrorMethod) << "retried before the second was up";
+    EXPECT_TRUE(API::Session()->LastErrorMethod) << "retried before the second was up";
     engine.Step(0.2);
-    EXPECT_FALSE(API::LastErrorMethod);
+    EXPECT_FALSE(API::Session()->LastErrorMethod);
     ASSERT_TRUE(Pump([&] { return replies == 2; }));
     EXPECT_EQ(fixture.Requests().size(), 2u);
 }
@@ -203,7 +203,7 @@ TEST_F(Transport, RetryAfterWhileWaitsOnTheGameClock) {
 // Every operation's path and form, field by field in the listed order.
 TEST_F(Transport, OperationsFrameTheirFieldsInOrder) {
     fixture.Reply(200, R"({"isError":false})");
-    API::CurrentPushToken = [] { return std::optional<std::string>("push-7"); };
+    API::Session()->CurrentPushToken = [] { return std::optional<std::string>("push-7"); };
     struct Case {
         const char* name;
         bool loggedIn;
@@ -307,9 +307,9 @@ TEST_F(Transport, OperationsFrameTheirFieldsInOrder) {
     std::size_t seen = 0;
     for (const auto& c : cases) {
         if (c.loggedIn)
-            API::PlayerToken = "tok";
+            API::Session()->PlayerToken = "tok";
         else
-            API::PlayerToken.reset();
+            API::Session()->PlayerToken.reset();
         c.send();
         ASSERT_TRUE(Pump([&] { return fixture.Requests().size() > seen; })) << c.name;
         Settle();
@@ -317,7 +317,7 @@ TEST_F(Transport, OperationsFrameTheirFieldsInOrder) {
         EXPECT_EQ(got.path, "/api/" + c.path) << c.name;
         EXPECT_EQ(got.body, platform::HttpClient::EncodeForm(c.form)) << c.name;
     }
-    API::CurrentPushToken = nullptr;
+    API::Session()->CurrentPushToken = nullptr;
 }
 
 TEST_F(Transport, DeviceLoginWithoutAnIdSendsTheDevicesOwn) {
@@ -335,8 +335,8 @@ TEST_F(Transport, LoginStateChangesOnlyOnSuccess) {
     auto failed = Call<LoginResult>([](auto cb) { API::LoginWithCustomID({}, cb); });
     ASSERT_TRUE(failed);
     EXPECT_EQ(failed->Error, Error::MissingData);
-    EXPECT_FALSE(API::PlayerToken);
-    EXPECT_FALSE(API::PlayerId);
+    EXPECT_FALSE(API::PlayerToken());
+    EXPECT_FALSE(API::Session()->PlayerId);
     // A reply that says no error but logs no one in is a failure too (before, it counted
     // as a login with an empty token and no player id).
     for (const char* body : {"{}", R"({"isError":false,"Token":"t-0"})", R"({"PlayerID":"40"})"}) {
@@ -346,36 +346,36 @@ TEST_F(Transport, LoginStateChangesOnlyOnSuccess) {
         ASSERT_TRUE(empty);
         EXPECT_TRUE(empty->isError);
         EXPECT_EQ(empty->Error, Error::ServiceNotAvailable);
-        EXPECT_FALSE(API::PlayerToken);
-        EXPECT_FALSE(API::PlayerId);
+        EXPECT_FALSE(API::PlayerToken());
+        EXPECT_FALSE(API::Session()->PlayerId);
     }
 
     fixture.Reply(200, R"({"isError":false,"Token":"t-1","PlayerID":"41","BaseId":"41"})");
     std::optional<std::string> tokenSeenByCaller;
     auto ok = Call<LoginResult>([&](auto cb) {
         API::LoginWithCustomID({}, [&, cb](const LoginResult& r) {
-            tokenSeenByCaller = API::PlayerToken;
+            tokenSeenByCaller = API::PlayerToken();
             cb(r);
         });
     });
     ASSERT_TRUE(ok);
     EXPECT_EQ(tokenSeenByCaller, "t-1") << "the token is set before the caller runs";
-    EXPECT_EQ(API::PlayerId, "41");
+    EXPECT_EQ(API::Session()->PlayerId, "41");
 
     // A logout reply moves the id to the device account and keeps the token.
     fixture.Reply(200, R"({"isError":false,"PlayerID":"12"})");
     auto out = Call<LogoutResult>([](auto cb) { API::LogoutFromFacebook({}, cb); });
     ASSERT_TRUE(out);
-    EXPECT_EQ(API::PlayerId, "12");
-    EXPECT_EQ(API::PlayerToken, "t-1");
+    EXPECT_EQ(API::Session()->PlayerId, "12");
+    EXPECT_EQ(API::PlayerToken(), "t-1");
 
     // A failed social login changes nothing.
     fixture.Reply(200, R"({"isError":true,"ErrorType":"wrong","ErrorParameter":"Token","Token":"x","PlayerID":"9"})");
     auto social = Call<LoginResult>([](auto cb) { API::LoginWithFacebook({}, cb); });
     ASSERT_TRUE(social);
     EXPECT_EQ(social->Error, Error::InvalidToken);
-    EXPECT_EQ(API::PlayerToken, "t-1");
-    EXPECT_EQ(API::PlayerId, "12");
+    EXPECT_EQ(API::PlayerToken(), "t-1");
+    EXPECT_EQ(API::Session()->PlayerId, "12");
 }
 
 TEST_F(Transport, DisplayNameErrorsAreItsOwn) {

@@ -16,8 +16,6 @@ protected:
         ASSERT_TRUE(backend.PointClient());
     }
     void TearDown() override {
-        baas::API::PlayerToken.reset();
-        baas::API::onConnectedToFacebookCallBack = nullptr;
         SocialTest::TearDown();
     }
 
