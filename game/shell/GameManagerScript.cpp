@@ -275,8 +275,8 @@ bool GameManagerScript::IsUsablePicture(std::string_view bytes) {
 void GameManagerScript::ShowAlternativeAvatar(engine::ui::Image& image) {
     // A logged-in player without a picture gets the face of the default set that their
     // id stands for, the same on every run.
-    if (const auto& id = Tovaro::BaaS::API::PlayerId; id && !id->empty())
-        image.SetPicture(Icons::Avatar(Icons::AvatarFor(*id), Widgets::AvatarPixels));
+    if (const int id = NetworkHandler::Game::player.Id; id != 0)
+        image.SetPicture(Icons::Avatar(Icons::AvatarFor(std::to_string(id)), Widgets::AvatarPixels));
     else if (auto* objects = PermanentObjects::Instance.Get())
         image.SetPicture(objects->AlternativeAvatar);
     image.SetColor({255, 255, 255, 255});
