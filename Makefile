@@ -3,7 +3,7 @@ PRESET ?= $(if $(filter true,$(CI)),ci,default)
 JOBS   ?= $(shell nproc)
 ARGS   ?=
 
-.PHONY: all deps configure build run test test-sanitize fuzz bench server cluster test-cluster clean
+.PHONY: all deps configure build run test test-sanitize fuzz bench screenshots server cluster test-cluster clean
 
 all: build
 
@@ -47,6 +47,12 @@ fuzz:
 
 bench: build
 	@for b in build/bin/bench_*; do echo "== $$b"; $$b; done
+
+# The gallery: every scene and dialog as PNGs in build/screenshots/ (phone size, a wide
+# window, and a real window, under Xvfb when there is no display).
+screenshots: build
+	@scripts/deps screenshots
+	scripts/screenshots --bin build/bin/qilaa --out build/screenshots
 
 clean:
 	rm -rf build

@@ -86,6 +86,14 @@ float RendererPainter::MeasureLine(std::string_view line, int size, bool bold) {
     return static_cast<float>(renderer_.MeasureText(style, line).w);
 }
 
+float RendererPainter::LineHeight(int size, float lineSpacing) {
+    TextStyle style;
+    style.size = size;
+    style.lineSpacing = lineSpacing;
+    const std::string line;
+    return static_cast<float>(renderer_.MeasureText(style, std::span<const std::string>(&line, 1)).h);
+}
+
 void RendererPainter::PushClip(const ui::RectF& rect) {
     const ui::RectF clip = clips_.empty() ? rect : clips_.back().Intersect(rect);
     clips_.push_back(clip);

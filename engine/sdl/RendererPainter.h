@@ -22,6 +22,7 @@ public:
     ui::Vec2 PictureSize(const ui::Picture& picture) override;
     void DrawText(std::span<const std::string> lines, const ui::RectF& rect, const ui::TextLook& look) override;
     float MeasureLine(std::string_view shapedLine, int size, bool bold) override;
+    float LineHeight(int size, float lineSpacing) override;
     void PushClip(const ui::RectF& rect) override;
     void PopClip() override;
 

@@ -1,5 +1,6 @@
 #pragma once
-// A button: a tap on it while it is interactable runs OnClick's handlers.
+// A button: a tap on it while it is interactable runs OnClick's handlers; a tap while it
+// is switched off (greyed out) runs OnDisabledClick's, so the game can say why.
 #include "engine/Event.h"
 #include "engine/ui/Selectable.h"
 
@@ -12,7 +13,11 @@ public:
     void Click() {
         if (IsInteractable()) OnClick();
     }
+    Event<> OnDisabledClick;
     void OnPointerClick() override { Click(); }
+    void OnRefusedClick() override {
+        if (!Interactable() && IsActiveAndEnabled()) OnDisabledClick();
+    }
 };
 
 }  // namespace engine::ui

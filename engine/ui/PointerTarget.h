@@ -16,6 +16,8 @@ public:
     virtual void OnPointerUp() {}
     // The press was released over the same target.
     virtual void OnPointerClick() = 0;
+    // A tap (pressed and released over it) while it did not accept presses.
+    virtual void OnRefusedClick() {}
     // The press turned into a drag of something else, or its widget went away.
     virtual void OnPointerCancel() {}
 };

@@ -44,14 +44,29 @@ public:
     HAlign EffectiveAlignment() const;
     const TextLook& Look() const { return look_; }
 
+    // The height the text takes at a width (wrapped when wrapping is on), measured by the
+    // drawing layer, and its number of lines there.
+    float MeasureHeight(Painter& painter, float width) const;
+    std::size_t LineCountAt(Painter& painter, float width) const;
+    // The width of its widest paragraph (a line of the text as written, unwrapped) at a size.
+    float WidestParagraph(Painter& painter, int size) const;
+    // The font size it was last drawn at (larger than FontSize with the larger-text choice).
+    int DrawnSize() const { return drawnSize_ ? drawnSize_ : look_.size; }
+
     void Paint(Painter& painter, const RectF& rect, float alpha) override;
     std::optional<platform::Json> Field(std::string_view name) const override;
 
 private:
     bool ShouldShape() const;
+    // A text of digits and signs with its digits in the Eastern Arabic forms.
+    static std::string EasternDigitsOfNumber(std::string_view text);
     std::string ShapeLine(std::string_view logicalLine, bool shape) const;
-    void Reshape(Painter* painter, float width) const;
-    void Wrap(std::string_view paragraph, bool shape, Painter& painter, float width) const;
+    void Reshape(Painter* painter, float width, int size) const;
+    void Wrap(std::string_view paragraph, bool shape, Painter& painter, float width, int size) const;
+    // Lines and size for a rectangle under the painter's text choices; cached.
+    void Layout(Painter& painter, float width, float height) const;
+    bool Fits(Painter& painter, float width, float height, int size) const;
+    int PreferredSize(const Painter& painter) const;
 
     std::string logical_;
     TextLook look_;
@@ -62,6 +77,9 @@ private:
     mutable std::vector<std::string> lines_;
     mutable bool dirty_ = true;
     mutable float wrappedWidth_ = -1;
+    mutable float laidHeight_ = -1;
+    mutable int drawnSize_ = 0;
+    mutable TextPreferences prefs_;  // the choices the lines were made under
 };
 
 }  // namespace engine::ui

@@ -9,6 +9,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/PointerTarget.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollView.h"
 
@@ -21,6 +22,7 @@ constexpr float kDragThreshold = 10;
 struct Walk {
     const UiSystem::Visitor& visit;
     float rootHeight;
+    float* scale = nullptr;  // when set: the scale each visited object is drawn at
     void Node(GameObject& o, const RectF& parent, const LayoutTransform& t, const RectF& clip) const {
         if (!o.ActiveInHierarchy() || o.IsDestroying()) return;
         RectF layout = parent;
@@ -31,9 +33,11 @@ struct Walk {
             childT = t.ScaledAround(layout.Min() + Scale(rt->Pivot(), {layout.w, layout.h}), rt->LocalScale());
         }
         screen = RectTransform::ToScreen(layout, childT);
+        if (scale) *scale = childT.scale.x;
         visit(o, screen, clip);
         RectF childClip = clip;
         if (auto* sv = o.GetComponent<ScrollView>(); sv && sv->Enabled()) childClip = clip.Intersect(screen);
+        else if (auto* mask = o.GetComponent<RectMask>(); mask && mask->Enabled()) childClip = clip.Intersect(screen);
         for (std::size_t i = 0; i < o.ChildCount(); ++i) Node(*o.Child(i), layout, childT, childClip);
     }
 };
@@ -71,17 +75,22 @@ std::vector<GameObject*> UiSystem::Roots() const {
     return roots;
 }
 
-void UiSystem::Visit(const Visitor& visit) const {
+void UiSystem::Visit(const Visitor& visit) const { Visit(visit, nullptr); }
+
+void UiSystem::Visit(const Visitor& visit, float* scale) const {
     const RectF screen{0, 0, screen_.x, screen_.y};
-    Walk walk{visit, screen_.y};
+    Walk walk{visit, screen_.y, scale};
     for (GameObject* root : Roots()) walk.Node(*root, screen, {}, screen);
 }
 
 void UiSystem::Paint(Painter& painter) const {
+    const auto* preferences = engine_.GetServices().Find<TextPreferences>();
+    painter.text = preferences ? *preferences : TextPreferences{};
     // Fades multiply down the tree; keep the alpha per depth instead of walking up from
     // every widget.
     RectF currentClip{0, 0, screen_.x, screen_.y};
     bool clipped = false;
+    float scale = 1;
     Visit([&](GameObject& o, const RectF& rect, const RectF& clip) {
         if (!(clip == currentClip)) {
             if (clipped) painter.PopClip();
@@ -93,9 +102,10 @@ void UiSystem::Paint(Painter& painter) const {
         if (graphics.empty()) return;
         const float alpha = CanvasGroup::AlphaOf(o);
         if (alpha <= 0) return;
+        painter.layoutScale = scale;
         for (Graphic* g : graphics)
             if (g->Enabled()) g->Paint(painter, rect, alpha);
-    });
+    }, &scale);
     if (clipped) painter.PopClip();
 }
 
@@ -185,9 +195,10 @@ void UiSystem::Press(Vec2 at) {
     drag_ = NearestAbove<DragTarget>(hit);
     // Touching anything but the focused field ends its edit, as on a phone.
     if (auto* focused = InputField::FocusedField(); focused && press_.Get() != focused) focused->Blur();
+    refused_.Reset();
     if (auto* p = dynamic_cast<PointerTarget*>(press_.Get())) {
         if (p->AcceptsPress()) p->OnPointerDown();
-        else press_.Reset();
+        else refused_ = std::exchange(press_, {});
     }
 }
 
@@ -200,18 +211,28 @@ void UiSystem::Release(Vec2 at) {
         return;
     }
     drag_.Reset();
+    // A tap on a widget that took no press: it may still say why it is switched off.
+    if (auto refused = std::exchange(refused_, {}); refused && !press_) {
+        GameObject* hit = HitTest(at);
+        if (auto* p = dynamic_cast<PointerTarget*>(refused.Get()); p && hit && Within(hit, &refused->Owner()))
+            p->OnRefusedClick();
+        return;
+    }
     auto press = std::exchange(press_, {});
     auto* p = dynamic_cast<PointerTarget*>(press.Get());
     if (!p) return;
     p->OnPointerUp();
     // A click needs the release over the same widget, and the widget still willing.
     GameObject* hit = HitTest(at);
-    if (hit && Within(hit, &press->Owner()) && p->AcceptsPress()) p->OnPointerClick();
+    if (!hit || !Within(hit, &press->Owner())) return;
+    if (p->AcceptsPress()) p->OnPointerClick();
+    else p->OnRefusedClick();
 }
 
 void UiSystem::CancelPress() {
     if (auto* p = dynamic_cast<PointerTarget*>(press_.Get())) p->OnPointerCancel();
     press_.Reset();
+    refused_.Reset();
 }
 
 }  // namespace engine::ui

@@ -52,6 +52,7 @@ public:
     void Paint(Painter& painter) const;
 
 private:
+    void Visit(const Visitor& visit, float* scale) const;
     struct PointerEvent {
         enum class Kind { Down, Move, Up, Wheel } kind;
         Vec2 at;
@@ -71,6 +72,7 @@ private:
     Vec2 downAt_;
     Vec2 lastAt_;
     engine::Handle<Component> press_;
+    engine::Handle<Component> refused_;  // pressed while it took no presses
     engine::Handle<Component> drag_;
 };
 

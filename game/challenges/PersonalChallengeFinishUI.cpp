@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/ui/ClipPlayer.h"
 #include "game/challenges/PersonalChallengeLimiter.h"
 #include "game/challenges/PersonalChallengeManager.h"
 #include "game/quiz/QuizScriptUI.h"
@@ -16,4 +17,13 @@ void PersonalChallengeFinishUI::OnEnable() {
     if (CurrentScore) CurrentScore->SetText(QuizScriptUI::Number(PersonalChallengeManager::CurrentScoreAmount));
     if (Golds) Golds->SetText(QuizScriptUI::Number(std::max(record, 0.0f)));
     if (RemainingFree) RemainingFree->SetText(std::to_string(PersonalChallengeLimiter::GetRemainingFreeMatches()));
+    using Ending = PersonalChallengeManager::Ending;
+    const Ending ending = controller ? controller->LastEnding : Ending::None;
+    if (Reason)
+        Reason->SetText(ending == Ending::WrongAnswer ? WrongAnswerText : ending == Ending::TimeUp ? TimeUpText : "");
+    const float newRecord = controller ? controller->LastNewRecord : 0;
+    if (auto* badge = NewRecordBadge.Get()) {
+        badge->SetActive(newRecord > 0);
+        if (auto* clip = badge->GetComponent<engine::ui::ClipPlayer>(); clip && newRecord > 0) clip->Play("Pulse");
+    }
 }

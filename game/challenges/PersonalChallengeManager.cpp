@@ -139,6 +139,8 @@ void PersonalChallengeManager::StartQuiz(bool ForFree) {
     // The reset is silent, so the last match's points would otherwise still be shown on
     // the finish panel of a match that makes none.
     CurrentScoreAmount = 0;
+    LastEnding = Ending::None;
+    LastNewRecord = 0;
     // Set before the start: a question already queued is shown within it.
     unstarted_ = ForFree ? Unstarted::Free : Unstarted::Paid;
     StartQuizNow();
@@ -175,11 +177,13 @@ void PersonalChallengeManager::OnAnswerChoose(QuestionOptionScript& option) {
         quiz->StopQuizMusic();
         PlaySound(quiz->WrongAnswer, AnswerSoundVolume);
     }
+    LastEnding = Ending::WrongAnswer;
     StartEndGame(WrongAnswerEndDelay);
 }
 
 void PersonalChallengeManager::OnTimeIsUp() {
     Log::Info("OnTimeIsUp");
+    LastEnding = Ending::TimeUp;
     if (QuizManager* quiz = Quiz()) {
         quiz->StopQuizMusic();
         PlaySound(quiz->WrongAnswer, AnswerSoundVolume);
@@ -198,6 +202,7 @@ void PersonalChallengeManager::ShowFinish() {
 }
 
 void PersonalChallengeManager::OnNewRecord(Tovaro::LevelUp::Score&, float ScoreValue) {
+    LastNewRecord = ScoreValue;
     if (auto* gold = Golds()) gold->Increase(static_cast<int32_t>(ScoreValue));
     if (QuizManager* quiz = Quiz())
         if (auto* audio = AudioSourcesManager::Instance.Get(); audio && quiz->WinChallenge)

@@ -26,6 +26,11 @@ public:
     static constexpr float WrongAnswerEndDelay = 4;
     static constexpr float TimeUpEndDelay = 2;
 
+    // Why the last match ended, and whether it set a new record (the finish panel says both).
+    enum class Ending { None, WrongAnswer, TimeUp };
+    Ending LastEnding = Ending::None;
+    float LastNewRecord = 0;  // the record set by the last match; 0 when it set none
+
     Tovaro::LevelUp::Score* personalChallengeScore = nullptr;
     engine::Handle<engine::ui::Text> PersonalChallengeRemainingFreeText;
 

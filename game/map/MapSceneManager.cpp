@@ -1,6 +1,8 @@
 #include "game/map/MapSceneManager.h"
 
+#include "game/map/MapFriendPinsManager.h"
 #include "game/map/MapProgress.h"
+#include "game/map/OnlineMapBlinkingStars.h"
 #include "game/shell/GameSession.h"
 #include "game/shell/PermanentBackground.h"
 #include "game/shell/PermanentObjects.h"
@@ -53,6 +55,8 @@ void MapSceneManager::Awake() {
     progress->FollowEquippedNodes(true);
     progress->Derive();
     if (auto* music = BackgroundMusic()) music->Pause();
+    MapFriendPinsManager::Of(GetEngine()).GetFriendsLocations(*this);
+    if (auto* bar = Owner().FindChild("TopBar")) OnlineMapBlinkingStarsManager::BuildField(*bar, 14);
 }
 
 void MapSceneManager::OnDestroy() {

@@ -201,6 +201,8 @@ void MultiplayerNetworkManager::ShowNoOpponentFoundUI() {
         // An opponent seen but never started with (it left, or its start never came)
         // leaves this phone in a room it no longer plays in.
         if (Game::connected) NetworkHandler::Room::LeaveCurrent();
+        // The room's token no longer names the match being played.
+        if (auto* text = DebugTokenText.Get()) text->SetText({});
         if (auto* match = OnlineChallengeManager::Instance.Get())
             if (auto* ai = match->AIPlayer.Get()) ai->Enable();
         return;

@@ -70,6 +70,7 @@ Card PlayerCard(GameObject& content, const std::string& name, float from, float 
     auto& image = Picture(frame, name + "Image", Widgets::AvatarPicture());
     image.SetCornerRadius(64);
     image.Owner().GetComponent<ui::RectTransform>()->Stretch(6, 6, 6, 6);
+    Widgets::AvatarMask(image.Owner(), style::kPanelDark);
 
     auto& crown = Picture(panel, name + "WonMark", OnlineArt::Get(OnlineArt::Crown));
     crown.Owner().GetComponent<ui::RectTransform>()->Place({0.5f, 1}, {96, 72}, {0, 30}).SetPivot({0.5f, 1});

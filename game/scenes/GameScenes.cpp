@@ -5,7 +5,9 @@
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
 #include "game/scenes/CastleChallengeScene.h"
+#include "game/scenes/FriendsScene.h"
 #include "game/scenes/IntroScene.h"
+#include "game/scenes/LeaderBoardScene.h"
 #include "game/scenes/MainScene.h"
 #include "game/scenes/MarketScene.h"
 #include "game/scenes/MapScene.h"
@@ -30,4 +32,6 @@ void GameScenes::RegisterAll(engine::SceneManager& scenes) {
     scenes.RegisterScene(std::string(SceneLoader::Map), &MapScene::Build);
     scenes.RegisterScene(std::string(SceneLoader::CastleChallange), &CastleChallengeScene::Build);
     scenes.RegisterScene(std::string(SceneLoader::OnlineChallange), &OnlineChallengeScene::Build);
+    scenes.RegisterScene(std::string(SceneLoader::Friends), &FriendsScene::Build);
+    scenes.RegisterScene(std::string(SceneLoader::LeaderBoard), &LeaderBoardScene::Build);
 }

@@ -14,39 +14,11 @@ using engine::GameObject;
 
 namespace {
 
-// A part standing on the castle's ground line: x is its centre across the castle (0 to
-// 1), y its height above the ground.
-void Block(GameObject& parent, const std::string& name, float x, float y, Vec2 size, Color color, float radius = 4) {
-    auto& o = Widgets::Panel(parent, name, color, radius);
-    o.GetComponent<RectTransform>()->Place({x, 0}, size, {0, y}).SetPivot({0.5f, 0});
-    o.GetComponent<Image>()->SetRaycastTarget(false);
-}
-
-// A castle silhouette: a keep between two towers, battlements and a lit gate.
+// The illustrated castle on its hill, under the moon.
 void Castle(GameObject& canvas) {
     auto& castle = Widgets::Rect(canvas, "Castle");
-    castle.GetComponent<RectTransform>()->Place({0.5f, 0.36f}, {340, 10}).SetPivot({0.5f, 0});
-    const Color wall{52, 72, 130, 255};
-    const Color dark{38, 54, 104, 255};
-    Block(castle, "TowerRight", 0.84f, 0, {84, 190}, dark);
-    Block(castle, "TowerLeft", 0.16f, 0, {84, 190}, dark);
-    for (int i = 0; i < 3; ++i) {
-        const float dx = (static_cast<float>(i) - 1) * 0.09f;
-        Block(castle, "CrenelRight" + std::to_string(i), 0.84f + dx, 190, {20, 22}, dark, 2);
-        Block(castle, "CrenelLeft" + std::to_string(i), 0.16f + dx, 190, {20, 22}, dark, 2);
-    }
-    Block(castle, "Keep", 0.5f, 0, {180, 240}, wall);
-    for (int i = 0; i < 4; ++i) {
-        const float x = 0.5f + (static_cast<float>(i) - 1.5f) * 0.13f;
-        Block(castle, "Battlement" + std::to_string(i), x, 240, {26, 28}, wall, 2);
-    }
-    Block(castle, "Gate", 0.5f, 0, {70, 110}, {16, 22, 48, 255}, 35);
-    Block(castle, "Window", 0.5f, 150, {28, 44}, style::kGold, 14);
-    Block(castle, "WindowRight", 0.84f, 110, {20, 32}, style::kGold, 10);
-    Block(castle, "WindowLeft", 0.16f, 110, {20, 32}, style::kGold, 10);
-    auto& ground = Widgets::Panel(castle, "Ground", {30, 44, 86, 255}, 6);
-    ground.GetComponent<RectTransform>()->Place({0.5f, 0}, {440, 12}).SetPivot({0.5f, 1});
-    ground.GetComponent<Image>()->SetRaycastTarget(false);
+    castle.GetComponent<RectTransform>()->Place({0.5f, 0.47f}, {480, 360});
+    castle.AddComponent<Image>(Color{255, 255, 255, 255}, false).SetPicture(Icons::Castle()).SetPreserveAspect(true);
 }
 
 }  // namespace

@@ -56,9 +56,7 @@ FreeGoldsAfterHour& FreeGoldsBand(engine::GameObject& content) {
     auto& widget = pill.AddComponent<FreeGoldsAfterHour>();
     auto& gift = Widgets::Rect(pill, "TakeGiftIcon");
     gift.GetComponent<ui::RectTransform>()->Stretch();
-    auto& coin = Widgets::Panel(gift, "Coin", style::kGold, 16);
-    coin.GetComponent<ui::RectTransform>()->Place({1, 0.5f}, {34, 34}, {-14, 0});
-    coin.GetComponent<ui::Image>()->SetRaycastTarget(false);
+    Widgets::IconImage(gift, "Coin", Icon::Coin, {1, 0.5f}, 40, {-12, 0});
     auto& caption = Widgets::Label(gift, "Caption", "أكمل رصيدك إلى 10 دنانير", style::kFontBody, style::kText);
     caption.SetAlignment(ui::HAlign::Right, ui::VAlign::Middle);
     caption.Owner().GetComponent<ui::RectTransform>()->Stretch(140, 0, 56, 0);
@@ -132,6 +130,8 @@ void MainScene::Build(engine::Scene& scene) {
                                                       {140, 82, 210, 255},
                                                       run(&MainSceneManager::GoToDoubleOnlineChallange))
                          : nullptr;
+    if (single) Widgets::AddIcon(*single, Icon::Swords, Widgets::IconPlace::Above, 40);
+    if (twice) Widgets::AddIcon(*twice, Icon::DoubleSwords, Widgets::IconPlace::Above, 40);
     if (Row(online, top, single, twice)) top += kRowStep;
 
     auto& friends = Widgets::Rect(content, "FriendsRow");
@@ -143,6 +143,8 @@ void MainScene::Build(engine::Scene& scene) {
                         ? &MenuWidgets::ActionButton(friends, "GoToLeaderBoard", "المتصدرون", style::kPrimary,
                                                      run(&MainSceneManager::GoToLeaderBoard))
                         : nullptr;
+    if (challenge) Widgets::AddIcon(*challenge, Icon::Friends, Widgets::IconPlace::Above, 40);
+    if (leaders) Widgets::AddIcon(*leaders, Icon::Trophy, Widgets::IconPlace::Above, 40);
     if (Row(friends, top, challenge, leaders)) top += kRowStep;
 
     // The daily gift and the social network.
@@ -151,6 +153,7 @@ void MainScene::Build(engine::Scene& scene) {
     auto& gift = MenuWidgets::ActionButton(social, "FreeGolds", "الهدية اليومية", style::kGold,
                                            run(&MainSceneManager::GetFreeGolds), style::kFontBody);
     if (auto* caption = Widgets::Caption(gift.Owner())) caption->SetColor(kGiftText);
+    Widgets::AddIcon(gift, Icon::Gift);
     MenuWidgets::Cell(gift.Owner(), 0, kRowHeight, 0.5f, 1);
     main.FreeGolds = engine::Handle<ui::Button>(&gift);
     auto& connect = MenuWidgets::ActionButton(social, "ConnectWithFacebook", "الدخول عبر الفيسبوك", kFacebookBlue,

@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/ui/ClipPlayer.h"
 #include "engine/ui/ParticleBurst.h"
+#include "engine/ui/RectMask.h"
 #include "game/shell/KeepAlive.h"
 #include "game/shell/PermanentBackground.h"
 #include "game/shell/PermanentObjects.h"
@@ -12,7 +13,9 @@
 #include "game/social/SignInWithAppleManager.h"
 #include "game/ui/AudioSourcesManager.h"
 #include "game/ui/BackButtonPress.h"
+#include "game/ui/DialogLayout.h"
 #include "game/ui/DialogsUI.h"
+#include "game/ui/DisplayChoices.h"
 #include "game/ui/GameSounds.h"
 #include "game/ui/LoadingUI.h"
 #include "game/ui/Widgets.h"
@@ -40,6 +43,8 @@ GameObject& DialogFrame(DialogUI& dialog) {
 
     auto& panel = Widgets::Panel(dialog.Owner(), "ForeGround", style::kPanel);
     panel.GetComponent<RectTransform>()->Place({0.5f, 0.5f}, kDialogSize);
+    // What the panel holds zooms and fades with it and never shows outside it.
+    panel.AddComponent<RectMask>();
     dialog.ForeGroundAnimation = H(panel.AddComponent<ClipPlayer>("Bounce"));
     auto& band = Widgets::Panel(panel, "TitleBand", style::kPanelDark);
     band.GetComponent<RectTransform>()->SetAnchors({0, 1}, {1, 1}).SetPivot({0.5f, 1}).SetSizeDelta({-24, 72})
@@ -62,6 +67,12 @@ GameObject& DialogFrame(DialogUI& dialog) {
     children.GetComponent<RectTransform>()->SetAnchors({0, 0}, {1, 0}).SetPivot({0.5f, 0})
         .SetSizeDelta({-56, 96}).SetAnchoredPosition({0, 120});
     dialog.Children = children.GetHandle();
+
+    auto& layout = dialog.Owner().AddComponent<DialogLayout>();
+    layout.Panel = H(*panel.GetComponent<RectTransform>());
+    layout.Title = H(title);
+    layout.Body = H(body);
+    layout.Children = children.GetHandle();
     return panel;
 }
 
@@ -73,11 +84,10 @@ engine::ui::Button& DialogButton(GameObject& panel, const char* name, Color colo
     return button;
 }
 
-CurrencyCounterUI& Counter(GameObject& header, const char* name, Color icon, float x, float width) {
+CurrencyCounterUI& Counter(GameObject& header, const char* name, Icon icon, float x, float width) {
     auto& pill = Widgets::Panel(header, name, {12, 18, 40, 255}, 26);
     pill.GetComponent<RectTransform>()->Place({0, 0.5f}, {width, 52}, {x, 0});
-    auto& coin = Widgets::Panel(pill, std::string(name) + "Icon", icon, 17);
-    coin.GetComponent<RectTransform>()->Place({0, 0.5f}, {34, 34}, {9, 0});
+    Widgets::IconImage(pill, std::string(name) + "Icon", icon, {0, 0.5f}, 40, {4, 0});
     auto& amount = Widgets::Label(pill, std::string(name) + "Amount", "0", style::kFontHeading - 4, style::kText);
     amount.SetBold(true).SetAlignment(HAlign::Center);
     amount.Owner().GetComponent<RectTransform>()->Stretch(46, 0, 8, 0);
@@ -86,9 +96,10 @@ CurrencyCounterUI& Counter(GameObject& header, const char* name, Color icon, flo
     return counter;
 }
 
-FooterButtonUI& FooterButton(GameObject& footer, const char* name, const char* caption, Color color,
+FooterButtonUI& FooterButton(GameObject& footer, const char* name, const char* caption, Icon icon, Color color,
                              float centreFraction, void (*onClick)(), Color textColor = style::kText) {
     auto& button = Widgets::Button(footer, name, caption, color, style::kFontSmall);
+    Widgets::AddIcon(button, icon, Widgets::IconPlace::Above, 40);
     button.Owner().GetComponent<RectTransform>()->Place({centreFraction, 0.5f}, {164, 84}).SetPivot({0.5f, 0.5f});
     if (auto* t = Widgets::Caption(button.Owner())) t->SetColor(textColor);
     button.OnClick.Add(onClick, button);
@@ -156,6 +167,7 @@ void PersistentFrame::BuildBackground(GameObject& root) {
 
 void PersistentFrame::BuildObjects(GameObject& root) {
     root.AddComponent<KeepAlive>();
+    DisplayChoices::Apply(root.GetEngine());
     Widgets::Layer(root, Widgets::FrameOrder);
     auto& objects = root.AddComponent<PermanentObjects>();
     objects.BackgroundMusic = GameSounds::Get(GameSounds::BackgroundMusic);
@@ -172,11 +184,14 @@ void PersistentFrame::BuildObjects(GameObject& root) {
     auto& edge = Widgets::Panel(headerObject, "HeaderEdge", style::kGold, 0);
     edge.GetComponent<RectTransform>()->SetAnchors({0, 0}, {1, 0}).SetPivot({0.5f, 0}).SetSizeDelta({0, 3});
     auto& header = headerObject.AddComponent<HeaderScriptUI>();
-    header.Golds = H(Counter(headerObject, "Golds", style::kGold, 12, 132));
-    header.Diamonds = H(Counter(headerObject, "Diamonds", style::kDiamond, 154, 112));
+    header.Golds = H(Counter(headerObject, "Golds", Icon::Coin, 12, 132));
+    header.Diamonds = H(Counter(headerObject, "Diamonds", Icon::Gem, 154, 112));
     auto& particles = Widgets::Rect(headerObject, "GoldsParticles2D");
     particles.GetComponent<RectTransform>()->Place({0, 0.5f}, {40, 40}, {22, 0});
-    header.GoldsParticles2D = H(particles.AddComponent<ParticleBurst>(style::kGold));
+    // Coins fly out of the counter when gold comes in.
+    auto& burst = particles.AddComponent<ParticleBurst>(Color{255, 255, 255, 255});
+    burst.SetPicture(Icons::Get(Icon::Coin, 22)).SetParticleSize(22);
+    header.GoldsParticles2D = H(burst);
 
     auto& profileObject = Widgets::Rect(headerObject, "Profile");
     profileObject.GetComponent<RectTransform>()->Place({1, 0.5f}, {262, 96}, {-10, 0});
@@ -186,6 +201,7 @@ void PersistentFrame::BuildObjects(GameObject& root) {
     auto& picture = avatar.AddComponent<Image>();
     picture.SetPicture(objects.AlternativeAvatar).SetPreserveAspect(true);
     profile.Image = H(picture);
+    Widgets::AvatarMask(avatar, style::kPanelDark);
     auto& name = Widgets::Label(profileObject, "Name", "", style::kFontSmall, style::kText);
     name.SetBold(true).SetAlignment(HAlign::Right);
     name.Owner().GetComponent<RectTransform>()->SetAnchors({0, 0.5f}, {1, 1}).SetPivot({1, 1})
@@ -209,16 +225,16 @@ void PersistentFrame::BuildObjects(GameObject& root) {
     auto& footerEdge = Widgets::Panel(footerObject, "FooterEdge", style::kGold, 0);
     footerEdge.GetComponent<RectTransform>()->SetAnchors({0, 1}, {1, 1}).SetPivot({0.5f, 1}).SetSizeDelta({0, 3});
     auto& footer = footerObject.AddComponent<FooterScriptUI>();
-    footer.Home = H(FooterButton(footerObject, "Home", "الرئيسية", style::kPrimary, 5.0f / 6, [] {
+    footer.Home = H(FooterButton(footerObject, "Home", "الرئيسية", Icon::Home, style::kPrimary, 5.0f / 6, [] {
         if (auto* p = PermanentObjects::Instance.Get()) p->GoToMainScene();
     }));
-    footer.FreeGoldsButton = H(FooterButton(footerObject, "FreeGoldsButton", "دنانير مجانية", style::kGold, 5.0f / 6, [] {
+    footer.FreeGoldsButton = H(FooterButton(footerObject, "FreeGoldsButton", FooterScriptUI::FreeGoldsTitle, Icon::Coin, style::kGold, 5.0f / 6, [] {
         if (auto* p = PermanentObjects::Instance.Get(); p && p->Footer) p->Footer->GetFreeGolds();
     }, style::kOptionText));
-    footer.Market = H(FooterButton(footerObject, "Market", "المتجر", style::kSuccess, 0.5f, [] {
+    footer.Market = H(FooterButton(footerObject, "Market", "المتجر", Icon::Cart, style::kSuccess, 0.5f, [] {
         if (auto* p = PermanentObjects::Instance.Get()) p->GoToMarket();
     }));
-    footer.Settings = H(FooterButton(footerObject, "Settings", "الإعدادات", style::kPrimary, 1.0f / 6, [] {
+    footer.Settings = H(FooterButton(footerObject, "Settings", "الإعدادات", Icon::Gear, style::kPrimary, 1.0f / 6, [] {
         if (auto* p = PermanentObjects::Instance.Get()) p->GoToSettings();
     }));
     objects.Footer = H(footer);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/Scene.h"
+#include "engine/ui/ClipPlayer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Style.h"
@@ -12,6 +13,8 @@
 #include "game/quiz/QuestionReport.h"
 #include "game/quiz/QuizManager.h"
 #include "game/scenes/MenuWidgets.h"
+#include "game/ui/ArabicCount.h"
+#include "game/ui/Palette.h"
 #include "game/scenes/QuizScreen.h"
 #include "game/shell/GameSettings.h"
 #include "game/ui/Widgets.h"
@@ -86,7 +89,7 @@ void PersonalChallengeScene::Build(engine::Scene& scene) {
     controller.PersonalChallengeRemainingFreeText = engine::Handle<ui::Text>(&introFree);
     MenuWidgets::Line(introContent, "PaidPriceNote",
                       "بعد نفاد المباريات المجانية تكلف المباراة " +
-                          std::to_string(GameSettings::PersonalChallengePaiedPrice) + " دنانير",
+                          ArabicCount::Dinars(GameSettings::PersonalChallengePaiedPrice),
                       496, 44, style::kFontSmall, style::kTextMuted);
     auto& play = MenuWidgets::ActionButton(introContent, "StartQuiz", "ابدأ التحدي", style::kSuccess, startQuiz,
                                            style::kFontHeading);
@@ -100,8 +103,9 @@ void PersonalChallengeScene::Build(engine::Scene& scene) {
     // Finish: the points just made, the record and its gold, and the ways on.
     auto& finish = PanelRoot(root, "FinishObject");
     auto& finishContent = Widgets::ContentArea(finish);
-    auto& finishTitle = MenuWidgets::Line(finishContent, "Title", "انتهى التحدي", 10, 64, style::kFontTitle, style::kGold);
+    auto& finishTitle = MenuWidgets::Line(finishContent, "Title", "انتهى التحدي", 2, 52, style::kFontTitle, style::kGold);
     finishTitle.SetBold(true);
+    auto& reason = MenuWidgets::Line(finishContent, "EndReason", "", 54, 32, style::kFontSmall, style::kTextMuted);
     auto& scoreRow = Widgets::Rect(finishContent, "ScoreRow");
     MenuWidgets::Band(scoreRow, 88, 150);
     auto& current = MenuWidgets::NumberCard(scoreRow, "CurrentScoreCard", "CurrentScore", "نتيجتك في هذه المباراة");
@@ -119,6 +123,18 @@ void PersonalChallengeScene::Build(engine::Scene& scene) {
     finishUI.CurrentScore = engine::Handle<ui::Text>(&current);
     finishUI.Golds = engine::Handle<ui::Text>(&golds);
     finishUI.RemainingFree = engine::Handle<ui::Text>(&finishFree);
+    finishUI.Reason = engine::Handle<ui::Text>(&reason);
+    // A new record: a gold ribbon in the score card's corner.
+    auto& badge = Widgets::Panel(scoreRow, "NewRecordBadge", style::kGold, palette::Corner);
+    badge.GetComponent<ui::RectTransform>()->Place({0, 0}, {200, 36}, {12, 10});
+    badge.GetComponent<ui::Image>()->SetRaycastTarget(false);
+    badge.AddComponent<ui::ClipPlayer>();
+    auto& badgeText = Widgets::Label(badge, "NewRecordText", PersonalChallengeFinishUI::NewRecordText, style::kFontSmall,
+                                     palette::TextOnLight);
+    badgeText.SetBold(true).SetAlignment(ui::HAlign::Center, ui::VAlign::Middle);
+    badgeText.Owner().GetComponent<ui::RectTransform>()->Stretch(8, 0, 8, 0);
+    badge.SetActive(false);
+    finishUI.NewRecordBadge = badge.GetHandle();
     auto& again = MenuWidgets::ActionButton(finishContent, "StartQuiz", "العب مرة أخرى", style::kSuccess, startQuiz,
                                             style::kFontHeading);
     MenuWidgets::Band(again.Owner(), 474, 96, 60);
@@ -144,7 +160,7 @@ void PersonalChallengeScene::Build(engine::Scene& scene) {
     auto& report = MenuWidgets::ActionButton(
         finishContent, "ReportQuestion", "أبلغ عن خطأ في السؤال الأخير", style::kPanel,
         [] { QuestionReport::Offer(QuizManager::CurrentQuestion); }, style::kFontSmall);
-    MenuWidgets::Band(report.Owner(), 686, 40, 60);
+    MenuWidgets::Band(report.Owner(), 682, palette::MinTarget, 60);
 
     controller.IntroObject = engine::Handle<engine::GameObject>(&intro);
     controller.QuizObject = engine::Handle<engine::GameObject>(&quiz);

@@ -8,6 +8,7 @@
 #include "engine/ui/Style.h"
 #include "engine/ui/Text.h"
 #include "game/quiz/FittedText.h"
+#include "game/quiz/QuizFeedbackUI.h"
 #include "game/quiz/QuestionBodyScript.h"
 #include "game/quiz/QuestionHelpItem.h"
 #include "game/quiz/QuestionHelpScript.h"
@@ -15,6 +16,8 @@
 #include "game/quiz/QuizManager.h"
 #include "game/quiz/QuizScriptUI.h"
 #include "game/ui/GameSounds.h"
+#include "game/ui/Palette.h"
+#include "game/ui/Widgets.h"
 
 namespace {
 
@@ -137,7 +140,8 @@ QuizScreenParts QuizScreen::Build(engine::GameObject& parent, const QuizScreenOp
     screen.TimeTransform = engine::Handle<ui::RectTransform>(
         &Rect(time).Place({0, timeMiddle}, {kTimerHeight, kTimerHeight}).SetPivot({0, 0.5f}).SetAnchoredPosition(
             {style::kMargin, 0}));
-    time.AddComponent<ui::Image>(style::kPanel, false).SetCornerRadius(kTimerHeight / 2);
+    auto& badge = time.AddComponent<ui::Image>(style::kPanel, false).SetCornerRadius(kTimerHeight / 2);
+    time.AddComponent<ui::ClipPlayer>();
     auto& remaining = Label(time, "RemainingTime", "", kRemainingFontSize, style::kText);
     remaining.SetBold(true);
     screen.RemainingTime = engine::Handle<ui::Text>(&remaining);
@@ -155,6 +159,7 @@ QuizScreenParts QuizScreen::Build(engine::GameObject& parent, const QuizScreenOp
     bodyScript.Text = engine::Handle<ui::Text>(&question);
     screen.questionBody = engine::Handle<QuestionBodyScript>(&bodyScript);
 
+    std::array<engine::Handle<ui::Image>, 4> marks;
     // The four answers, in the order of the question's options, top to bottom.
     auto& list = root.CreateChild("options");
     constexpr float optionsHeight = 4 * kOptionHeight + 3 * kOptionGap;
@@ -173,6 +178,10 @@ QuizScreenParts QuizScreen::Build(engine::GameObject& parent, const QuizScreenOp
         option.Image = engine::Handle<ui::Image>(o.GetComponent<ui::Image>());
         option.Animation = engine::Handle<ui::ClipPlayer>(o.GetComponent<ui::ClipPlayer>());
         screen.options[static_cast<std::size_t>(i)] = engine::Handle<QuestionOptionScript>(&option);
+        // The tick or cross of an answered question, at the option's left end.
+        auto& mark = Widgets::IconImage(o, "Option" + std::to_string(i) + "Mark", Icon::Check, {0, 0.5f}, kOptionHeight - 14, {8, 0});
+        mark.Owner().GetComponent<ui::RectTransform>()->SetPivot({0, 0.5f});
+        marks[static_cast<std::size_t>(i)] = engine::Handle<ui::Image>(&mark);
     }
 
     // The helps, side by side under the answers.
@@ -191,19 +200,47 @@ QuizScreenParts QuizScreen::Build(engine::GameObject& parent, const QuizScreenOp
     };
     if (options.fiftyFifty) {
         auto& o = helpButton("FiftyFifty", FiftyFiftyCaption, {0.5f, 0}, {1, 1});
+        Widgets::AddIcon(*o.GetComponent<ui::Button>(), Icon::FiftyFifty, Widgets::IconPlace::Leading, 36);
         auto& help = o.AddComponent<QuestionHelpFiftyFifty>();
         help.ItemButton = engine::Handle<ui::Button>(o.GetComponent<ui::Button>());
         helps.FiftyFifty = engine::Handle<QuestionHelpFiftyFifty>(&help);
     }
     if (options.changeQuestion) {
         auto& o = helpButton("ChangeQuestion", ChangeQuestionCaption, {0, 0}, {0.5f, 1});
+        Widgets::AddIcon(*o.GetComponent<ui::Button>(), Icon::ChangeQuestion, Widgets::IconPlace::Leading, 36);
         auto& help = o.AddComponent<QuestionHelpChangeQuestion>();
         help.ItemButton = engine::Handle<ui::Button>(o.GetComponent<ui::Button>());
         helps.ChangeQuestion = engine::Handle<QuestionHelpChangeQuestion>(&help);
     }
 
+    // Said over the counters and the time bar when the time runs out, with the right answer.
+    auto& banner = Widgets::Panel(root, "TimeUp", palette::Warning);
+    Band(banner, kHeaderTop, kTimerTop + kTimerHeight - kHeaderTop);
+    banner.GetComponent<ui::Image>()->SetRaycastTarget(false);
+    banner.AddComponent<ui::ClipPlayer>();
+    auto& timeUp = Label(banner, "TimeUpText", QuizFeedbackUI::TimeUpText, style::kFontHeading - 2, palette::Text);
+    timeUp.SetBold(true);
+    Rect(timeUp.Owner()).SetAnchors({0, 0.45f}, {1, 1}).SetOffsetMin({12, 0}).SetOffsetMax({-12, -2});
+    auto& rightAnswer = Label(banner, "RightAnswerText", "", style::kFontSmall, palette::Text);
+    Rect(rightAnswer.Owner()).SetAnchors({0, 0}, {1, 0.5f}).SetOffsetMin({12, 4}).SetOffsetMax({-12, 0});
+    rightAnswer.SetShaping(ui::Shaping::Always);
+    // "+1" over the running score's card on a right answer.
+    auto& pop = Label(header, "ScorePop", "+1", style::kFontTitle, palette::Money);
+    pop.SetBold(true);
+    Rect(pop.Owner()).Place({0, 0.5f}, {84, 60}, {24, -12}).SetPivot({0, 0.5f});
+    pop.Owner().AddComponent<ui::ClipPlayer>();
+
+    auto& feedback = root.AddComponent<QuizFeedbackUI>();
+    feedback.Marks = marks;
+    feedback.Slider = engine::Handle<ui::Bar>(&bar);
+    feedback.TimeBadge = engine::Handle<ui::Image>(&badge);
+    feedback.TimeUpBanner = banner.GetHandle();
+    feedback.RightAnswerText = engine::Handle<ui::Text>(&rightAnswer);
+    feedback.ScorePop = engine::Handle<ui::Text>(&pop);
+
     if (options.withQuizManager) {
         auto& quiz = root.AddComponent<QuizManager>();
+        feedback.Quiz = engine::Handle<QuizManager>(&quiz);
         quiz.QuizScript = engine::Handle<QuizScriptUI>(&screen);
         quiz.defaultOptionsColor = style::kOption;
         quiz.defaultOptionsTextColor = style::kOptionText;

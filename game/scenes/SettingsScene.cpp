@@ -20,7 +20,8 @@ namespace {
 
 constexpr ui::Color kFacebookBlue{59, 89, 152, 255};
 constexpr ui::Color kSwitchOff{70, 84, 124, 255};
-constexpr float kRowHeight = 96;
+constexpr float kRowHeight = 76;
+constexpr float kHeading = 34;
 constexpr std::size_t kMaxNameLength = 24;
 
 template <class T>
@@ -68,19 +69,33 @@ void SettingsScene::Build(engine::Scene& scene) {
         };
     };
 
-    auto& title = MenuWidgets::Line(content, "Title", "الإعدادات", 10, 56, style::kFontTitle, style::kGold);
+    auto& title = MenuWidgets::Line(content, "Title", "الإعدادات", 6, 52, style::kFontTitle, style::kGold);
     title.SetBold(true);
 
-    MenuWidgets::Line(content, "SoundsHeading", "الصوت", 90, 40, style::kFontBody, style::kTextMuted)
-        .SetAlignment(ui::HAlign::Right, ui::VAlign::Middle);
-    settings.MuteMusic = H(SwitchRow(content, "MuteMusic", "كتم الموسيقى", 134));
-    settings.MuteSound = H(SwitchRow(content, "MuteSound", "كتم المؤثرات الصوتية", 134 + kRowHeight + 12));
+    // Sections top down, each a heading over its rows.
+    float top = 62;
+    auto heading = [&](const char* name, const char* text) {
+        MenuWidgets::Line(content, name, text, top, kHeading, style::kFontBody, style::kTextMuted)
+            .SetAlignment(ui::HAlign::Right, ui::VAlign::Middle);
+        top += kHeading + 2;
+    };
+    auto row = [&](const char* name, const char* label) -> ui::Toggle& {
+        auto& toggle = SwitchRow(content, name, label, top);
+        top += kRowHeight + 8;
+        return toggle;
+    };
+    heading("SoundsHeading", "الصوت");
+    settings.MuteMusic = H(row("MuteMusic", "كتم الموسيقى"));
+    settings.MuteSound = H(row("MuteSound", "كتم المؤثرات الصوتية"));
+    heading("DisplayHeading", "العرض");
+    settings.LargerText = H(row("LargerText", "خط أكبر"));
+    settings.EasternDigits = H(row("EasternDigits", "الأرقام العربية المشرقية (١٢٣)"));
 
     // The name other players see, with its change button on the left.
-    MenuWidgets::Line(content, "NameHeading", "اسمك في اللعبة", 360, 40, style::kFontBody, style::kTextMuted)
-        .SetAlignment(ui::HAlign::Right, ui::VAlign::Middle);
+    heading("NameHeading", "اسمك في اللعبة");
     auto& nameRow = Widgets::Panel(content, "NameRow", style::kPanel);
-    MenuWidgets::Band(nameRow, 404, kRowHeight);
+    MenuWidgets::Band(nameRow, top, kRowHeight);
+    top += kRowHeight + 8;
     nameRow.GetComponent<ui::Image>()->SetRaycastTarget(false);
     auto& name = Widgets::Label(nameRow, "FullnameText", "", style::kFontHeading, style::kText);
     name.SetBold(true).SetAlignment(ui::HAlign::Right, ui::VAlign::Middle);
@@ -88,7 +103,7 @@ void SettingsScene::Build(engine::Scene& scene) {
     settings.FullnameText = H(name);
     auto& change = MenuWidgets::ActionButton(nameRow, "ShowChangeNamePopup", "تغيير", style::kPrimary,
                                              run(&settingsSceneManager::ShowChangeNamePopup), style::kFontBody);
-    change.Owner().GetComponent<ui::RectTransform>()->Place({0, 0.5f}, {150, 64}, {20, 0}).SetPivot({0, 0.5f});
+    change.Owner().GetComponent<ui::RectTransform>()->Place({0, 0.5f}, {150, 60}, {16, 0}).SetPivot({0, 0.5f});
 
     // The name input waits here, hidden, until the change dialog borrows it.
     auto& field = Widgets::Panel(root, "FullnameInput", style::kInputBack, 14);
@@ -108,16 +123,15 @@ void SettingsScene::Build(engine::Scene& scene) {
     settings.FullnameInput = H(input);
 
     // The social network: exactly one of the two is shown.
-    MenuWidgets::Line(content, "SocialHeading", "حساب الفيسبوك", 530, 40, style::kFontBody, style::kTextMuted)
-        .SetAlignment(ui::HAlign::Right, ui::VAlign::Middle);
+    heading("SocialHeading", "حساب الفيسبوك");
     auto& connect = MenuWidgets::ActionButton(content, "ConnectWithFacebook", "الدخول عبر الفيسبوك", kFacebookBlue,
                                               run(&settingsSceneManager::LoginWithFacebook), style::kFontBody);
-    MenuWidgets::Band(connect.Owner(), 574, 88);
+    MenuWidgets::Band(connect.Owner(), top, 80);
     settings.ConnectWithFacebook = connect.Owner().GetHandle();
     auto& disconnect = MenuWidgets::ActionButton(content, "DisconnectFromFacebook", "الخروج من الفيسبوك",
                                                  style::kDanger, run(&settingsSceneManager::LogoutFromFacebook),
                                                  style::kFontBody);
-    MenuWidgets::Band(disconnect.Owner(), 574, 88);
+    MenuWidgets::Band(disconnect.Owner(), top, 80);
     disconnect.Owner().SetActive(false);
     settings.DisconnectFromFacebook = disconnect.Owner().GetHandle();
 }

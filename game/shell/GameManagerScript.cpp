@@ -16,6 +16,8 @@
 #include "game/shell/SceneLoader.h"
 #include "game/ui/DialogsUI.h"
 #include "game/ui/DisplayText.h"
+#include "game/ui/Icons.h"
+#include "game/ui/Widgets.h"
 #include "modules/baas/API.h"
 #include "modules/core/Utility.h"
 #include "modules/levelup/LevelUpManager.h"
@@ -271,7 +273,12 @@ bool GameManagerScript::IsUsablePicture(std::string_view bytes) {
 }
 
 void GameManagerScript::ShowAlternativeAvatar(engine::ui::Image& image) {
-    if (auto* objects = PermanentObjects::Instance.Get()) image.SetPicture(objects->AlternativeAvatar);
+    // A logged-in player without a picture gets the face of the default set that their
+    // id stands for, the same on every run.
+    if (const int id = NetworkHandler::Game::player.Id; id != 0)
+        image.SetPicture(Icons::Avatar(Icons::AvatarFor(std::to_string(id)), Widgets::AvatarPixels));
+    else if (auto* objects = PermanentObjects::Instance.Get())
+        image.SetPicture(objects->AlternativeAvatar);
     image.SetColor({255, 255, 255, 255});
 }
 

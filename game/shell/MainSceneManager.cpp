@@ -15,6 +15,7 @@
 #include "game/shell/SceneLoader.h"
 #include "game/ui/BackButtonPress.h"
 #include "game/ui/DialogsUI.h"
+#include "game/ui/WaitExplained.h"
 #include "modules/social/SocialsManager.h"
 #include "modules/store/InventoryItem.h"
 #include "modules/store/StoreManager.h"
@@ -66,6 +67,8 @@ void MainSceneManager::Awake() {
         }
     }
 
+    if (auto* button = FreeGolds.Get()) button->OnDisabledClick.Add([this] { ExplainFreeGoldsWait(); }, *this);
+
     // Its sign-in is not offered on this platform.
     if (auto* apple = SignInWithAppleGO.Get()) apple->SetActive(false);
 }
@@ -98,6 +101,14 @@ void MainSceneManager::StartChallengesPoller() {
 
 void MainSceneManager::SetFreeGoldsInteractable(bool on) {
     if (auto* button = FreeGolds.Get()) button->SetInteractable(on);
+}
+
+void MainSceneManager::ExplainFreeGoldsWait() {
+    auto* stored = FreeGoldsStorage();
+    if (!stored || !stored->IsPreviouslyStored()) return;
+    const int64_t left = stored->Get() + FreeGoldsDuration - GameManagerScript::GetTimeStamp();
+    explaining_.Stop();
+    explaining_ = StartTask(WaitExplained::CountDown("الهدية اليومية", "هديتك التالية بعد ", left));
 }
 
 engine::Task<> MainSceneManager::EnableFreeGoldsAfter(double seconds) {

@@ -72,6 +72,8 @@ private:
     void RemoveLoginHandlers();
     void RemoveAppleHandlers();
     void SetFreeGoldsInteractable(bool on);
+    // A tap on the greyed-out daily gift: when the next one comes, counting down.
+    void ExplainFreeGoldsWait();
     engine::Task<> EnableFreeGoldsAfter(double seconds);
 
     engine::ScopedConnection back_;
@@ -85,4 +87,5 @@ private:
     engine::ScopedConnection appleError_;
     engine::ScopedConnection appleState_;
     engine::TaskHandle freeGoldsTimer_;
+    engine::TaskHandle explaining_;
 };

@@ -7,6 +7,7 @@
 #include "game/ui/AudioSourcesManager.h"
 #include "game/ui/BackButtonPress.h"
 #include "game/ui/DialogsUI.h"
+#include "game/ui/DisplayChoices.h"
 #include "modules/baas/API.h"
 #include "modules/social/SocialsManager.h"
 #include "network/Game.h"
@@ -45,6 +46,10 @@ void settingsSceneManager::Awake() {
     }
     if (auto* t = MuteSound.Get()) t->OnValueChanged.Add([this](bool on) { OnMuteSoundChanged(on); }, *this);
     if (auto* t = MuteMusic.Get()) t->OnValueChanged.Add([this](bool on) { OnMuteMusicChanged(on); }, *this);
+    if (auto* t = LargerText.Get())
+        t->OnValueChanged.Add([this](bool on) { DisplayChoices::SetLargerText(GetEngine(), on); }, *this);
+    if (auto* t = EasternDigits.Get())
+        t->OnValueChanged.Add([this](bool on) { DisplayChoices::SetEasternDigits(GetEngine(), on); }, *this);
     if (auto* input = FullnameInput.Get()) {
         input->OnValueChanged.Add([](const std::string& text) { Log::Info("OnFullnameChanged: {}",
                                                                           text); }, *this);
@@ -62,6 +67,10 @@ void settingsSceneManager::Start() {
         if (auto* t = MuteSound.Get(); t && t->IsOn() != audio->IsSoundMuted()) t->SetIsOn(audio->IsSoundMuted(), false);
         if (auto* t = MuteMusic.Get(); t && t->IsOn() != audio->IsMusicMuted()) t->SetIsOn(audio->IsMusicMuted(), false);
     }
+    if (auto* t = LargerText.Get(); t && t->IsOn() != DisplayChoices::LargerText())
+        t->SetIsOn(DisplayChoices::LargerText(), false);
+    if (auto* t = EasternDigits.Get(); t && t->IsOn() != DisplayChoices::EasternDigits())
+        t->SetIsOn(DisplayChoices::EasternDigits(), false);
     ShowName(NetworkHandler::Game::player.DisplayName);
 }
 

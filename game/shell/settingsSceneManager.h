@@ -30,6 +30,9 @@ public:
     engine::Handle<engine::ui::Text> FullnameText;
     engine::Handle<engine::ui::Toggle> MuteSound;
     engine::Handle<engine::ui::Toggle> MuteMusic;
+    // The display choices: larger text and Eastern Arabic digits.
+    engine::Handle<engine::ui::Toggle> LargerText;
+    engine::Handle<engine::ui::Toggle> EasternDigits;
 
     void LoginWithFacebook();
     void LogoutFromFacebook();

@@ -1,7 +1,5 @@
 #include "game/ui/DialogConfirmUI.h"
 
-#include "game/ui/Widgets.h"
-
 DialogConfirmUI& DialogConfirmUI::SetTitle(std::string_view title) {
     SetTitleText(title);
     return *this;
@@ -50,9 +48,7 @@ void DialogConfirmUI::Reset() {
 }
 
 void DialogConfirmUI::Show() {
-    if (auto* b = GreenButton.Get())
-        if (auto* caption = Widgets::Caption(b->Owner())) caption->SetText(GreenButtonText);
-    if (auto* b = RedButton.Get())
-        if (auto* caption = Widgets::Caption(b->Owner())) caption->SetText(RedButtonText);
+    DressButton(GreenButton.Get(), GreenButtonText);
+    DressButton(RedButton.Get(), RedButtonText);
     DialogUI::Show();
 }

@@ -30,4 +30,7 @@ public:
 
     void Reset() override;
     void Show() override;
+
+protected:
+    std::string_view DefaultTitle() const override { return "تأكيد"; }
 };

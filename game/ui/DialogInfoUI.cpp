@@ -1,7 +1,5 @@
 #include "game/ui/DialogInfoUI.h"
 
-#include "game/ui/Widgets.h"
-
 DialogInfoUI& DialogInfoUI::SetTitle(std::string_view title) {
     SetTitleText(title);
     return *this;
@@ -38,7 +36,6 @@ void DialogInfoUI::Reset() {
 }
 
 void DialogInfoUI::Show() {
-    if (auto* b = Button.Get())
-        if (auto* caption = Widgets::Caption(b->Owner())) caption->SetText(buttonText);
+    DressButton(Button.Get(), buttonText);
     DialogUI::Show();
 }

@@ -25,4 +25,7 @@ public:
 
     void Reset() override;
     void Show() override;
+
+protected:
+    std::string_view DefaultTitle() const override { return "تنبيه"; }
 };

@@ -3,9 +3,12 @@
 #include <algorithm>
 
 #include "engine/GameObject.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "game/ui/ButtonRole.h"
 #include "game/ui/DialogsUI.h"
 #include "game/ui/DisplayText.h"
+#include "game/ui/Widgets.h"
 
 void DialogUI::ShapeLike(engine::ui::Text& text) {
     platform::text::ShapeOptions options;
@@ -32,7 +35,15 @@ void DialogUI::Reset() {
     ChildrenToParentsLU.clear();
 }
 
+void DialogUI::DressButton(engine::ui::Button* button, std::string_view caption) {
+    if (!button) return;
+    if (auto* text = Widgets::Caption(button->Owner())) text->SetText(std::string(caption));
+    if (auto* image = button->GetComponent<engine::ui::Image>())
+        image->SetColor(ButtonRoles::ColorOf(ButtonRoles::Of(caption)));
+}
+
 void DialogUI::Show() {
+    if (auto* title = TitleText.Get(); title && title->Logical().empty()) title->SetText(std::string(DefaultTitle()));
     Owner().SetActive(true);
     if (auto* a = Animation.Get()) a->Play("DialogsFadeIn");
     if (auto* f = ForeGroundAnimation.Get()) f->Play("Bounce");

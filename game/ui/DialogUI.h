@@ -8,6 +8,7 @@
 
 #include "engine/Component.h"
 #include "engine/Handle.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/ClipPlayer.h"
 #include "engine/ui/Text.h"
 
@@ -35,6 +36,10 @@ public:
     static void ShapeLike(engine::ui::Text& text);
 
 protected:
+    // The title shown when the caller gave none.
+    virtual std::string_view DefaultTitle() const = 0;
+    // Writes a button's caption and gives the button the colour of what it does.
+    static void DressButton(engine::ui::Button* button, std::string_view caption);
     void SetTitleText(std::string_view title);
     void AddChildWidget(engine::GameObject& widget);
 };

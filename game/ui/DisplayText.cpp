@@ -18,6 +18,12 @@ std::string DisplayText::SplitIntoLines(std::string_view value, int charsCount) 
     int counter = 0;
     for (char32_t c : platform::text::DecodeUtf8(value)) {
         platform::text::AppendUtf8(result, c);
+        // A line break of the text itself ends the line: no second break after it, and
+        // the next line is counted from its start.
+        if (c == U'\n') {
+            counter = 0;
+            continue;
+        }
         if (counter >= charsCount && IsBreakCharacter(c)) {
             result.push_back('\n');
             counter = 0;

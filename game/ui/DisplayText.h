@@ -6,8 +6,9 @@
 
 class DisplayText {
 public:
-    // Copies the text and adds a newline after a space, ".", "?", "؟", "," or newline
-    // once at least charsCount characters have gone by since the last added break.
+    // Copies the text and adds a newline after a space, ".", "?", "؟" or "," once at
+    // least charsCount characters have gone by since the last break; a newline of the
+    // text is a break itself (nothing added after it, the count starts again).
     static std::string SplitIntoLines(std::string_view value, int charsCount);
 
     // True when any character is an Arabic letter from alef (U+0627) to alef maksura (U+0649).

@@ -1,10 +1,15 @@
 #include "game/ui/FooterScriptUI.h"
 
 #include "game/market/AdsManager.h"
+#include "game/ui/WaitExplained.h"
 
 void FooterScriptUI::Awake() {
     ShowFreeGoldsButton();
-    if (auto* f = FreeGoldsButton.Get()) f->Disable();
+    if (auto* f = FreeGoldsButton.Get()) {
+        f->Disable();
+        if (auto* b = f->Button.Get())
+            b->OnDisabledClick.Add([] { WaitExplained::Tell(FreeGoldsTitle, VideoLoadingText); }, *this);
+    }
     WaitForRewardedVideo();
 }
 

@@ -9,6 +9,10 @@
 
 class FooterScriptUI : public engine::Component {
 public:
+    // The one name of the free gold, and what a tap on its greyed-out button says.
+    static constexpr const char* FreeGoldsTitle = "دنانير مجانية";
+    static constexpr const char* VideoLoadingText = "الفيديو قيد التحميل، حاول مرة أخرى بعد لحظات";
+
     engine::Handle<FooterButtonUI> Home;
     engine::Handle<FooterButtonUI> Market;
     engine::Handle<FooterButtonUI> Settings;

@@ -52,64 +52,36 @@ engine::GameObject& Widgets::ContentArea(engine::GameObject& parent, std::string
     return o;
 }
 
-namespace {
-
-void Put16(std::vector<std::byte>& b, std::uint16_t v) {
-    b.push_back(std::byte(v & 0xFF));
-    b.push_back(std::byte(v >> 8));
+engine::ui::Image& Widgets::IconImage(engine::GameObject& parent, std::string name, Icon icon, Vec2 anchor, float size,
+                                      Vec2 pos) {
+    auto& o = Rect(parent, std::move(name));
+    o.GetComponent<RectTransform>()->Place(anchor, {size, size}, pos);
+    auto& image = o.AddComponent<Image>(Color{255, 255, 255, 255}, false);
+    image.SetPicture(Icons::Get(icon, static_cast<int>(size))).SetPreserveAspect(true);
+    return image;
 }
-void Put32(std::vector<std::byte>& b, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(std::byte((v >> (8 * i)) & 0xFF));
-}
 
-}  // namespace
-
-Picture Widgets::AvatarPicture() {
-    // A 32-bit BMP, bottom-up rows, with alpha: every drawing layer reads it.
-    constexpr int n = 96;
-    std::vector<std::byte> bmp;
-    const std::uint32_t pixels = n * n * 4;
-    bmp.push_back(std::byte('B'));
-    bmp.push_back(std::byte('M'));
-    Put32(bmp, 14 + 108 + pixels);
-    Put32(bmp, 0);
-    Put32(bmp, 14 + 108);
-    // BITMAPV4HEADER so the alpha channel is honoured.
-    Put32(bmp, 108);
-    Put32(bmp, n);
-    Put32(bmp, n);
-    Put16(bmp, 1);
-    Put16(bmp, 32);
-    Put32(bmp, 3);  // bit fields
-    Put32(bmp, pixels);
-    Put32(bmp, 2835);
-    Put32(bmp, 2835);
-    Put32(bmp, 0);
-    Put32(bmp, 0);
-    Put32(bmp, 0x00FF0000);
-    Put32(bmp, 0x0000FF00);
-    Put32(bmp, 0x000000FF);
-    Put32(bmp, 0xFF000000);
-    Put32(bmp, 0x73524742);  // sRGB
-    for (int i = 0; i < 48; ++i) bmp.push_back(std::byte(0));  // end points and gamma
-    const float c = n / 2.0f;
-    for (int row = 0; row < n; ++row) {
-        const float y = static_cast<float>(n - 1 - row) + 0.5f;  // top-down coordinate
-        for (int col = 0; col < n; ++col) {
-            const float x = static_cast<float>(col) + 0.5f;
-            const float d = std::hypot(x - c, y - c);
-            Color px{0, 0, 0, 0};
-            if (d <= c) {
-                px = style::kPrimary;
-                const bool head = std::hypot(x - c, y - n * 0.38f) < n * 0.17f;
-                const bool body = std::hypot((x - c) / 1.25f, y - n * 0.92f) < n * 0.34f;
-                if (head || body) px = {236, 240, 248, 255};
-            }
-            bmp.push_back(std::byte(px.b));
-            bmp.push_back(std::byte(px.g));
-            bmp.push_back(std::byte(px.r));
-            bmp.push_back(std::byte(px.a));
-        }
+void Widgets::AddIcon(engine::ui::Button& button, Icon icon, IconPlace place, float size) {
+    auto& o = button.Owner();
+    auto* caption = Caption(o);
+    if (place == IconPlace::Above) {
+        IconImage(o, o.Name() + "Icon", icon, {0.5f, 1}, size, {0, -6});
+        if (caption) caption->Owner().GetComponent<RectTransform>()->Stretch(4, 2, 4, size + 4);
+        return;
     }
-    return Picture::FromOwnArt(bmp);
+    IconImage(o, o.Name() + "Icon", icon, {1, 0.5f}, size, {-14, 0});
+    if (caption) caption->Owner().GetComponent<RectTransform>()->Stretch(10, 4, size + 20, 4);
 }
+
+engine::ui::Image& Widgets::AvatarMask(engine::GameObject& avatar, Color ground) {
+    auto& o = Rect(avatar, avatar.Name() + "Mask");
+    o.GetComponent<RectTransform>()->Stretch();
+    auto& image = o.AddComponent<Image>(Color{255, 255, 255, 255}, false);
+    const auto* rect = avatar.GetComponent<RectTransform>();
+    // A stretched avatar has no size of its own: the frame is drawn at a good size and scaled.
+    const int pixels = rect && rect->SizeDelta().x > 0 ? static_cast<int>(rect->SizeDelta().x) : 128;
+    image.SetPicture(Icons::AvatarMask(ground, pixels));
+    return image;
+}
+
+Picture Widgets::AvatarPicture() { return Icons::Avatar(0, AvatarPixels); }

@@ -13,6 +13,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Style.h"
 #include "engine/ui/Text.h"
+#include "game/ui/Icons.h"
 
 class Widgets {
 public:
@@ -49,7 +50,18 @@ public:
     // The area between header and footer, for a scene's own widgets.
     static engine::GameObject& ContentArea(engine::GameObject& parent, std::string name = "Content");
 
-    // The face shown for a player without a picture: a light silhouette on a round
-    // blue ground, drawn here so the game needs no image file for it.
+    // A picture of the icon set that takes no taps, at a fixed size at one anchor point.
+    static engine::ui::Image& IconImage(engine::GameObject& parent, std::string name, Icon icon,
+                                        engine::ui::Vec2 anchor, float size, engine::ui::Vec2 pos = {});
+    // Puts an icon on a button made here: beside its caption (on the right, where Arabic
+    // starts) or above it (a tab of the footer).
+    enum class IconPlace { Leading, Above };
+    static void AddIcon(engine::ui::Button& button, Icon icon, IconPlace place = IconPlace::Leading, float size = 44);
+    // The round frame over an avatar: the avatar shows as a disc on the given ground.
+    static engine::ui::Image& AvatarMask(engine::GameObject& avatar, engine::ui::Color ground);
+
+    // The size the header and the cards show avatars at.
+    static constexpr int AvatarPixels = 80;
+    // The face shown for a player without a picture (the first of the default set).
     static engine::ui::Picture AvatarPicture();
 };

@@ -239,6 +239,7 @@ TEST_F(OnlineMatch, NobodyComingBringsTheSimulatedOpponentWhichSendsNothing) {
     ASSERT_TRUE(Until([&] { return Match()->IsPlayingVSAI; }, 3));
     EXPECT_FALSE(Game::connected);
     EXPECT_FALSE(Network()->isOpponentDiscconected);
+    EXPECT_EQ(Network()->DebugTokenText->Logical(), "") << "the left room's token is not shown";
     Run(0.5);  // the opponent's intro card
     EXPECT_EQ(Match()->IntroOpponenetCard->PlayerName->Logical(), Match()->AIPlayer->Player.DisplayName);
     EXPECT_FALSE(OnlineDummyPlayers::Instance->IsSwitching);

@@ -126,7 +126,7 @@ TEST_F(PersonalChallenge, FiveFreeMatchesThenEachCostsFiveGold) {
 
     Press("StartQuiz");
     ASSERT_TRUE(Confirm().IsShown());
-    EXPECT_EQ(Title(Confirm()), "");
+    EXPECT_EQ(Title(Confirm()), "تأكيد") << "given no title, the dialog shows its own";
     EXPECT_EQ(Body(Confirm()),
               DisplayText::SplitIntoLines(
                   "لقد تجاوزت العدد المجاني اليومي المسموح من لعب التحدي الشخصي, هل ترغب بدفع 5 دينار للعب؟", 25));

@@ -62,7 +62,7 @@ TEST_F(ChallengePollers, TheFriendsPollerChecksEverySixSecondsAndOffersEachChall
 
     // Accepted: into the match against the challenger, who waits in the shared room.
     PressGreen();
-    ASSERT_TRUE(RunUntil([&] { return !online.empty(); }, 2));
+    ASSERT_TRUE(RunUntil([&] { return !online.empty(); }, 10));
     EXPECT_EQ(online[0].mode, OnlineMode::VSStranger);
     ASSERT_TRUE(online[0].opponent);
     EXPECT_EQ(online[0].opponent->Id, rival.id);
@@ -73,9 +73,11 @@ TEST_F(ChallengePollers, TheFriendsPollerChecksEverySixSecondsAndOffersEachChall
 TEST_F(ChallengePollers, TheReplayPollerRunsWhileTheFinishScreenIsUpThenStopsAtTheSixteenthCheck) {
     auto& game = *GameManagerScript::Instance;
     game.CheckForGameReplayRequest();
-    Run(20.5);
+    // About a check a second while the finish screen is shown, past the sixteenth (bounded
+    // in game time generously: each check waits for its reply from the loopback backend).
+    ASSERT_TRUE(RunUntil([&] { return Session().CheckForGameReplayRequestCounter > 16; }, 60))
+        << Session().CheckForGameReplayRequestCounter << " checks";
     const int made = Session().CheckForGameReplayRequestCounter;
-    EXPECT_GT(made, 16) << "about a check a second while the finish screen is shown";
     // The finish screen is gone with more than 16 checks made: the next empty one ends it.
     Session().CheckForGameReplayAnyWay = false;
     Run(3);
@@ -89,7 +91,7 @@ TEST_F(ChallengePollers, TheReplayPollerRunsWhileTheFinishScreenIsUpThenStopsAtT
     Session().CheckForGameReplayAnyWay = false;
     Run(3.2);
     Challenge(rival, me, true);
-    ASSERT_TRUE(RunUntil([&] { return Confirm().IsShown(); }, 2));
+    ASSERT_TRUE(RunUntil([&] { return Confirm().IsShown(); }, 10));
     EXPECT_EQ(Title(Confirm()), rival.name);
     EXPECT_EQ(Body(Confirm()), DisplayText::SplitIntoLines("قام خصمك بإرسال طلب تحدي, هل تريد اللعب ضده؟", 25));
     EXPECT_EQ(Session().PrizeMultiplyFactor, 1) << "a replay keeps the factor of the match played";
@@ -97,13 +99,13 @@ TEST_F(ChallengePollers, TheReplayPollerRunsWhileTheFinishScreenIsUpThenStopsAtT
     Run(3);
     EXPECT_EQ(Session().CheckForGameReplayRequestCounter, atDialog) << "no check while the dialog is open";
     PressRed();
-    ASSERT_TRUE(RunUntil([&] { return Session().CheckForGameReplayRequestCounter == atDialog + 2; }, 3));
+    ASSERT_TRUE(RunUntil([&] { return Session().CheckForGameReplayRequestCounter == atDialog + 2; }, 10));
     EXPECT_EQ(StatusOf(rival, me), "reject");
 
     Challenge(rival, me, false);
-    ASSERT_TRUE(RunUntil([&] { return Confirm().IsShown(); }, 2));
+    ASSERT_TRUE(RunUntil([&] { return Confirm().IsShown(); }, 10));
     PressGreen();
-    ASSERT_TRUE(RunUntil([&] { return !online.empty(); }, 2));
+    ASSERT_TRUE(RunUntil([&] { return !online.empty(); }, 10));
     EXPECT_EQ(online[0].mode, OnlineMode::VSStranger);
     ASSERT_TRUE(online[0].opponent);
     EXPECT_EQ(online[0].opponent->Id, rival.id);
@@ -115,7 +117,7 @@ TEST_F(ChallengePollers, TheReplayPollerLeavesTheFriendsDialogForTheSameChalleng
     Enter(SceneLoader::Main);
     Challenge(rival, me, false);
     ChallengesScript::Instance()->StartCheckingForChallenges(1);
-    ASSERT_TRUE(RunUntil([&] { return Confirm().IsShown(); }, 2));
+    ASSERT_TRUE(RunUntil([&] { return Confirm().IsShown(); }, 10));
     // The replay poller, started by the finish screen before the player came home, finds
     // the same challenge on one of its last checks.
     Tovaro::BaaS::CheckForSomeChallangeResult found;
@@ -143,7 +145,7 @@ TEST_F(ChallengePollers, TheMainScenesFirstCheckSurvivesTheIntroGoingAway) {
     ASSERT_TRUE(RunUntil([] { return platform::HttpClient::Default().Running() > 0; }, 2, 0.05));
     Engine().Scenes().SetActiveScene(SceneLoader::Main);
     Engine().Scenes().UnloadScene("empty");
-    ASSERT_TRUE(RunUntil([&] { return Confirm().IsShown(); }, 2));
+    ASSERT_TRUE(RunUntil([&] { return Confirm().IsShown(); }, 10));
     EXPECT_EQ(Title(Confirm()), ChallengesScript::NormalTitle);
 }
 

@@ -131,7 +131,6 @@ TEST_F(GameManagerScriptTest, PicturesComeFromTheirAddressOrTheAlternativeAvatar
     auto account = backend->GetSandbox()->Store().CreateAccount("Huda", 0);
     ASSERT_TRUE(account) << account.Error();
     const std::string picture = backend->GetSandbox()->PublicUrl() + "picture/" + std::to_string(account->id) + ".png";
-    const engine::ui::Picture alternative = PermanentObjects::Instance->AlternativeAvatar;
 
     auto& holder = engine->CreateObject("Avatar");
     auto& image = holder.AddComponent<engine::ui::Image>();
@@ -147,7 +146,8 @@ TEST_F(GameManagerScriptTest, PicturesComeFromTheirAddressOrTheAlternativeAvatar
         image.SetPicture({}).SetColor({10, 10, 10, 255});
         game->FillImageSpriteFromURL(handle, c.url);
         ASSERT_TRUE(Pump([&] { return static_cast<bool>(image.GetPicture()); })) << c.url;
-        EXPECT_EQ(image.GetPicture() == alternative, !c.downloaded) << c.url;
+        // Not downloaded: the logged-in player's default face, drawn by the game itself.
+        EXPECT_EQ(image.GetPicture().IsOwnArt(), !c.downloaded) << c.url;
         EXPECT_EQ(image.GetColor(), (engine::ui::Color{255, 255, 255, 255})) << c.url;
     }
 

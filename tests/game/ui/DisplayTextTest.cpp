@@ -30,7 +30,10 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"break_exactly_at_limit", "abc d", 3, "abc \nd"},
         SplitCase{"one_short_of_limit", "ab c", 3, "ab c"},
         SplitCase{"each_break_character", "aaa.bbb?ccc\u061Fddd,eee\nfff", 3,
-                  "aaa.\nbbb?\nccc\u061F\nddd,\neee\n\nfff"},
+                  "aaa.\nbbb?\nccc\u061F\nddd,\neee\nfff"},
+        // a line break of the text ends its line: never doubled, and the count starts again
+        SplitCase{"own_break_not_doubled", "aaa\nbb", 3, "aaa\nbb"},
+        SplitCase{"own_break_restarts_count", "ab\ncd ef", 3, "ab\ncd ef"},
         SplitCase{"other_punctuation_never_breaks", "aaa!bbb;ccc", 3, "aaa!bbb;ccc"},
         // counted in characters: five Arabic letters are ten bytes
         SplitCase{"arabic_counts_characters", "ببببب ب", 5, "ببببب \nب"},

@@ -1,0 +1,42 @@
+#include "game/friends/LeaderBoardRowItem.h"
+
+#include <charconv>
+#include <string>
+
+#include "engine/GameObject.h"
+#include "engine/ui/Style.h"
+#include "game/shell/GameManagerScript.h"
+#include "network/Game.h"
+
+namespace {
+
+constexpr engine::ui::Color kOwnRow{70, 96, 160, 255};
+
+int ToInt(const std::string& text) {
+    int value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
+}  // namespace
+
+void LeaderBoardRowItem::Draw(const Tovaro::BaaS::LeaderBoardDataRow& row) {
+    Id = ToInt(row.Player.Id);
+    // The text widget shapes Arabic names itself and leaves Latin ones as written.
+    if (auto* name = Fullname.Get()) name->SetText(row.Player.DisplayName);
+    if (auto* score = PersonalScoreText.Get()) score->SetText(std::to_string(row.PersonalScore));
+    if (auto* order = OrderText.Get()) order->SetText(std::to_string(row.Order));
+    if (auto* band = Band.Get())
+        band->SetColor(Id != 0 && Id == NetworkHandler::Game::player.Id ? kOwnRow : engine::ui::style::kPanel);
+    // A row scrolled back into sight with the same player keeps the picture it has.
+    if (hasAvatar_ && avatarUrl_ == row.Player.Avatar) return;
+    if (hasAvatar_ && MakeImage)
+        if (auto* old = Image.Get(); old && old->Owner().Parent()) {
+            engine::GameObject& frame = *old->Owner().Parent();
+            old->Owner().Destroy();
+            Image = engine::Handle<engine::ui::Image>(&MakeImage(frame));
+        }
+    hasAvatar_ = true;
+    avatarUrl_ = row.Player.Avatar;
+    if (auto* game = GameManagerScript::Instance.Get()) game->FillImageSpriteFromURL(Image, row.Player.Avatar);
+}

@@ -1,0 +1,107 @@
+#include "game/scenes/LeaderBoardScene.h"
+
+#include "engine/Scene.h"
+#include "engine/ui/RecyclingList.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Style.h"
+#include "game/friends/LeaderBoard.h"
+#include "game/friends/LeaderBoardDataManager.h"
+#include "game/friends/LeaderBoardRowItem.h"
+#include "game/scenes/MenuWidgets.h"
+#include "game/scenes/SocialListWidgets.h"
+#include "game/shell/SceneLoader.h"
+#include "game/ui/BackButtonPress.h"
+#include "game/ui/Widgets.h"
+
+namespace ui = engine::ui;
+namespace style = engine::ui::style;
+using engine::GameObject;
+
+namespace {
+
+constexpr float kRowHeight = 88;
+constexpr float kRankTop = 74;
+constexpr float kRankHeight = 76;
+constexpr float kListTop = kRankTop + kRankHeight + 14;
+constexpr float kAvatar = 60;
+constexpr ui::Color kOrderBack{246, 190, 44, 255};
+constexpr ui::Color kOrderText{60, 40, 0, 255};
+
+template <class T>
+engine::Handle<T> H(T& t) {
+    return engine::Handle<T>(t);
+}
+
+// One row, right to left: the rank in a gold disc, the picture, the name, and the record
+// at the left end.
+void BuildRow(GameObject& row) {
+    auto& band = Widgets::Panel(row, "Band", style::kPanel, 20);
+    band.GetComponent<ui::RectTransform>()->Stretch(0, 5, 0, 5);
+    auto& item = row.AddComponent<LeaderBoardRowItem>();
+    item.Band = H(*band.GetComponent<ui::Image>());
+
+    auto& disc = Widgets::Panel(band, "OrderBadge", kOrderBack, 24);
+    disc.GetComponent<ui::RectTransform>()->Place({1, 0.5f}, {64, 48}, {-12, 0}).SetPivot({1, 0.5f});
+    disc.GetComponent<ui::Image>()->SetRaycastTarget(false);
+    auto& order = Widgets::Label(disc, "OrderText", "0", style::kFontBody, kOrderText);
+    order.SetBold(true).SetAlignment(ui::HAlign::Center, ui::VAlign::Middle);
+    order.Owner().GetComponent<ui::RectTransform>()->Stretch();
+    item.OrderText = H(order);
+
+    item.Image = H(SocialListWidgets::Avatar(band, kAvatar, 88));
+    item.MakeImage = &SocialListWidgets::AvatarImage;
+
+    auto& name = Widgets::Label(band, "Fullname", "", style::kFontBody, style::kText);
+    name.SetAlignment(ui::HAlign::Right, ui::VAlign::Middle);
+    name.Owner().GetComponent<ui::RectTransform>()->Stretch(130, 0, 88 + kAvatar + 6 + 16, 0);
+    item.Fullname = H(name);
+
+    auto& score = Widgets::Label(band, "PersonalScoreText", "0", style::kFontHeading, style::kGold);
+    score.SetBold(true).SetAlignment(ui::HAlign::Left, ui::VAlign::Middle);
+    score.Owner().GetComponent<ui::RectTransform>()->Place({0, 0.5f}, {110, 60}, {20, 0}).SetPivot({0, 0.5f});
+    item.PersonalScoreText = H(score);
+}
+
+}  // namespace
+
+void LeaderBoardScene::Build(engine::Scene& scene) {
+    auto& root = scene.CreateObject("LeaderBoardScene");
+    Widgets::Layer(root, 0);
+    root.AddComponent<LeaderBoardDataManager>();
+    auto& board = root.AddComponent<LeaderBoard>();
+    engine::Handle<LeaderBoard> self(&board);
+
+    auto& panel = Widgets::ContentArea(root, "LeaderBoardPanel");
+    board.LeaderBoardPanel = panel.GetHandle();
+    SocialListWidgets::Title(panel, "المتصدرون");
+    SocialListWidgets::CornerButton(panel, "HidePanel", "×", [self] {
+        if (auto* b = self.Get()) b->HidePanel();
+    });
+
+    // The player's own rank.
+    auto& rank = Widgets::Panel(panel, "YourRank", style::kPanelDark, 22);
+    MenuWidgets::Band(rank, kRankTop, kRankHeight);
+    rank.GetComponent<ui::Image>()->SetRaycastTarget(false);
+    auto& caption = Widgets::Label(rank, "YourRankCaption", "ترتيبك بين اللاعبين", style::kFontBody, style::kText);
+    caption.SetAlignment(ui::HAlign::Right, ui::VAlign::Middle);
+    caption.Owner().GetComponent<ui::RectTransform>()->Stretch(150, 0, 24, 0);
+    auto& number = Widgets::Label(rank, "YourRankText", "-", style::kFontHeading, style::kGold);
+    number.SetBold(true).SetAlignment(ui::HAlign::Left, ui::VAlign::Middle);
+    number.Owner().GetComponent<ui::RectTransform>()->Place({0, 0.5f}, {130, 60}, {24, 0}).SetPivot({0, 0.5f});
+    board.YourRankText = H(number);
+
+    auto& scroll = SocialListWidgets::ScrollArea(panel, "LeaderBoardList", kListTop, 8);
+    auto& list = scroll.Owner().AddComponent<ui::RecyclingList>();
+    list.SetRowHeight(kRowHeight).SetRowBuilder(&BuildRow);
+    board.ListView = H(list);
+    auto& empty = MenuWidgets::Line(panel, "NoRowsObject", "لا توجد أرقام قياسية بعد، كن أول المتصدرين", kListTop + 120,
+                                    100, style::kFontBody, style::kTextMuted);
+    empty.Owner().SetActive(false);
+    board.NoRowsObject = empty.Owner().GetHandle();
+
+    // The panel is the scene: closing it (its button or the back key) goes home.
+    board.OnPanelHidden.Add([] { SceneLoader::GoToMainScene(); }, board);
+    BackButtonPress::OnBackPress.Add([self] {
+        if (auto* b = self.Get()) b->HidePanel();
+    }, board);
+}

@@ -1,0 +1,51 @@
+#include "game/scenes/SocialListWidgets.h"
+
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Style.h"
+#include "game/scenes/MenuWidgets.h"
+#include "game/ui/Widgets.h"
+
+namespace ui = engine::ui;
+namespace style = engine::ui::style;
+
+ui::Image& SocialListWidgets::Avatar(engine::GameObject& parent, float size, float right) {
+    // A gold frame around the picture, as the header frames the player's own.
+    auto& ring = Widgets::Panel(parent, "AvatarRing", style::kGold, 10);
+    ring.GetComponent<ui::RectTransform>()->Place({1, 0.5f}, {size + 6, size + 6}, {-right, 0});
+    ring.GetComponent<ui::Image>()->SetRaycastTarget(false);
+    return AvatarImage(ring);
+}
+
+ui::Image& SocialListWidgets::AvatarImage(engine::GameObject& frame) {
+    auto& face = Widgets::Rect(frame, "Image");
+    face.GetComponent<ui::RectTransform>()->Stretch(3, 3, 3, 3);
+    auto& image = face.AddComponent<ui::Image>();
+    image.SetPicture(Widgets::AvatarPicture()).SetCornerRadius(8).SetRaycastTarget(false);
+    return image;
+}
+
+ui::ScrollView& SocialListWidgets::ScrollArea(engine::GameObject& parent, const std::string& name, float top,
+                                              float bottom) {
+    auto& viewport = Widgets::Rect(parent, name);
+    viewport.GetComponent<ui::RectTransform>()->Stretch(style::kMargin, bottom, style::kMargin, top);
+    auto& scroll = viewport.AddComponent<ui::ScrollView>();
+    scroll.SetWheelStep(90);
+    auto& content = Widgets::Rect(viewport, "Content");
+    scroll.SetContent(content.GetComponent<ui::RectTransform>());
+    return scroll;
+}
+
+ui::Text& SocialListWidgets::Title(engine::GameObject& parent, const std::string& text) {
+    auto& title = MenuWidgets::Line(parent, "Title", text, 6, 60, style::kFontTitle, style::kGold);
+    title.SetBold(true);
+    return title;
+}
+
+engine::GameObject& SocialListWidgets::CornerButton(engine::GameObject& parent, const std::string& name,
+                                                    const std::string& caption, std::function<void()> action) {
+    auto& button = MenuWidgets::ActionButton(parent, name, caption, style::kPanel, std::move(action), style::kFontHeading);
+    button.Owner().GetComponent<ui::RectTransform>()->Place({0, 1}, {56, 56}, {style::kMargin, -8}).SetPivot({0, 1});
+    if (auto* image = button.Owner().GetComponent<ui::Image>()) image->SetCornerRadius(28);
+    return button.Owner();
+}
