@@ -22,45 +22,42 @@ void AdmobAdsManager::RemoveAds() {
 }
 
 void AdmobAdsManager::Update(float dt) {
-    if (interstitial) interstitial->Update(dt);
+    if (auto& ad = interstitial()) ad->Update(dt);
 }
 
 void AdmobAdsManager::RequestAdMobInterstitialIfNeeded() {
-    if (AdShowCounter + 1 >= GameSettings::InterstitialAdsShowInterval) RequestAdMobInterstitial();
+    if (AdShowCounter() + 1 >= GameSettings::InterstitialAdsShowInterval) RequestAdMobInterstitial();
 }
 
 void AdmobAdsManager::RequestAdMobInterstitial() {
     Log::Info("RequestAdMobInterstitial");
-    if (!interstitial) {
+    AdsState& s = AdsState::Get();
+    auto& ad = s.AdmobInterstitial;
+    if (!ad) {
         Log::Info("CreateAdmobInterstitial");
-        interstitial = platform::ads::NetworkInterstitial::Create(AdMob_AndroidAdUnit);
-        handlersAttached_ = false;
+        ad = platform::ads::NetworkInterstitial::Create(AdMob_AndroidAdUnit);
+        s.AdmobHandlersAttached = false;
     }
     platform::ads::AdRequest request;
-    if (!handlersAttached_) {
-        interstitial->OnAdFailedToLoad = [](const std::string& message) {
+    if (!s.AdmobHandlersAttached) {
+        ad->OnAdFailedToLoad = [](const std::string& message) {
             Log::Info("OnAdFailedToLoad, message: {}", message);
         };
-        interstitial->OnAdOpening = [] { Log::Info("OnAdOpening"); };
-        interstitial->OnAdClosed = [] { Log::Info("OnAdClosed"); };
-        handlersAttached_ = true;
+        ad->OnAdOpening = [] { Log::Info("OnAdOpening"); };
+        ad->OnAdClosed = [] { Log::Info("OnAdClosed"); };
+        s.AdmobHandlersAttached = true;
     }
-    interstitial->LoadAd(request);
+    ad->LoadAd(request);
 }
 
 void AdmobAdsManager::ShowAdmobInterstitialIfPossible() {
-    ++AdShowCounter;
-    if (AdShowCounter < GameSettings::InterstitialAdsShowInterval) return;
-    AdShowCounter = 0;
+    int& counter = AdShowCounter();
+    ++counter;
+    if (counter < GameSettings::InterstitialAdsShowInterval) return;
+    counter = 0;
     Log::Info("ShowAdmobInterstitial is called");
-    if (interstitial && interstitial->IsLoaded()) {
+    if (auto& ad = interstitial(); ad && ad->IsLoaded()) {
         Log::Info("interstitial.Show() is called");
-        interstitial->Show();
+        ad->Show();
     }
-}
-
-void AdmobAdsManager::ResetForTesting() {
-    interstitial.reset();
-    AdShowCounter = 0;
-    handlersAttached_ = false;
 }

@@ -1,11 +1,12 @@
 #pragma once
 // A second interstitial manager straight over the ad network's SDK, kept beside the
 // mediation facade with the same every-few-matches rule and its own counter, and the
-// stored "remove_ads" flag.
+// stored "remove_ads" flag. Its interstitial and counter belong to the run (AdsState).
 #include <memory>
 #include <string>
 
 #include "engine/Component.h"
+#include "game/market/AdsState.h"
 #include "modules/storage/BoolStorageItem.h"
 #include "platform/ads/NetworkInterstitial.h"
 
@@ -13,8 +14,8 @@ class AdmobAdsManager : public engine::Component {
 public:
     static std::string AdMob_AndroidAdUnit;
     static std::string AdMob_iOSAdUnit;
-    static inline std::unique_ptr<platform::ads::NetworkInterstitial> interstitial;
-    static inline int AdShowCounter = 0;
+    static std::unique_ptr<platform::ads::NetworkInterstitial>& interstitial() { return AdsState::Get().AdmobInterstitial; }
+    static int& AdShowCounter() { return AdsState::Get().AdmobShowCounter; }
 
     std::unique_ptr<Tovaro::Storage::BoolStorageItem> RemoveAdsStore;
 
@@ -25,13 +26,7 @@ public:
     static void RequestAdMobInterstitial();
     static void ShowAdmobInterstitialIfPossible();
 
-    // Drops the interstitial and the counter (tests).
-    static void ResetForTesting();
-
 protected:
     void Awake() override;
     void Update(float dt) override;
-
-private:
-    static inline bool handlersAttached_ = false;
 };

@@ -9,14 +9,17 @@
 
 using platform::Log;
 
+AdsState& AdsState::Get() { return engine::RunService<AdsState>(); }
+
 void AdsManager::Init() {
     Log::Info("AdsManager.Init");
     auto platform = std::make_shared<IronSourceMediationAdPlatform>();
-    BannerAdPlatform = platform;
-    RewardedVideoAdPlatform = platform;
-    InterstitialAdPlatform = platform;
+    AdsState& s = AdsState::Get();
+    s.BannerAdPlatform = platform;
+    s.RewardedVideoAdPlatform = platform;
+    s.InterstitialAdPlatform = platform;
     InitPlatforms();
-    if (engine::Engine* e = engine::Engine::Current(); e && !Instance) {
+    if (engine::Engine* e = engine::Engine::Current(); e && !s.Instance) {
         auto& object = e->CreateObject("AdsManager");
         object.AddComponent<KeepAlive>();
         object.AddComponent<AdsManager>();
@@ -25,64 +28,61 @@ void AdsManager::Init() {
 }
 
 void AdsManager::InitPlatforms() {
-    if (BannerAdPlatform) BannerAdPlatform->Init();
-    if (RewardedVideoAdPlatform && RewardedVideoAdPlatform != BannerAdPlatform) RewardedVideoAdPlatform->Init();
-    if (InterstitialAdPlatform && InterstitialAdPlatform != RewardedVideoAdPlatform) InterstitialAdPlatform->Init();
+    AdsState& s = AdsState::Get();
+    if (s.BannerAdPlatform) s.BannerAdPlatform->Init();
+    if (s.RewardedVideoAdPlatform && s.RewardedVideoAdPlatform != s.BannerAdPlatform) s.RewardedVideoAdPlatform->Init();
+    if (s.InterstitialAdPlatform && s.InterstitialAdPlatform != s.RewardedVideoAdPlatform)
+        s.InterstitialAdPlatform->Init();
 }
 
 void AdsManager::RequestAdMobInterstitialIfNeeded() {
+    AdsState& s = AdsState::Get();
     const int interval = GameSettings::InterstitialAdsShowInterval;
-    if (InterstitialAdShowCounter + 1 < interval) return;
-    Log::Info("LoadInterstitial: AdShowCounter={}, InterstitialAdsShowInterval={}",
-              InterstitialAdShowCounter, interval);
-    if (InterstitialAdPlatform && !InterstitialAdPlatform->IsInterstitialAdReady())
-        InterstitialAdPlatform->LoadInterstitialAd();
+    if (s.InterstitialAdShowCounter + 1 < interval) return;
+    Log::Info("LoadInterstitial: AdShowCounter={}, InterstitialAdsShowInterval={}", s.InterstitialAdShowCounter,
+              interval);
+    if (s.InterstitialAdPlatform && !s.InterstitialAdPlatform->IsInterstitialAdReady())
+        s.InterstitialAdPlatform->LoadInterstitialAd();
 }
 
 void AdsManager::ShowAdmobInterstitialIfPossible() {
-    ++InterstitialAdShowCounter;
-    if (InterstitialAdShowCounter >= GameSettings::InterstitialAdsShowInterval) {
-        InterstitialAdShowCounter = 0;
+    int& counter = InterstitialAdShowCounter();
+    ++counter;
+    if (counter >= GameSettings::InterstitialAdsShowInterval) {
+        counter = 0;
         ShowInterstitialAd();
     }
 }
 
 void AdsManager::ShowInterstitialAd() {
-    if (InterstitialAdPlatform) InterstitialAdPlatform->ShowInterstitialAd();
+    if (auto& platform = InterstitialAdPlatform()) platform->ShowInterstitialAd();
 }
 
 void AdsManager::ShowRewardedAd(std::string_view cause) {
     Log::Info("ShowRewardedAd {}", cause);
-    RewardedAdCause = std::string(cause);
-    if (RewardedVideoAdPlatform) RewardedVideoAdPlatform->ShowRewardedAd();
+    RewardedAdCause() = std::string(cause);
+    if (auto& platform = RewardedVideoAdPlatform()) platform->ShowRewardedAd();
 }
 
-bool AdsManager::IsRewardedAdReady() { return RewardedVideoAdPlatform && RewardedVideoAdPlatform->IsRewardedAdReady(); }
+bool AdsManager::IsRewardedAdReady() {
+    auto& platform = RewardedVideoAdPlatform();
+    return platform && platform->IsRewardedAdReady();
+}
 
 void AdsManager::OnApplicationPause(bool isPaused) {
-    if (RewardedVideoAdPlatform) RewardedVideoAdPlatform->OnApplicationPause(isPaused);
-    if (BannerAdPlatform) BannerAdPlatform->OnApplicationPause(isPaused);
+    AdsState& s = AdsState::Get();
+    if (s.RewardedVideoAdPlatform) s.RewardedVideoAdPlatform->OnApplicationPause(isPaused);
+    if (s.BannerAdPlatform) s.BannerAdPlatform->OnApplicationPause(isPaused);
 }
 
 void AdsManager::Awake() {
-    Instance = engine::Handle<AdsManager>(this);
+    GetEngine().GetServices().Get<AdsState>().Instance = engine::Handle<AdsManager>(this);
     GetEngine().OnApplicationPause.Add([this](bool paused) { OnApplicationPause(paused); }, *this);
     OnRewardedVideoSuccess.Add([] { Log::Info("OnRewardedVideoSuccess"); }, *this);
     OnInterstitialSuccess.Add([] { Log::Info("OnInterstitialSuccess"); }, *this);
 }
 
 void AdsManager::OnDestroy() {
-    if (Instance.Get() == this) Instance.Reset();
-}
-
-void AdsManager::ResetForTesting() {
-    BannerAdPlatform.reset();
-    RewardedVideoAdPlatform.reset();
-    InterstitialAdPlatform.reset();
-    InterstitialAdShowCounter = 0;
-    RewardedAdCause.clear();
-    OnInterstitialSuccess.Clear();
-    OnRewardedVideoSuccess.Clear();
-    OnRewardedVideoCancel.Clear();
-    IronSourceMediationAdPlatform::ShouldRewardOnClose = false;
+    // The state may already be gone when the engine itself is going.
+    if (AdsState* s = engine::FindRunService<AdsState>(); s && s->Instance.Get() == this) s->Instance.Reset();
 }

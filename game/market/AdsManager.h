@@ -1,33 +1,34 @@
 #pragma once
 // The one way into advertising: three roles filled by ad platforms, the rule that shows
 // an interstitial every few finished matches, and rewarded videos whose reward is paid
-// by whoever listens to OnRewardedVideoSuccess. The static part is the facade; the scene
-// object (made by Init) logs the success events, carries the ad overlay and receives the
-// application's pause and resume.
+// by whoever listens to OnRewardedVideoSuccess. The static part is the facade over the
+// running engine's AdsState; the scene object (made by Init) logs the success events,
+// carries the ad overlay and receives the application's pause and resume.
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "engine/Component.h"
-#include "engine/Event.h"
 #include "engine/Handle.h"
+#include "engine/RunServices.h"
 #include "game/market/AdPlatform.h"
+#include "game/market/AdsState.h"
 
 class AdsManager : public engine::Component {
 public:
-    static inline engine::Event<> OnInterstitialSuccess;
-    static inline engine::Event<> OnRewardedVideoSuccess;
-    static inline engine::Event<> OnRewardedVideoCancel;
+    static constexpr engine::ServiceEvent<AdsState, &AdsState::OnInterstitialSuccess> OnInterstitialSuccess{};
+    static constexpr engine::ServiceEvent<AdsState, &AdsState::OnRewardedVideoSuccess> OnRewardedVideoSuccess{};
+    static constexpr engine::ServiceEvent<AdsState, &AdsState::OnRewardedVideoCancel> OnRewardedVideoCancel{};
 
-    static inline std::shared_ptr<AdPlatform> BannerAdPlatform;
-    static inline std::shared_ptr<AdPlatform> RewardedVideoAdPlatform;
-    static inline std::shared_ptr<AdPlatform> InterstitialAdPlatform;
+    static std::shared_ptr<AdPlatform>& BannerAdPlatform() { return AdsState::Get().BannerAdPlatform; }
+    static std::shared_ptr<AdPlatform>& RewardedVideoAdPlatform() { return AdsState::Get().RewardedVideoAdPlatform; }
+    static std::shared_ptr<AdPlatform>& InterstitialAdPlatform() { return AdsState::Get().InterstitialAdPlatform; }
 
     // Finished matches since the last interstitial; memory only, 0 on every launch.
-    static inline int InterstitialAdShowCounter = 0;
-    static inline std::string RewardedAdCause;
+    static int& InterstitialAdShowCounter() { return AdsState::Get().InterstitialAdShowCounter; }
+    static std::string& RewardedAdCause() { return AdsState::Get().RewardedAdCause; }
 
-    static inline engine::Handle<AdsManager> Instance;
+    static engine::Handle<AdsManager>& Instance() { return AdsState::Get().Instance; }
 
     // Creates the mediation platform in all three roles and initialises each distinct
     // one once; also makes the facade's scene object when an engine runs.
@@ -41,9 +42,6 @@ public:
     static bool IsRewardedAdReady();
 
     void OnApplicationPause(bool isPaused);
-
-    // Empties the roles, the counter and the events (tests, a new engine).
-    static void ResetForTesting();
 
 protected:
     void Awake() override;

@@ -44,7 +44,7 @@ void IronSourceMediationAdPlatform::Subscribe() {
     ev.RewardedVideoAdClosed = [] {
         Log::Warning("RewardedVideoAdClosedEvent");
         // Left set on purpose: the next request clears it.
-        if (ShouldRewardOnClose) AdsManager::OnRewardedVideoSuccess();
+        if (ShouldRewardOnClose()) AdsManager::OnRewardedVideoSuccess();
     };
     ev.RewardedVideoAvailabilityChanged = [](bool available) {
         Log::Warning("RewardedVideoAvailabilityChangedEvent {}", (available ? "True" : "False"));
@@ -53,7 +53,7 @@ void IronSourceMediationAdPlatform::Subscribe() {
     ev.RewardedVideoAdEnded = [] { Log::Warning("RewardedVideoAdEndedEvent"); };
     ev.RewardedVideoAdRewarded = [](const AdPlacement& placement) {
         Log::Warning("RewardedVideoAdRewardedEvent {}", placement.ToString());
-        ShouldRewardOnClose = true;
+        ShouldRewardOnClose() = true;
     };
     ev.RewardedVideoAdShowFailed = [](const AdError& error) {
         Log::Warning("RewardedVideoAdShowFailedEvent {}", error.ToString());
@@ -76,7 +76,7 @@ void IronSourceMediationAdPlatform::Subscribe() {
 }
 
 void IronSourceMediationAdPlatform::ShowRewardedAd() {
-    ShouldRewardOnClose = false;
+    ShouldRewardOnClose() = false;
     if (service_) service_->ShowRewardedVideo();
 }
 

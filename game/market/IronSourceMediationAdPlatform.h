@@ -7,6 +7,7 @@
 
 #include "engine/Event.h"
 #include "game/market/AdPlatform.h"
+#include "game/market/AdsState.h"
 #include "platform/ads/AdService.h"
 
 class IronSourceMediationAdPlatform : public AdPlatform {
@@ -17,7 +18,8 @@ public:
     ~IronSourceMediationAdPlatform() override;
 
     static std::string IronSourceAppKey;
-    static inline bool ShouldRewardOnClose = false;
+    // Set by the service's reward, read when the video closes; the run's (AdsState).
+    static bool& ShouldRewardOnClose() { return AdsState::Get().ShouldRewardOnClose; }
 
     void Init() override;
     void ShowRewardedAd() override;

@@ -244,14 +244,14 @@ TEST_F(PersonalChallenge, AMistakeEndsFourSecondsLaterATimeOutTwoWithTheAdOffere
         SCOPED_TRACE(c.what);
         Press("StartQuiz");
         OpenQuestion();
-        const int offered = AdsManager::InterstitialAdShowCounter;
+        const int offered = AdsManager::InterstitialAdShowCounter();
         if (c.timeOut) {
             ASSERT_TRUE(Engine().RunUntil([this] { return !Quiz().canChooseOption; }, 40, 0.05));
         } else {
             Pick(false);
         }
         Engine().Step(0);
-        EXPECT_EQ(AdsManager::InterstitialAdShowCounter, offered + 1) << "the ad is offered before the wait";
+        EXPECT_EQ(AdsManager::InterstitialAdShowCounter(), offered + 1) << "the ad is offered before the wait";
         Engine().RunFor(c.delay - 0.1, 0.05);
         EXPECT_TRUE(Showing("QuizObject"));
         EXPECT_FALSE(Quiz().isEnded);

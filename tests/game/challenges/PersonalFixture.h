@@ -68,7 +68,6 @@ protected:
         if (HasFatalFailure()) return;
         platform::Clock::Freeze(kStartSeconds * 1000);
         GameSettings::ResetToDefaults();
-        AdsManager::ResetForTesting();
         Tovaro::Social::SocialsManager::ResetForTesting();
         SceneLoader::GameState = {};
         BackButtonPress::OnBackPress.Clear();
@@ -109,7 +108,6 @@ protected:
     void TearDown() override {
         fe.reset();
         QuizManager::QuestionsQueue.clear();
-        AdsManager::ResetForTesting();
         Tovaro::Social::SocialsManager::ResetForTesting();
         platform::social::SocialNetwork::SetCurrent(nullptr);
         SceneLoader::GameState = {};

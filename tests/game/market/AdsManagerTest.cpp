@@ -42,10 +42,8 @@ protected:
     void SetUp() override {
         EconomyTest::SetUp();
         GameSettings::ResetToDefaults();
-        AdsManager::ResetForTesting();
     }
     void TearDown() override {
-        AdsManager::ResetForTesting();
         GameSettings::ResetToDefaults();
         platform::ads::AdService::SetCurrent(nullptr);
         EconomyTest::TearDown();
@@ -67,7 +65,7 @@ protected:
 
 TEST_F(AdsManagerTest, AnInterstitialFollowsEveryIntervalthFinishedMatchAndIsPreloadedAtItsStart) {
     auto platform = std::make_shared<RecordingPlatform>(log);
-    AdsManager::InterstitialAdPlatform = platform;
+    AdsManager::InterstitialAdPlatform() = platform;
     struct Case {
         int interval;
         std::vector<std::string> expected;
@@ -78,9 +76,9 @@ TEST_F(AdsManagerTest, AnInterstitialFollowsEveryIntervalthFinishedMatchAndIsPre
                           Case{0, {"1: load show", "2: load show"}}}) {
         SCOPED_TRACE(c.interval);
         GameSettings::InterstitialAdsShowInterval = c.interval;
-        AdsManager::InterstitialAdShowCounter = 0;
+        AdsManager::InterstitialAdShowCounter() = 0;
         EXPECT_EQ(Matches(static_cast<int>(c.expected.size())), c.expected);
-        EXPECT_EQ(AdsManager::InterstitialAdShowCounter, 0);
+        EXPECT_EQ(AdsManager::InterstitialAdShowCounter(), 0);
     }
     GameSettings::InterstitialAdsShowInterval = 2;
     Matches(1);
@@ -96,36 +94,37 @@ TEST_F(AdsManagerTest, AnInterstitialFollowsEveryIntervalthFinishedMatchAndIsPre
 TEST_F(AdsManagerTest, EmptyRolesDoNothingAndTheCounterStillCounts) {
     EXPECT_FALSE(AdsManager::IsRewardedAdReady());
     AdsManager::ShowRewardedAd("free_golds");
-    EXPECT_EQ(AdsManager::RewardedAdCause, "free_golds");
+    EXPECT_EQ(AdsManager::RewardedAdCause(), "free_golds");
     Matches(3);
-    EXPECT_EQ(AdsManager::InterstitialAdShowCounter, 1);
+    EXPECT_EQ(AdsManager::InterstitialAdShowCounter(), 1);
 }
 
 TEST_F(AdsManagerTest, EachDistinctPlatformIsInitialisedOnceAlongTheRolesAndPausesReachTwoRoles) {
     auto a = std::make_shared<RecordingPlatform>(log, "a");
     auto b = std::make_shared<RecordingPlatform>(log, "b");
-    AdsManager::BannerAdPlatform = a;
-    AdsManager::RewardedVideoAdPlatform = a;
-    AdsManager::InterstitialAdPlatform = b;
+    AdsManager::BannerAdPlatform() = a;
+    AdsManager::RewardedVideoAdPlatform() = a;
+    AdsManager::InterstitialAdPlatform() = b;
     AdsManager::InitPlatforms();
     EXPECT_EQ(log, (std::vector<std::string>{"a init", "b init"}));
 
     log.clear();
-    AdsManager::InterstitialAdPlatform = a;
+    AdsManager::InterstitialAdPlatform() = a;
     AdsManager::InitPlatforms();
     EXPECT_EQ(log, (std::vector<std::string>{"a init"}));
 
     log.clear();
-    AdsManager::BannerAdPlatform = nullptr;
-    AdsManager::RewardedVideoAdPlatform = b;
+    AdsManager::BannerAdPlatform() = nullptr;
+    AdsManager::RewardedVideoAdPlatform() = b;
     AdsManager::InitPlatforms();
     EXPECT_EQ(log, (std::vector<std::string>{"b init", "a init"}));
 
-    // Pause and resume go to the rewarded-video role, then the banner role.
+    // Pause and resume go to the rewarded-video role, then the banner role (the roles of
+    // the engine the facade runs in).
     log.clear();
-    AdsManager::BannerAdPlatform = a;
-    AdsManager::RewardedVideoAdPlatform = a;
     engine::Engine e(enginetest::ManualOptions());
+    AdsManager::BannerAdPlatform() = a;
+    AdsManager::RewardedVideoAdPlatform() = a;
     auto& object = e.CreateObject("ads");
     auto& facade = object.AddComponent<AdsManager>();
     e.Step(0);
@@ -139,8 +138,8 @@ TEST_F(AdsManagerTest, TheDummyPlatformPaysAndShowsAtOnce) {
     subs += AdsManager::OnRewardedVideoSuccess.Add([&] { ++videos; });
     subs += AdsManager::OnInterstitialSuccess.Add([&] { ++interstitials; });
     auto dummy = std::make_shared<DummyAdPlatform>();
-    AdsManager::RewardedVideoAdPlatform = dummy;
-    AdsManager::InterstitialAdPlatform = dummy;
+    AdsManager::RewardedVideoAdPlatform() = dummy;
+    AdsManager::InterstitialAdPlatform() = dummy;
     EXPECT_TRUE(AdsManager::IsRewardedAdReady());
     AdsManager::ShowRewardedAd("market");
     AdsManager::ShowInterstitialAd();
@@ -212,15 +211,15 @@ protected:
 
 TEST_F(AdsFlowTest, InitPutsOneMediationPlatformInEveryRoleWithConsentAndTheKey) {
     Start(platform::ads::AdFill::Fill);
-    ASSERT_TRUE(AdsManager::BannerAdPlatform);
-    EXPECT_EQ(AdsManager::BannerAdPlatform, AdsManager::RewardedVideoAdPlatform);
-    EXPECT_EQ(AdsManager::RewardedVideoAdPlatform, AdsManager::InterstitialAdPlatform);
-    EXPECT_TRUE(dynamic_cast<IronSourceMediationAdPlatform*>(AdsManager::BannerAdPlatform.get()));
+    ASSERT_TRUE(AdsManager::BannerAdPlatform());
+    EXPECT_EQ(AdsManager::BannerAdPlatform(), AdsManager::RewardedVideoAdPlatform());
+    EXPECT_EQ(AdsManager::RewardedVideoAdPlatform(), AdsManager::InterstitialAdPlatform());
+    EXPECT_TRUE(dynamic_cast<IronSourceMediationAdPlatform*>(AdsManager::BannerAdPlatform().get()));
     EXPECT_TRUE(service->Consent());
     EXPECT_TRUE(service->TracksNetworkState());
     Run(1);
     EXPECT_TRUE(service->IsInitialized());
-    EXPECT_TRUE(AdsManager::Instance);
+    EXPECT_TRUE(AdsManager::Instance());
     for (const auto& l : lines) EXPECT_EQ(l.find(IronSourceMediationAdPlatform::IronSourceAppKey), std::string::npos) << l;
 }
 
@@ -229,18 +228,18 @@ TEST_F(AdsFlowTest, OnlyAVideoWhoseRewardWasReportedPaysAndItPaysOnce) {
     ASSERT_TRUE(WaitForVideo());
     Watch(2);  // closed halfway
     EXPECT_EQ(paid, 0);
-    EXPECT_FALSE(IronSourceMediationAdPlatform::ShouldRewardOnClose);
+    EXPECT_FALSE(IronSourceMediationAdPlatform::ShouldRewardOnClose());
     EXPECT_FALSE(service->CurrentShow());
 
     ASSERT_TRUE(WaitForVideo());
     Watch(service->Settings().rewardedSeconds + 0.5);
     EXPECT_EQ(paid, 1);
-    EXPECT_TRUE(IronSourceMediationAdPlatform::ShouldRewardOnClose) << "left set until the next request";
+    EXPECT_TRUE(IronSourceMediationAdPlatform::ShouldRewardOnClose()) << "left set until the next request";
 
     // A second watched video, asked for from elsewhere, pays again.
     ASSERT_TRUE(WaitForVideo());
     AdsManager::ShowRewardedAd("market");
-    EXPECT_FALSE(IronSourceMediationAdPlatform::ShouldRewardOnClose);
+    EXPECT_FALSE(IronSourceMediationAdPlatform::ShouldRewardOnClose());
     Run(service->Settings().rewardedSeconds + 0.5);
     service->CloseAd();
     Run(0.3);
@@ -272,7 +271,7 @@ TEST_F(AdsFlowTest, WithoutFillNoVideoIsEverReadyAndInterstitialLoadsFail) {
     EXPECT_EQ(service->shows, 1) << "a show is asked for even without a loaded ad";
     EXPECT_FALSE(service->CurrentShow());
     EXPECT_EQ(interstitials, 0);
-    EXPECT_EQ(AdsManager::InterstitialAdShowCounter, 0);
+    EXPECT_EQ(AdsManager::InterstitialAdShowCounter(), 0);
 }
 
 TEST_F(AdsFlowTest, AShownInterstitialRaisesItsSuccess) {
@@ -283,12 +282,12 @@ TEST_F(AdsFlowTest, AShownInterstitialRaisesItsSuccess) {
     AdsManager::RequestAdMobInterstitialIfNeeded();
     Run(4);
     EXPECT_EQ(service->loads, 1);
-    EXPECT_TRUE(AdsManager::InterstitialAdPlatform->IsInterstitialAdReady());
+    EXPECT_TRUE(AdsManager::InterstitialAdPlatform()->IsInterstitialAdReady());
     AdsManager::ShowAdmobInterstitialIfPossible();
     Run(0.3);
     EXPECT_EQ(interstitials, 1);
     ASSERT_TRUE(service->CurrentShow());
-    EXPECT_FALSE(AdsManager::InterstitialAdPlatform->IsInterstitialAdReady()) << "a shown ad is used up";
+    EXPECT_FALSE(AdsManager::InterstitialAdPlatform()->IsInterstitialAdReady()) << "a shown ad is used up";
     service->CloseAd();
     Run(0.3);
     EXPECT_FALSE(service->CurrentShow());
@@ -355,7 +354,6 @@ protected:
         });
     }
     void TearDown() override {
-        AdmobAdsManager::ResetForTesting();
         platform::ads::NetworkInterstitial::SetFactory(nullptr);
         AdsManagerTest::TearDown();
     }
@@ -371,22 +369,22 @@ TEST_F(AdmobAdsManagerTest, RequestsWhenTheNextMatchIsDueAndShowsALoadedIntersti
     EXPECT_TRUE(Tovaro::Storage::BoolStorageItem("remove_ads").Get());
 
     AdmobAdsManager::RequestAdMobInterstitialIfNeeded();
-    EXPECT_FALSE(AdmobAdsManager::interstitial) << "the first match shows nothing";
+    EXPECT_FALSE(AdmobAdsManager::interstitial()) << "the first match shows nothing";
     EXPECT_EQ(counts.created, 0);
     AdmobAdsManager::ShowAdmobInterstitialIfPossible();
-    EXPECT_EQ(AdmobAdsManager::AdShowCounter, 1);
+    EXPECT_EQ(AdmobAdsManager::AdShowCounter(), 1);
 
     AdmobAdsManager::RequestAdMobInterstitialIfNeeded();
     AdmobAdsManager::RequestAdMobInterstitialIfNeeded();
     EXPECT_EQ(counts.created, 1) << "one interstitial serves every request";
     EXPECT_EQ(counts.loads, 2);
     e.RunFor(4, 0.1);
-    ASSERT_TRUE(AdmobAdsManager::interstitial && AdmobAdsManager::interstitial->IsLoaded());
-    EXPECT_TRUE(AdmobAdsManager::interstitial->OnAdOpening && AdmobAdsManager::interstitial->OnAdClosed);
+    ASSERT_TRUE(AdmobAdsManager::interstitial() && AdmobAdsManager::interstitial()->IsLoaded());
+    EXPECT_TRUE(AdmobAdsManager::interstitial()->OnAdOpening && AdmobAdsManager::interstitial()->OnAdClosed);
     AdmobAdsManager::ShowAdmobInterstitialIfPossible();
     EXPECT_EQ(counts.shows, 1);
-    EXPECT_FALSE(AdmobAdsManager::interstitial->IsLoaded()) << "the shown ad is used up";
-    EXPECT_EQ(AdmobAdsManager::AdShowCounter, 0);
+    EXPECT_FALSE(AdmobAdsManager::interstitial()->IsLoaded()) << "the shown ad is used up";
+    EXPECT_EQ(AdmobAdsManager::AdShowCounter(), 0);
     e.RunFor(5, 0.1);
     EXPECT_EQ(counts.opened, 1);
     EXPECT_EQ(counts.closed, 1);

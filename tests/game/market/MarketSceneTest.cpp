@@ -100,7 +100,7 @@ TEST_F(Market, WithoutAStoreAPurchaseFailsAtOnce) {
 
 TEST_F(Market, TheVideoEntryComesWithinASecondOfAReadyVideo) {
     auto video = std::make_shared<TestVideo>(false);
-    AdsManager::RewardedVideoAdPlatform = video;
+    AdsManager::RewardedVideoAdPlatform() = video;
     Enter(SceneLoader::Market);
     Engine().RunFor(3, 0.1);
     EXPECT_FALSE(Entry("VideoPack"));
@@ -113,12 +113,12 @@ TEST_F(Market, TheVideoEntryComesWithinASecondOfAReadyVideo) {
     entry->Find("Button")->GetComponent<engine::ui::Button>()->Click();
     Engine().Step(0);
     EXPECT_EQ(video->shown, 1);
-    EXPECT_EQ(AdsManager::RewardedAdCause, "free_golds");
+    EXPECT_EQ(AdsManager::RewardedAdCause(), "free_golds");
 }
 
 TEST_F(Market, OnlyAVideoWatchedToTheEndPaysItsGoldAndSaysSo) {
     auto video = std::make_shared<TestVideo>(true);
-    AdsManager::RewardedVideoAdPlatform = video;
+    AdsManager::RewardedVideoAdPlatform() = video;
     Enter(SceneLoader::Market);
     Engine().RunFor(1.5, 0.1);
     auto* entry = Entry("VideoPack");

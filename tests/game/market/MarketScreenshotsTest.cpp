@@ -22,7 +22,7 @@ protected:
 };
 
 TEST_F(MarketScreenshots, MarketSettingsAndTheHourlyTopUp) {
-    AdsManager::RewardedVideoAdPlatform = std::make_shared<TestVideo>(true);
+    AdsManager::RewardedVideoAdPlatform() = std::make_shared<TestVideo>(true);
     OpenStore(R"({"products": [{"id": "gold2", "priceText": "10.00 ر.س"}, {"id": "gold3", "priceText": "15.00 ر.س"},
                                {"id": "gold4", "priceText": "22.00 ر.س"}]})");
     Enter(SceneLoader::Market);

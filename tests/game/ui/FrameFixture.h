@@ -56,7 +56,6 @@ protected:
     void SetUp() override {
         EconomyTest::SetUp();
         GameSettings::ResetToDefaults();
-        AdsManager::ResetForTesting();
         PermanentObjects::ShouldShowConfirmOnButtonsClick = false;
         PermanentObjects::ConfirmMessageOnButtonsClick.clear();
         SceneLoader::GameState = {};
@@ -96,7 +95,6 @@ protected:
     void TearDown() override {
         CloseEngine();
         engine_ = nullptr;
-        AdsManager::ResetForTesting();
         platform::ads::AdService::SetCurrent(nullptr);
         SceneLoader::GameState = {};
         BackButtonPress::OnBackPress.Clear();

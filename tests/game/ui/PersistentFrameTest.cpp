@@ -89,7 +89,7 @@ TEST_F(PersistentFrameTest, FreeGoldButtonWaitsForAVideoAndWaitsAgainAfterEachPr
     EXPECT_TRUE(ads->IsRewardedVideoAvailable());
 
     Press(&button);
-    EXPECT_EQ(AdsManager::RewardedAdCause, "free_golds");
+    EXPECT_EQ(AdsManager::RewardedAdCause(), "free_golds");
     EXPECT_FALSE(button.IsEnabled());
     Engine().RunFor(0.2, 0.1);
     ASSERT_TRUE(ads->CurrentShow()) << "the video is on screen";
@@ -119,7 +119,7 @@ struct NeverReady : AdPlatform {
 
 TEST_F(PersistentFrameTest, WithNoVideoEverReadyTheButtonStaysDisabledAndAsksOnceASecond) {
     auto never = std::make_shared<NeverReady>();
-    AdsManager::RewardedVideoAdPlatform = never;
+    AdsManager::RewardedVideoAdPlatform() = never;
     Engine().RunFor(1.0, 0.05);  // the poller's current wait ends on the new role
     never->asked = 0;
     Engine().RunFor(10.0, 0.05);
@@ -193,7 +193,7 @@ TEST_F(PersistentFrameTest, TheFrameOutlivesSceneChanges) {
     EXPECT_TRUE(PermanentObjects::Instance);
     EXPECT_TRUE(DialogsUI::Instance);
     EXPECT_TRUE(SceneLoader::Instance);
-    EXPECT_TRUE(AdsManager::Instance);
+    EXPECT_TRUE(AdsManager::Instance());
     EXPECT_TRUE(PermanentBackground::Instance);
     PermanentBackground::Hide();
     EXPECT_FALSE(PermanentBackground::Instance->Owner().ActiveSelf());
