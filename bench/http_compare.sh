@@ -137,7 +137,8 @@ awk -v rps="$rps" -v p50="$p50" -v p99="$p99" -v n="$n" -v errors="$errors" -v c
 measure() {
   local name=$1 bin=$2
   local data="$work/data-$name" log="$work/$name.log"
-  local args=(--listen 127.0.0.1:0 --data "$data" --quiet)
+  # The rate limits would turn away all but the first of wrk's calls.
+  local args=(--listen 127.0.0.1:0 --data "$data" --quiet --login-limit off --signup-limit off --request-limit off)
   [ -n "$threads" ] && args+=(--threads "$threads")
   "$bin" "${args[@]}" >"$log" 2>&1 &
   local pid=$!

@@ -45,12 +45,41 @@ char LevelLetter(Level level) {
     return 'E';
 }
 
+constexpr std::uint32_t kNoQuestion = static_cast<std::uint32_t>(-1);
+
+void QuestionBank::Index() {
+    byId_.clear();
+    for (auto& level : ofLevel_) level.clear();
+    int first = 0, last = -1;
+    for (std::size_t i = 0; i < questions_.size(); ++i) {
+        const int id = questions_[i].id;
+        byId_.emplace(id, i);
+        ofLevel_[static_cast<int>(questions_[i].level)].push_back(i);
+        if (i == 0 || id < first) first = id;
+        if (i == 0 || id > last) last = id;
+    }
+    byDenseId_.clear();
+    const auto span = static_cast<std::int64_t>(last) - first + 1;
+    if (span > 0 && span <= 4 * static_cast<std::int64_t>(questions_.size()) + 64) {
+        firstId_ = first;
+        byDenseId_.assign(static_cast<std::size_t>(span), kNoQuestion);
+        for (std::size_t i = 0; i < questions_.size(); ++i)
+            byDenseId_[static_cast<std::size_t>(questions_[i].id - first)] = static_cast<std::uint32_t>(i);
+    }
+}
+
 const Question* QuestionBank::Find(int id) const {
-    auto it = byId_.find(id);
-    return it == byId_.end() ? nullptr : &questions_[it->second];
+    const std::size_t index = IndexOf(id);
+    return index == static_cast<std::size_t>(-1) ? nullptr : &questions_[index];
 }
 
 std::size_t QuestionBank::IndexOf(int id) const {
+    if (!byDenseId_.empty()) {
+        const auto at = static_cast<std::int64_t>(id) - firstId_;
+        if (at < 0 || at >= static_cast<std::int64_t>(byDenseId_.size())) return static_cast<std::size_t>(-1);
+        const std::uint32_t index = byDenseId_[static_cast<std::size_t>(at)];
+        return index == kNoQuestion ? static_cast<std::size_t>(-1) : index;
+    }
     auto it = byId_.find(id);
     return it == byId_.end() ? static_cast<std::size_t>(-1) : it->second;
 }
@@ -181,12 +210,12 @@ std::variant<QuestionBank, BankProblems> QuestionBank::FromTexts(
             }
             if (problems.lines.size() != before) continue;
             q.json = ReplyJson(q);
-            bank.byId_.emplace(q.id, bank.questions_.size());
             bank.questions_.push_back(std::move(q));
         }
     }
     if (problems.lines.empty() && bank.questions_.empty()) problems.lines.push_back("the bank holds no questions");
     if (!problems.lines.empty()) return problems;
+    bank.Index();
     return bank;
 }
 

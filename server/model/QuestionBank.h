@@ -2,6 +2,8 @@
 // The Arabic question bank: every *.json file of a folder, each an array of questions,
 // checked as a whole when the server starts so that a bad entry is named at once
 // instead of reaching a player.
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <unordered_map>
@@ -38,10 +40,20 @@ public:
     // Position of the question in Questions(); npos when there is none.
     std::size_t IndexOf(int id) const;
     std::size_t Size() const { return questions_.size(); }
+    // Positions in Questions() of the level's questions, in bank order.
+    const std::vector<std::size_t>& OfLevel(Level level) const { return ofLevel_[static_cast<int>(level)]; }
 
 private:
+    // Builds the look-ups once the questions are in.
+    void Index();
+
     std::vector<Question> questions_;
     std::unordered_map<int, std::size_t> byId_;
+    // Position by id - firstId_ when the ids are dense enough (the bank's are), else empty
+    // and byId_ answers.
+    int firstId_ = 0;
+    std::vector<std::uint32_t> byDenseId_;
+    std::array<std::vector<std::size_t>, 3> ofLevel_;
 };
 
 char LevelLetter(Level level);
