@@ -4,12 +4,14 @@
 #include <charconv>
 
 #include "engine/Engine.h"
+#include "engine/RunServices.h"
 #include "game/map/CompassHandler.h"
 #include "game/online/AIPlayer.h"
 #include "game/online/NetworkManualRPCs.h"
 #include "game/online/OnlineChallengeCard.h"
 #include "game/online/OnlineChallengeManager.h"
 #include "game/online/OnlineDummyPlayers.h"
+#include "game/online/OnlineMatchCalls.h"
 #include "game/shell/GameManagerScript.h"
 #include "game/shell/GameSettings.h"
 #include "game/shell/PermanentObjects.h"
@@ -47,6 +49,21 @@ double MultiplayerNetworkManager::SinceRaceIntro() const { return GetEngine().Ti
 void MultiplayerNetworkManager::Awake() {
     Instance = engine::Handle<MultiplayerNetworkManager>(this);
     NetworkManualRPCs::RegisterHandlers();
+    startRace_ = engine::RunService<OnlineMatchCalls>().StartRace.Add([this] { OnStartRace(); }, *this);
+}
+
+// "start_race": the match begins after the start delay, counted from the opponent's intro.
+void MultiplayerNetworkManager::OnStartRace() {
+    auto* match = OnlineChallengeManager::Instance.Get();
+    if (!match) return;
+    // A start re-sent after a lost reply must not begin the match again halfway through.
+    if (match->GameHasStarted) {
+        Log::Info("start_race: the match has started already");
+        return;
+    }
+    const float delay = NetworkManualRPCs::StartDelay(SinceRaceIntro());
+    match->BeforeQuizStart();
+    match->StartQuizAfterWhile(delay);
 }
 
 void MultiplayerNetworkManager::Start() {

@@ -81,8 +81,9 @@ private:
     void PlayerDisconnected();
     void OpponentDisconnected(const std::optional<NetworkHandler::Player>& player);
     static bool MatchHasStarted();
+    void OnStartRace();
 
-    engine::ScopedConnection joined_, dropped_, opponentLeft_;
+    engine::ScopedConnection joined_, dropped_, opponentLeft_, startRace_;
     engine::TaskHandle waiting_;
     engine::TaskHandle ownIntro_;
     engine::TaskHandle opponentIntro_;

@@ -3,12 +3,9 @@
 #include <algorithm>
 #include <functional>
 
-#include "game/online/EmojisAndMessagesPanelUI.h"
-#include "game/online/MultiplayerNetworkManager.h"
-#include "game/online/OnlineChallengeManager.h"
-#include "game/quiz/QuizManager.h"
+#include "engine/RunServices.h"
+#include "game/online/OnlineMatchCalls.h"
 #include "network/RPCHandler.h"
-#include "platform/Log.h"
 
 using NetworkHandler::RPCArgument;
 using NetworkHandler::RPCHandler;
@@ -56,40 +53,22 @@ void NetworkManualRPCs::SendEmojiMessage(std::string_view message) {
     Send(EmojiMessageName, "Others", {std::string(message)});
 }
 
-void NetworkManualRPCs::SyncMyAnswersStatus() {
-    const auto* quiz = QuizManager::Instance.Get();
-    const auto* match = OnlineChallengeManager::Instance.Get();
-    if (!quiz || !match) return;
-    Send(StatusName, "Others", {quiz->QuestionOrder, match->correctAnswers, match->wrongAnswers});
+void NetworkManualRPCs::SyncMyAnswersStatus(int32_t QuestionOrder, int32_t correctAnswers, int32_t wrongAnswers) {
+    Send(StatusName, "Others", {QuestionOrder, correctAnswers, wrongAnswers});
 }
 
-void NetworkManualRPCs::start_race() {
-    auto* match = OnlineChallengeManager::Instance.Get();
-    if (!match) return;
-    // A start re-sent after a lost reply must not begin the match again halfway through.
-    if (match->GameHasStarted) {
-        platform::Log::Info("start_race: the match has started already");
-        return;
-    }
-    const auto* network = MultiplayerNetworkManager::Instance.Get();
-    const float delay = StartDelay(network ? network->SinceRaceIntro() : 0);
-    match->BeforeQuizStart();
-    match->StartQuizAfterWhile(delay);
-}
+void NetworkManualRPCs::start_race() { engine::RunService<OnlineMatchCalls>().StartRace(); }
 
 void NetworkManualRPCs::q_ids(const std::string& idsString) {
-    if (auto* match = OnlineChallengeManager::Instance.Get()) match->loadNewQuestions(idsString);
+    engine::RunService<OnlineMatchCalls>().QuestionsIds(idsString);
 }
 
-void NetworkManualRPCs::emo_icon(const std::string& icon) {
-    if (auto* panel = EmojisAndMessagesPanelUI::Instance()) panel->ShowCloudForEmoji(icon, false);
-}
+void NetworkManualRPCs::emo_icon(const std::string& icon) { engine::RunService<OnlineMatchCalls>().EmojiIcon(icon); }
 
 void NetworkManualRPCs::emo_message(const std::string& message) {
-    if (auto* panel = EmojisAndMessagesPanelUI::Instance()) panel->ShowCloudForMessage(message, false);
+    engine::RunService<OnlineMatchCalls>().EmojiMessage(message);
 }
 
 void NetworkManualRPCs::p_status(int32_t QuestionOrder, int32_t correctAnswers, int32_t wrongAsnwers) {
-    if (auto* match = OnlineChallengeManager::Instance.Get())
-        match->SetOpponentStatus(QuestionOrder, correctAnswers, wrongAsnwers);
+    engine::RunService<OnlineMatchCalls>().Status(QuestionOrder, correctAnswers, wrongAsnwers);
 }

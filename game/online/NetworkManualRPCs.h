@@ -1,8 +1,9 @@
 #pragma once
 // The game's remote calls: their five names, how each is sent to the other phone and
-// what its handler does when it arrives. The handlers are plain functions; they reach the
-// open online match through its controllers' Instance, so a call that comes after the
-// scene has gone does nothing. The simulated opponent calls two of them directly.
+// what its handler does when it arrives. The handlers are plain functions that raise the
+// run's OnlineMatchCalls events, which the open match's controllers listen to, so a call
+// that comes after the scene has gone does nothing. The simulated opponent calls two of
+// them directly.
 #include <array>
 #include <cstdint>
 #include <span>
@@ -39,7 +40,8 @@ public:
     static void SendQuestionsIds(std::span<const int32_t> ids);
     static void SendEmojiIcon(std::string_view icon);
     static void SendEmojiMessage(std::string_view message);
-    static void SyncMyAnswersStatus();
+    // The local player's status: the quiz's question order and the match's counts.
+    static void SyncMyAnswersStatus(int32_t QuestionOrder, int32_t correctAnswers, int32_t wrongAnswers);
 
     // Handlers, as if the call had just arrived.
     static void start_race();

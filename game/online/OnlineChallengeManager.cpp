@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
+#include "engine/RunServices.h"
 #include "engine/ui/ClipPlayer.h"
 #include "game/map/MapProgress.h"
 #include "game/market/AdsManager.h"
@@ -11,6 +12,7 @@
 #include "game/online/EmojisAndMessagesPanelUI.h"
 #include "game/online/FriendScoreboard.h"
 #include "game/online/NetworkManualRPCs.h"
+#include "game/online/OnlineMatchCalls.h"
 #include "game/online/OnlineChallengePlayAgain.h"
 #include "game/quiz/QuestionOptionScript.h"
 #include "game/quiz/QuizManager.h"
@@ -95,6 +97,18 @@ void OnlineChallengeManager::Awake() {
     SetActive(FinishObject, false);
     SetActive(QuizObject, false);
     back_ = BackButtonPress::OnBackPress.Add([this] { OnBackPress(); }, *this);
+    // The other phone's calls for this match.
+    auto& calls = engine::RunService<OnlineMatchCalls>();
+    questionsIds_ = calls.QuestionsIds.Add([this](const std::string& ids) { loadNewQuestions(ids); }, *this);
+    status_ = calls.Status.Add([this](int32_t order, int32_t correct, int32_t wrong) {
+        SetOpponentStatus(order, correct, wrong);
+    }, *this);
+    emojiIcon_ = calls.EmojiIcon.Add([](const std::string& icon) {
+        if (auto* panel = EmojisAndMessagesPanelUI::Instance()) panel->ShowCloudForEmoji(icon, false);
+    }, *this);
+    emojiMessage_ = calls.EmojiMessage.Add([](const std::string& message) {
+        if (auto* panel = EmojisAndMessagesPanelUI::Instance()) panel->ShowCloudForMessage(message, false);
+    }, *this);
     if (auto* ai = AIPlayer.Get()) ai->Disable();
     AdsManager::RequestAdMobInterstitialIfNeeded();
 }
@@ -281,13 +295,19 @@ void OnlineChallengeManager::OnAnswerChoose(QuestionOptionScript& option) {
         ++wrongAnswers;
         if (quiz) PlaySound(quiz->WrongAnswer, AnswerSoundVolume);
     }
-    NetworkManualRPCs::SyncMyAnswersStatus();
+    SyncMyAnswersStatus();
     RunShowQuestionOrWait(AfterAnswerDelay, true);
+}
+
+void OnlineChallengeManager::SyncMyAnswersStatus() {
+    const QuizManager* quiz = Quiz();
+    if (!quiz) return;
+    NetworkManualRPCs::SyncMyAnswersStatus(quiz->QuestionOrder, correctAnswers, wrongAnswers);
 }
 
 void OnlineChallengeManager::OnTimeIsUp() {
     ++wrongAnswers;
-    NetworkManualRPCs::SyncMyAnswersStatus();
+    SyncMyAnswersStatus();
     RunShowQuestionOrWait(AfterTimeOutDelay, true);
 }
 

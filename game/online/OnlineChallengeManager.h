@@ -128,6 +128,8 @@ private:
     void ShowNextQuestion();
     void OnAnswerChoose(QuestionOptionScript& option);
     void OnTimeIsUp();
+    // Tells the other phone the local status ("p_status").
+    void SyncMyAnswersStatus();
     void OnNewQuestionShow(int order);
     void OnGameEnd(int order);
     void OnQuestionsBatch(const Tovaro::BaaS::GetQuestionsResult& result);
@@ -141,6 +143,7 @@ private:
     engine::ScopedConnection answer_, timeUp_, newQuestion_, gameEnd_, playerDropped_, back_;
     engine::ScopedConnection opponentLeftInMatch_, opponentLeftWhileWaiting_;
     engine::ScopedConnection sendEmoji_, sendMessage_, replayVsSimulated_;
+    engine::ScopedConnection questionsIds_, status_, emojiIcon_, emojiMessage_;
     std::vector<engine::TaskHandle> waits_;
     engine::TaskHandle startRace_;
     engine::TaskHandle replay_;
