@@ -3,9 +3,7 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
-#include "game/online/MultiplayerNetworkManager.h"
 #include "game/online/NetworkManualRPCs.h"
-#include "game/online/OnlineChallengeManager.h"
 #include "game/online/AIPlayersManager.h"
 #include "game/quiz/QuizManager.h"
 #include "game/shell/GameManagerScript.h"
@@ -39,7 +37,7 @@ void AIPlayer::Enable() {
     auto* game = GameManagerScript::Instance.Get();
     Strength = StrengthFor(n, game ? game->CumulativeOnlineWins() : 0);
     platform::Log::Info("AIPlayer.Enable strength {}", Strength);
-    if (auto* match = OnlineChallengeManager::Instance.Get()) match->IsPlayingVSAI = true;
+    OnPlayingChanged(true);
     StartRace();
     if (QuizManager* quiz = QuizManager::Instance.Get()) {
         timeUp_ = quiz->OnTimeIsUp.Add([this] { OnTimeIsUp(); }, *this);
@@ -48,7 +46,7 @@ void AIPlayer::Enable() {
 }
 
 void AIPlayer::Disable() {
-    if (auto* match = OnlineChallengeManager::Instance.Get()) match->IsPlayingVSAI = false;
+    OnPlayingChanged(false);
     on_ = false;
     SetEnabled(false);
     pending_.Stop();
@@ -67,12 +65,9 @@ void AIPlayer::StartRace() {
     record.BaseId = "-1";
     record.DisplayName = Player.DisplayName;
     GameManagerScript::Session().OpponentFriend = record;
-    if (auto* network = MultiplayerNetworkManager::Instance.Get()) {
-        network->SetOpponent(Player);
-        network->showRacePlayersBeforeStart(Player);
-    }
+    OnRaceStarting(Player);
     NetworkManualRPCs::start_race();
-    if (auto* match = OnlineChallengeManager::Instance.Get()) match->CheckQueue();
+    OnRaceStarted();
 }
 
 void AIPlayer::OnNewQuestionShow(int order) {

@@ -39,6 +39,12 @@ public:
     std::string GetRandomAIName();
 
     bool IsOn() const { return on_; }
+
+    // Signals to the match's controllers: the simulated opponent starts or stops playing;
+    // it is the opponent now (before "start_race"); the race has started (after it).
+    engine::Event<bool> OnPlayingChanged;
+    engine::Event<const NetworkHandler::Player&> OnRaceStarting;
+    engine::Event<> OnRaceStarted;
     // n × 0.7 + the minimum + w, kept between the minimum and 100.
     static float StrengthFor(int nodeOrder, int cumulativeWins);
     // The chance in percent of a right answer to a question of this level.

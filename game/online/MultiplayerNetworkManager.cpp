@@ -44,12 +44,16 @@ bool MultiplayerNetworkManager::MatchHasStarted() {
     return match && match->GameHasStarted;
 }
 
+void MultiplayerNetworkManager::TellMatchOfOpponent() const {
+    if (auto* match = OnlineChallengeManager::Instance.Get()) match->OpponentChanged(Opponent, isOpponentDiscconected);
+}
+
 double MultiplayerNetworkManager::SinceRaceIntro() const { return GetEngine().Time().time - RaceIntroShowTime; }
 
 void MultiplayerNetworkManager::Awake() {
     Instance = engine::Handle<MultiplayerNetworkManager>(this);
     NetworkManualRPCs::RegisterHandlers();
-    startRace_ = engine::RunService<OnlineMatchCalls>().StartRace.Add([this] { OnStartRace(); }, *this);
+    startRace_ = engine::RunService<OnlineMatchCalls>().StartRaceArrived.Add([this] { OnStartRace(); }, *this);
 }
 
 // "start_race": the match begins after the start delay, counted from the opponent's intro.
@@ -71,6 +75,13 @@ void MultiplayerNetworkManager::Start() {
     dropped_ = RPCHandler::OnPlayerDissconnected.Add([this](const auto&) { PlayerDisconnected(); }, *this);
     opponentLeft_ = RPCHandler::OnOpponentDissconnected.Add(
         [this](const std::optional<Player>& player) { OpponentDisconnected(player); }, *this);
+    // The simulated opponent signals its start; it is met like a joining player.
+    if (auto* match = OnlineChallengeManager::Instance.Get())
+        if (auto* ai = match->AIPlayer.Get())
+            aiStarting_ = ai->OnRaceStarting.Add([this](const Player& player) {
+                SetOpponent(player);
+                showRacePlayersBeforeStart(player);
+            }, *this);
     Init();
     if (auto* text = DebugTokenText.Get()) text->SetText({});
 }
@@ -89,6 +100,7 @@ void MultiplayerNetworkManager::Init() {
     ++search_;
     Opponent.reset();
     isOpponentDiscconected = true;
+    TellMatchOfOpponent();
     raceSent_ = false;
     waiting_.Stop();
     // Still in the last match's room (its delayed leave pending): out of it first.
@@ -153,6 +165,7 @@ void MultiplayerNetworkManager::OnJoinRandomRoom(const Tovaro::BaaS::JoinRoomRes
         if (Game::room) {
             for (const Player& player : Game::room->Players)
                 if (player.Id != Game::player.Id && !Opponent) Opponent = player;
+            TellMatchOfOpponent();
             if (Game::room->Players.size() == 2 && Opponent) showRacePlayersBeforeStart(*Opponent);
         }
     }
@@ -176,6 +189,7 @@ void MultiplayerNetworkManager::OpponentJoined(const Player& player) {
 void MultiplayerNetworkManager::SetOpponent(const Player& player) {
     isOpponentDiscconected = false;
     Opponent = player;
+    TellMatchOfOpponent();
     if (auto* card = OpponenetCard.Get()) card->SetPlayer(player.DisplayName, player.Avatar);
 }
 
@@ -245,6 +259,7 @@ void MultiplayerNetworkManager::PlayerDisconnected() {
 void MultiplayerNetworkManager::OpponentDisconnected(const std::optional<Player>& player) {
     Log::Info("OpponentDisconnected(); #{}", player ? player->Id : 0);
     isOpponentDiscconected = true;
+    TellMatchOfOpponent();
     if (Game::room && Game::room->Players.size() == 1 && MatchHasStarted()) NetworkHandler::Room::LeaveCurrent();
 }
 

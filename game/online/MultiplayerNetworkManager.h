@@ -82,8 +82,9 @@ private:
     void OpponentDisconnected(const std::optional<NetworkHandler::Player>& player);
     static bool MatchHasStarted();
     void OnStartRace();
+    void TellMatchOfOpponent() const;
 
-    engine::ScopedConnection joined_, dropped_, opponentLeft_, startRace_;
+    engine::ScopedConnection joined_, dropped_, opponentLeft_, startRace_, aiStarting_;
     engine::TaskHandle waiting_;
     engine::TaskHandle ownIntro_;
     engine::TaskHandle opponentIntro_;

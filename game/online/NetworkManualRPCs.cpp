@@ -57,18 +57,18 @@ void NetworkManualRPCs::SyncMyAnswersStatus(int32_t QuestionOrder, int32_t corre
     Send(StatusName, "Others", {QuestionOrder, correctAnswers, wrongAnswers});
 }
 
-void NetworkManualRPCs::start_race() { engine::RunService<OnlineMatchCalls>().StartRace(); }
+void NetworkManualRPCs::start_race() { engine::RunService<OnlineMatchCalls>().StartRaceArrived(); }
 
 void NetworkManualRPCs::q_ids(const std::string& idsString) {
-    engine::RunService<OnlineMatchCalls>().QuestionsIds(idsString);
+    engine::RunService<OnlineMatchCalls>().QuestionsIdsArrived(idsString);
 }
 
-void NetworkManualRPCs::emo_icon(const std::string& icon) { engine::RunService<OnlineMatchCalls>().EmojiIcon(icon); }
+void NetworkManualRPCs::emo_icon(const std::string& icon) { engine::RunService<OnlineMatchCalls>().EmojiIconArrived(icon); }
 
 void NetworkManualRPCs::emo_message(const std::string& message) {
-    engine::RunService<OnlineMatchCalls>().EmojiMessage(message);
+    engine::RunService<OnlineMatchCalls>().EmojiMessageArrived(message);
 }
 
 void NetworkManualRPCs::p_status(int32_t QuestionOrder, int32_t correctAnswers, int32_t wrongAsnwers) {
-    engine::RunService<OnlineMatchCalls>().Status(QuestionOrder, correctAnswers, wrongAsnwers);
+    engine::RunService<OnlineMatchCalls>().StatusArrived(QuestionOrder, correctAnswers, wrongAsnwers);
 }

@@ -8,7 +8,6 @@
 #include "game/map/MapProgress.h"
 #include "game/market/AdsManager.h"
 #include "game/online/AIPlayer.h"
-#include "game/online/MultiplayerNetworkManager.h"
 #include "game/online/EmojisAndMessagesPanelUI.h"
 #include "game/online/FriendScoreboard.h"
 #include "game/online/NetworkManualRPCs.h"
@@ -76,9 +75,11 @@ int OnlineChallengeManager::PrizeMultiplyFactor() {
 
 bool OnlineChallengeManager::IsMaster() const { return IsPlayingVSAI || Game::player.isMasterClient; }
 
-bool OnlineChallengeManager::OpponentHasLeft() const {
-    const auto* network = MultiplayerNetworkManager::Instance.Get();
-    return !network || network->isOpponentDiscconected;
+bool OnlineChallengeManager::OpponentHasLeft() const { return opponentLeft_; }
+
+void OnlineChallengeManager::OpponentChanged(const std::optional<NetworkHandler::Player>& opponent, bool left) {
+    opponent_ = opponent;
+    opponentLeft_ = left;
 }
 
 void OnlineChallengeManager::Awake() {
@@ -99,14 +100,14 @@ void OnlineChallengeManager::Awake() {
     back_ = BackButtonPress::OnBackPress.Add([this] { OnBackPress(); }, *this);
     // The other phone's calls for this match.
     auto& calls = engine::RunService<OnlineMatchCalls>();
-    questionsIds_ = calls.QuestionsIds.Add([this](const std::string& ids) { loadNewQuestions(ids); }, *this);
-    status_ = calls.Status.Add([this](int32_t order, int32_t correct, int32_t wrong) {
+    questionsIds_ = calls.QuestionsIdsArrived.Add([this](const std::string& ids) { loadNewQuestions(ids); }, *this);
+    status_ = calls.StatusArrived.Add([this](int32_t order, int32_t correct, int32_t wrong) {
         SetOpponentStatus(order, correct, wrong);
     }, *this);
-    emojiIcon_ = calls.EmojiIcon.Add([](const std::string& icon) {
+    emojiIcon_ = calls.EmojiIconArrived.Add([](const std::string& icon) {
         if (auto* panel = EmojisAndMessagesPanelUI::Instance()) panel->ShowCloudForEmoji(icon, false);
     }, *this);
-    emojiMessage_ = calls.EmojiMessage.Add([](const std::string& message) {
+    emojiMessage_ = calls.EmojiMessageArrived.Add([](const std::string& message) {
         if (auto* panel = EmojisAndMessagesPanelUI::Instance()) panel->ShowCloudForMessage(message, false);
     }, *this);
     if (auto* ai = AIPlayer.Get()) ai->Disable();
@@ -127,6 +128,10 @@ void OnlineChallengeManager::Start() {
         sendEmoji_ = panel->OnSendEmoji.Add([](std::string_view name) { NetworkManualRPCs::SendEmojiIcon(name); }, *this);
         sendMessage_ =
             panel->OnSendMessage.Add([](std::string_view name) { NetworkManualRPCs::SendEmojiMessage(name); }, *this);
+    }
+    if (auto* ai = AIPlayer.Get()) {
+        aiPlaying_ = ai->OnPlayingChanged.Add([this](bool playing) { IsPlayingVSAI = playing; }, *this);
+        aiStarted_ = ai->OnRaceStarted.Add([this] { CheckQueue(); }, *this);
     }
     if (auto* finish = FinishUI.Get())
         if (auto* again = finish->PlayAgain.Get())
@@ -422,12 +427,11 @@ Tovaro::BaaS::player OnlineChallengeManager::OpponentRecord() const {
     if (known && !GameManagerScript::IsOnlineModeVSRandom()) return *known;
     Tovaro::BaaS::player record;
     if (IsPlayingVSAI && known) return *known;
-    const auto* network = MultiplayerNetworkManager::Instance.Get();
-    if (network && network->Opponent) {
-        record.BaseId = std::to_string(network->Opponent->BaseId);
-        record.Id = std::to_string(network->Opponent->Id);
-        record.DisplayName = network->Opponent->DisplayName;
-        record.Avatar = network->Opponent->Avatar;
+    if (opponent_) {
+        record.BaseId = std::to_string(opponent_->BaseId);
+        record.Id = std::to_string(opponent_->Id);
+        record.DisplayName = opponent_->DisplayName;
+        record.Avatar = opponent_->Avatar;
     }
     return record;
 }
@@ -438,11 +442,10 @@ OnlineMatchResult OnlineChallengeManager::Result() const {
     if (const auto* card = PlayerCard.Get())
         if (const auto* image = card->Picture.Get()) r.PlayerPicture = image->GetPicture();
     r.PlayerAvatar = Game::player.Avatar;
-    const auto* network = MultiplayerNetworkManager::Instance.Get();
-    r.HasOpponent = network && network->Opponent.has_value();
+    r.HasOpponent = opponent_.has_value();
     if (r.HasOpponent) {
-        r.OpponentName = network->Opponent->DisplayName;
-        r.OpponentAvatar = network->Opponent->Avatar;
+        r.OpponentName = opponent_->DisplayName;
+        r.OpponentAvatar = opponent_->Avatar;
         if (const auto* card = OpponenetCard.Get())
             if (const auto* image = card->Picture.Get()) r.OpponentPicture = image->GetPicture();
     }

@@ -7,6 +7,7 @@
 // the gold (times the prize factor), the count of online wins and, against anyone but a
 // friend, a winner's step on the map.
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -108,6 +109,8 @@ public:
     // The local player picks the questions (the room's master, or alone).
     bool IsMaster() const;
     bool OpponentHasLeft() const;
+    // The matchmaking controller tells the match who the opponent is and whether it left.
+    void OpponentChanged(const std::optional<NetworkHandler::Player>& opponent, bool left);
     bool IsWaitingForOpponent() const { return waitingForOpponent_; }
     // Leaves for the map when the match was entered from it, else for the friends scene.
     void Leave();
@@ -144,6 +147,9 @@ private:
     engine::ScopedConnection opponentLeftInMatch_, opponentLeftWhileWaiting_;
     engine::ScopedConnection sendEmoji_, sendMessage_, replayVsSimulated_;
     engine::ScopedConnection questionsIds_, status_, emojiIcon_, emojiMessage_;
+    engine::ScopedConnection aiPlaying_, aiStarted_;
+    std::optional<NetworkHandler::Player> opponent_;
+    bool opponentLeft_ = true;
     std::vector<engine::TaskHandle> waits_;
     engine::TaskHandle startRace_;
     engine::TaskHandle replay_;

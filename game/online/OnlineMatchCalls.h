@@ -9,9 +9,9 @@
 #include "engine/Event.h"
 
 struct OnlineMatchCalls {
-    engine::Event<> StartRace;
-    engine::Event<const std::string&> QuestionsIds;
-    engine::Event<const std::string&> EmojiIcon;
-    engine::Event<const std::string&> EmojiMessage;
-    engine::Event<int32_t, int32_t, int32_t> Status;
+    engine::Event<> StartRaceArrived;
+    engine::Event<const std::string&> QuestionsIdsArrived;
+    engine::Event<const std::string&> EmojiIconArrived;
+    engine::Event<const std::string&> EmojiMessageArrived;
+    engine::Event<int32_t, int32_t, int32_t> StatusArrived;
 };
