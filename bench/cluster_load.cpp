@@ -33,6 +33,7 @@
 #include <thread>
 #include <vector>
 
+#include "LoadClient.h"
 #include "LoadServer.h"
 
 namespace {
@@ -51,22 +52,6 @@ struct Player {
     std::size_t errors = 0, sent = 0;
     std::vector<long> received;  // the partner's sequence numbers, in arrival order
 };
-
-asio::awaitable<std::string> Post(beast::tcp_stream& stream, beast::flat_buffer& buffer, const std::string& target,
-                                  std::string body) {
-    beast::error_code ec;
-    http::request<http::string_body> req{http::verb::post, target, 11};
-    req.set(http::field::host, "127.0.0.1");
-    req.set(http::field::content_type, "application/x-www-form-urlencoded");
-    req.body() = std::move(body);
-    req.prepare_payload();
-    co_await http::async_write(stream, req, asio::redirect_error(asio::use_awaitable, ec));
-    if (ec) co_return std::string();
-    http::response<http::string_body> res;
-    co_await http::async_read(stream, buffer, res, asio::redirect_error(asio::use_awaitable, ec));
-    if (ec) co_return std::string();
-    co_return std::move(res.body());
-}
 
 void Read(Player& p, const std::string& body) {
     Json reply = Json::parse(body, nullptr, false);
@@ -89,22 +74,20 @@ asio::awaitable<void> Connection(tcp::endpoint server, const std::vector<Player*
     auto until = [&] { return Clock::time_point(Clock::duration(untilTicks.load())); };
     auto executor = co_await asio::this_coro::executor;
     beast::tcp_stream stream(executor);
-    beast::error_code ec;
-    co_await stream.async_connect(server, asio::redirect_error(asio::use_awaitable, ec));
-    if (ec) {
+    if (!co_await loadbench::Connect(stream, server)) {
         for (Player* p : players) ++p->errors, ++joined;  // counted, so that the others need not wait
         co_return;
     }
-    stream.socket().set_option(tcp::no_delay(true), ec);
+    beast::error_code ec;
     beast::flat_buffer buffer;
     for (Player* p : players) {
         const std::size_t index = static_cast<std::size_t>(p - all.data());
-        Json login = Json::parse(co_await Post(stream, buffer, "/api/player/login_with_custom_id.php",
+        Json login = Json::parse(co_await loadbench::Post(stream, buffer, "/api/player/login_with_custom_id.php",
                                                "a=b&GameId=parvel_trip&CustomId=cluster-load-" + std::to_string(index)),
                                  nullptr, false);
         p->token = login.is_object() ? login.value("Token", "") : "";
         const std::string pair = std::to_string(std::min(index, p->partner));
-        Json join = Json::parse(co_await Post(stream, buffer, "/api/network/join_room.php",
+        Json join = Json::parse(co_await loadbench::Post(stream, buffer, "/api/network/join_room.php",
                                               "a=b&GameId=parvel_trip&Token=" + p->token +
                                                   "&MaxPlayers=2&RoomName=load-" + pair + "&Factor=1"),
                                 nullptr, false);
@@ -130,7 +113,7 @@ asio::awaitable<void> Connection(tcp::endpoint server, const std::vector<Player*
         for (std::size_t k = 0; k < players.size(); ++k) {
             Player& p = *players[k];
             const auto start = Clock::now();
-            const std::string body = co_await Post(stream, buffer, "/api/network/rpc/check.php",
+            const std::string body = co_await loadbench::Post(stream, buffer, "/api/network/rpc/check.php",
                                                    "a=b&GameId=parvel_trip&Token=" + p.token + "&Room=" + p.room);
             if (!last && measuring.load())
                 p.checkMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
@@ -142,7 +125,7 @@ asio::awaitable<void> Connection(tcp::endpoint server, const std::vector<Player*
             if (!last && measuring.load() && Clock::now() >= nextCall[k]) {
                 const std::string params = R"(%7B%22Types%22%3A%5B%22System.Int32%22%5D%2C%22Values%22%3A%5B%22)" +
                                            std::to_string(sequence[k]) + R"(%22%5D%7D)";
-                const std::string reply = co_await Post(stream, buffer, "/api/network/rpc/manual.php",
+                const std::string reply = co_await loadbench::Post(stream, buffer, "/api/network/rpc/manual.php",
                                                         "a=b&Token=" + p.token + "&Room=" + p.room +
                                                             "&MethodName=p_status&Receivers=Others&Params=" + params);
                 if (reply.find("\"isError\":false") != std::string::npos) {

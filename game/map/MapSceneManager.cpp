@@ -18,14 +18,6 @@ AudioSourceItem* BackgroundMusic() {
     return objects ? objects->BackgroundMusicSource.Get() : nullptr;
 }
 
-void ShowHeader(bool on) {
-    auto* objects = PermanentObjects::Instance.Get();
-    auto* header = objects ? objects->Header.Get() : nullptr;
-    if (!header) return;
-    if (on) header->Show();
-    else header->Hide();
-}
-
 }  // namespace
 
 void MapSceneManager::MoveToNextNode() {
@@ -48,7 +40,7 @@ void MapSceneManager::Awake() {
     progress->ReachedToChallengingCastle = false;
     BackButtonPress::OnBackPress.Add([] { SceneLoader::GoToMainScene(); }, *this);
     progress->NodesOrder = 1;
-    ShowHeader(false);
+    PermanentObjects::ShowHeader(false);
     PermanentBackground::Hide();
     if (auto* objects = PermanentObjects::Instance.Get())
         if (auto* footer = objects->Footer.Get()) footer->ShowHomeButton();
@@ -61,7 +53,7 @@ void MapSceneManager::Awake() {
 
 void MapSceneManager::OnDestroy() {
     PermanentBackground::Show();
-    ShowHeader(true);
+    PermanentObjects::ShowHeader(true);
     if (auto* music = BackgroundMusic()) music->Play();
     if (MapProgress* progress = MapProgress::Current()) progress->FollowEquippedNodes(false);
 }

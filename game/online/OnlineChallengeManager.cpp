@@ -52,14 +52,6 @@ void SetCardActive(const engine::Handle<OnlineChallengeCard>& card, bool on) {
     if (auto* c = card.Get()) c->Owner().SetActive(on);
 }
 
-void ShowHeader(bool on) {
-    auto* objects = PermanentObjects::Instance.Get();
-    auto* header = objects ? objects->Header.Get() : nullptr;
-    if (!header) return;
-    if (on) header->Show();
-    else header->Hide();
-}
-
 void PlaySound(const engine::AudioClipRef& clip, float volume = 1) {
     if (auto* audio = AudioSourcesManager::Instance.Get(); audio && clip) audio->PlaySound(clip, volume);
 }
@@ -141,7 +133,7 @@ void OnlineChallengeManager::Start() {
                     replay_ = StartTask(SimulatePlayingVSStranger());
                 },
                 *this);
-    ShowHeader(false);
+    PermanentObjects::ShowHeader(false);
     if (auto* objects = PermanentObjects::Instance.Get())
         if (auto* footer = objects->Footer.Get()) footer->ShowHomeButton();
     if (auto* card = PlayerCard.Get()) card->SetPlayer(Game::player.DisplayName, Game::player.Avatar);
@@ -155,7 +147,7 @@ void OnlineChallengeManager::OnDestroy() {
     startRace_.Stop();
     replay_.Stop();
     if (!GameHasEnded) EndGameProgress(true);
-    ShowHeader(true);
+    PermanentObjects::ShowHeader(true);
     answer_.Disconnect();
     timeUp_.Disconnect();
     newQuestion_.Disconnect();
@@ -483,7 +475,7 @@ void OnlineChallengeManager::OnGameEnd(int) {
     if (settled_) return;
     settled_ = true;
     GameHasEnded = true;
-    ShowHeader(true);
+    PermanentObjects::ShowHeader(true);
     const int factor = PrizeMultiplyFactor();
     Tovaro::Store::InventoryItem* gold = PermanentObjects::Golds();
     auto* game = GameManagerScript::Instance.Get();

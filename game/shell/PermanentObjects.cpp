@@ -137,6 +137,14 @@ void PermanentObjects::HideLoading() {
     SetLoadingNote(LoadingCaption);
 }
 
+void PermanentObjects::ShowHeader(bool on) {
+    auto* p = Instance.Get();
+    auto* header = p ? p->Header.Get() : nullptr;
+    if (!header) return;
+    if (on) header->Show();
+    else header->Hide();
+}
+
 void PermanentObjects::SetLoadingNote(std::string_view note) {
     if (auto* p = Instance.Get(); p && p->LoadingNote) p->LoadingNote->SetText(std::string(note));
 }

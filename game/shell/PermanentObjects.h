@@ -63,6 +63,8 @@ public:
     // Hiding the veil puts its line back to LoadingCaption.
     static void HideLoading();
     static void SetLoadingNote(std::string_view note);
+    // Shows or hides the header (scenes that have their own top bar hide it).
+    static void ShowHeader(bool on);
 
 protected:
     void Awake() override;

@@ -19,6 +19,8 @@
 #include <boost/beast/http.hpp>
 #include <nlohmann/json.hpp>
 
+#include "support/FormEncode.h"
+
 namespace {
 
 namespace asio = boost::asio;
@@ -60,8 +62,7 @@ class Client {
 public:
     explicit Client(int port) : port_(port) {}
     std::optional<json> Post(const std::string& path, const std::vector<std::pair<std::string, std::string>>& fields) {
-        std::string body = "a=b";
-        for (const auto& [k, v] : fields) body += "&" + k + "=" + Encode(v);
+        std::string body = "a=b&" + testsupport::FormEncode(fields);
         for (int attempt = 0; attempt < 2; ++attempt) {
             beast::error_code ec;
             if (!socket_ || !socket_->is_open()) {
@@ -94,19 +95,6 @@ public:
     }
 
 private:
-    static std::string Encode(const std::string& v) {
-        std::string out;
-        for (unsigned char c : v) {
-            if (std::isalnum(c) || c == '-' || c == '_' || c == '.') {
-                out.push_back(static_cast<char>(c));
-            } else {
-                char buf[4];
-                std::snprintf(buf, sizeof buf, "%%%02X", c);
-                out += buf;
-            }
-        }
-        return out;
-    }
     int port_;
     asio::io_context ioc_;
     std::unique_ptr<tcp::socket> socket_;

@@ -81,17 +81,8 @@ protected:
 
     // The player under test logs in to the sandbox social network as a new account.
     void SocialLogin() {
-        namespace sdk = platform::social;
-        dialogs = std::make_shared<Tovaro::Social::testing::ScriptedDialogs>();
-        auto network = sdk::SandboxSocialNetwork::Create(
-            {sdk::SandboxSocialNetwork::UrlBesideBackend(backend->BaseUrl()), Dir() / "social-session.json", nullptr, {}});
-        network->SetDialogHook(dialogs);
-        sdk::SocialNetwork::SetCurrent(network);
-        bool ready = false;
-        engine::ScopedConnection init =
-            Tovaro::Social::SocialsManager::OnPlatformInit.Add([&](Tovaro::Social::PlatformType) { ready = true; });
-        Tovaro::Social::SocialsManager::Initialize();
-        ASSERT_TRUE(Pump([&] { return ready; }));
+        ASSERT_NO_FATAL_FAILURE(StartSandboxSocialNetwork());
+        dialogs = socialDialogs;
         dialogs->loginAnswers.push_back(Tovaro::Social::testing::NewAccount("ليلى", {"public_profile", "user_friends"}));
         bool done = false;
         engine::ScopedConnection ok = Tovaro::Social::SocialsManager::OnLoginSuccess.Add(

@@ -22,9 +22,13 @@
 #include "server/model/RedisRoomStore.h"
 #include "server/store/Postgres.h"
 #include "server/store/StoreSet.h"
+#include "support/FormEncode.h"
 #include "support/TempDir.h"
 
 namespace servertest {
+
+using testsupport::Fields;
+using testsupport::FormEncode;
 
 using TempDir = testutil::TempDir;
 
@@ -106,29 +110,6 @@ inline std::string StoredText(const server::StoreLocation& where, const std::str
         out = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
     sqlite3_finalize(stmt);
     sqlite3_close(db);
-    return out;
-}
-
-using Fields = std::vector<std::pair<std::string, std::string>>;
-
-// A form body: letters, digits and -_. as they are, every other byte as %XX.
-inline std::string FormEncode(const Fields& fields) {
-    std::string out;
-    for (const auto& [k, v] : fields) {
-        if (!out.empty()) out += '&';
-        for (const std::string* s : {&k, &v}) {
-            for (unsigned char c : *s) {
-                if (std::isalnum(c) || c == '-' || c == '_' || c == '.') {
-                    out.push_back(static_cast<char>(c));
-                } else {
-                    char buf[4];
-                    std::snprintf(buf, sizeof buf, "%%%02X", c);
-                    out += buf;
-                }
-            }
-            if (s == &k) out += '=';
-        }
-    }
     return out;
 }
 

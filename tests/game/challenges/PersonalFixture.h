@@ -21,6 +21,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/GameFixture.h"
+#include "modules/social/SocialFixture.h"
 #include "game/challenges/PersonalChallengeLimiter.h"
 #include "game/challenges/PersonalChallengeManager.h"
 #include "game/market/AdsManager.h"
@@ -169,6 +170,22 @@ protected:
     engine::ui::Button* ButtonNamed(std::string_view name) {
         auto* o = Find(name);
         return o ? o->GetComponent<engine::ui::Button>() : nullptr;
+    }
+    // The sandbox social network beside the backend, its account dialogs answered as the
+    // test scripts them in socialDialogs; returns when the social layer is ready.
+    std::shared_ptr<Tovaro::Social::testing::ScriptedDialogs> socialDialogs;
+    void StartSandboxSocialNetwork() {
+        namespace sdk = platform::social;
+        socialDialogs = std::make_shared<Tovaro::Social::testing::ScriptedDialogs>();
+        auto network = sdk::SandboxSocialNetwork::Create(
+            {sdk::SandboxSocialNetwork::UrlBesideBackend(backend->BaseUrl()), Dir() / "social-session.json", nullptr, {}});
+        network->SetDialogHook(socialDialogs);
+        sdk::SocialNetwork::SetCurrent(network);
+        bool ready = false;
+        engine::ScopedConnection init =
+            Tovaro::Social::SocialsManager::OnPlatformInit.Add([&](Tovaro::Social::PlatformType) { ready = true; });
+        Tovaro::Social::SocialsManager::Initialize();
+        ASSERT_TRUE(Pump([&] { return ready; }));
     }
     // A press as the player makes it: nothing happens on a hidden or inactive button.
     void Press(std::string_view name) {

@@ -89,17 +89,8 @@ TEST_F(Settings, ATakenNameReopensThePopupWithTheTypedName) {
 }
 
 TEST_F(Settings, TheSocialButtonFollowsTheLoginAndACancelOnlyLiftsTheVeil) {
-    namespace sdk = platform::social;
-    auto dialogs = std::make_shared<Tovaro::Social::testing::ScriptedDialogs>();
-    auto network = sdk::SandboxSocialNetwork::Create(
-        {sdk::SandboxSocialNetwork::UrlBesideBackend(backend->BaseUrl()), Dir() / "social-session.json", nullptr, {}});
-    network->SetDialogHook(dialogs);
-    sdk::SocialNetwork::SetCurrent(network);
-    bool ready = false;
-    engine::ScopedConnection init =
-        Tovaro::Social::SocialsManager::OnPlatformInit.Add([&](Tovaro::Social::PlatformType) { ready = true; });
-    Tovaro::Social::SocialsManager::Initialize();
-    ASSERT_TRUE(Pump([&] { return ready; }));
+    ASSERT_NO_FATAL_FAILURE(StartSandboxSocialNetwork());
+    auto& dialogs = socialDialogs;
     Enter(SceneLoader::Settings);
     auto& loading = *PermanentObjects::Instance->Loading;
 

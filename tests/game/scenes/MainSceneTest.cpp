@@ -146,17 +146,8 @@ TEST_F(MainScreen, ShowsTheFreeMatchesLeftAndWatchesALowGoldBalance) {
 }
 
 TEST_F(MainScreen, TheSocialLoginShowsItsOutcomeAndStartsTheChallengesPoller) {
-    namespace sdk = platform::social;
-    auto dialogs = std::make_shared<Tovaro::Social::testing::ScriptedDialogs>();
-    auto network = sdk::SandboxSocialNetwork::Create(
-        {sdk::SandboxSocialNetwork::UrlBesideBackend(backend->BaseUrl()), Dir() / "social-session.json", nullptr, {}});
-    network->SetDialogHook(dialogs);
-    sdk::SocialNetwork::SetCurrent(network);
-    bool ready = false;
-    engine::ScopedConnection init =
-        Tovaro::Social::SocialsManager::OnPlatformInit.Add([&](Tovaro::Social::PlatformType) { ready = true; });
-    Tovaro::Social::SocialsManager::Initialize();
-    ASSERT_TRUE(Pump([&] { return ready; }));
+    ASSERT_NO_FATAL_FAILURE(StartSandboxSocialNetwork());
+    auto& dialogs = socialDialogs;
     EnterMain();
     auto polling = [] { return MainSceneManager::Instance && MainSceneManager::Instance->IsCheckingForChallenges; };
     auto& loading = *PermanentObjects::Instance->Loading;
