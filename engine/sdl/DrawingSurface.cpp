@@ -27,8 +27,8 @@ std::vector<std::string> SplitLines(std::string_view text) {
 platform::Expected<std::unique_ptr<DrawingSurface>> DrawingSurface::Open(SDL_Renderer* target, SDL_Surface* frame,
                                                                          const ImageStore& images, bool drawInMemory) {
     auto surface = std::make_unique<DrawingSurface>(Key{}, target, frame, images, drawInMemory);
-    if (Status fonts = surface->fonts_.Check(); !fonts.ok()) {
-        return platform::Error{fonts.error};
+    if (auto fonts = surface->fonts_.Check(); !fonts) {
+        return fonts.error();
     }
     return surface;
 }

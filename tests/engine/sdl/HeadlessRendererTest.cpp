@@ -301,12 +301,14 @@ TEST(WindowRenderer, DummyDriverWindowDrawsTheSameFrame) {
 namespace {
 
 using engine::sdl::FontCache;
+using engine::sdl::FontPair;
 using engine::sdl::TextRenderer;
 
 TEST_F(HeadlessRenderer, LettersTakeTheFaceOfTheirScriptAndNeutralsStayWithTheirRun) {
     FontCache cache;
-    const auto* fonts = cache.Get(28, false);
-    ASSERT_NE(fonts, nullptr) << cache.LastError();
+    const auto found = cache.Get(28, false);
+    ASSERT_TRUE(found) << found.error().message;
+    const FontPair* fonts = *found;
     if (fonts->arabic == fonts->latin) {
         GTEST_SKIP() << "one face covers both scripts here";
     }
