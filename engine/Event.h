@@ -22,10 +22,10 @@ namespace detail {
 struct EventSlotBase {
     uint64_t id = 0;
     bool owned = false;
-    std::weak_ptr<char> owner;
+    Handle<const Trackable> owner;
     bool alive = true;
     // Disconnected, or its owner died.
-    bool Dead() const { return !alive || (owned && owner.expired()); }
+    bool Dead() const { return !alive || (owned && !owner); }
 };
 struct EventCore {
     virtual ~EventCore() = default;
@@ -149,7 +149,7 @@ private:
         slot->id = ++core_->nextId;
         if (owner) {
             slot->owned = true;
-            slot->owner = owner->LifeToken();
+            slot->owner = Handle<const Trackable>(owner);
         }
         slot->fn = std::move(handler);
         core_->slots.push_back(slot);

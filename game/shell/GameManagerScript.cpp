@@ -96,7 +96,7 @@ void GameManagerScript::Awake() {
     };
     SceneLoader::GameState.EnterMapVSRandom = [] { Session().onlineMode = OnlineMode::VSRandom; };
     SceneLoader::GameState.EnterCastleChallenge = [](const CastleInfo& castleinfo) {
-        Session().ChallenegeCastleInfo = &castleinfo;
+        Session().ChallenegeCastleInfo = castleinfo;
     };
     HeaderProfileUI::CurrentCastleNumber = [] {
         auto* node = CurrentCastleNode();
