@@ -164,7 +164,7 @@ int main(int argc, char** argv) {
 
     const int code = fe.Run();
     Log::Info("qilaa stopping");
-    Tovaro::Social::SocialsManager::ScreenReader = nullptr;
+    Tovaro::Social::SocialsManager::ScreenReader() = nullptr;
     shown = {};
     open.frontEnd.reset();
     if (embedded) embedded->Stop();
