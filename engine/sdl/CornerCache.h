@@ -6,7 +6,7 @@
 #include <array>
 #include <map>
 
-#include "engine/sdl/RendererRaster.h"
+#include "engine/sdl/Raster.h"
 #include "engine/sdl/Texture.h"
 
 namespace engine::sdl {

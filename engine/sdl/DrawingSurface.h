@@ -16,7 +16,7 @@
 #include "engine/sdl/DrawTypes.h"
 #include "engine/sdl/FontCache.h"
 #include "engine/sdl/ImageStore.h"
-#include "engine/sdl/RendererRaster.h"
+#include "engine/sdl/Raster.h"
 #include "engine/sdl/TextRenderer.h"
 #include "platform/Expected.h"
 

@@ -15,7 +15,7 @@
 
 #include "engine/sdl/DrawTypes.h"
 #include "engine/sdl/FontCache.h"
-#include "engine/sdl/RendererRaster.h"
+#include "engine/sdl/Raster.h"
 #include "engine/sdl/Texture.h"
 
 namespace engine::sdl {
