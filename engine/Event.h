@@ -4,7 +4,7 @@
 // handlers removed during a pass (by themselves or by others) are skipped if not yet run.
 //
 // A handler added on behalf of an owner (anything Trackable: a component, an object, a
-// service) keeps the owner's life token: once the owner is gone the handler is never
+// service) keeps a Handle to the owner: once the owner is gone the handler is never
 // called again and is pruned, so nobody removes listeners by hand. A handler added
 // without an owner lives as long as the Connection it returns says.
 #include <algorithm>
