@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 #include "engine/Engine.h"
+#include "engine/RunServices.h"
 #include "engine/ManualEngine.h"
 #include "engine/Recorder.h"
 
@@ -229,6 +231,34 @@ TEST_F(LifecycleTest, EngineShutdownDestroysWhatIsLeft) {
         e.Step(0.1);
     }
     EXPECT_EQ(log, (CallLog{"a.Awake", "a.OnEnable", "a.Start", "a.OnDisable", "a.OnDestroy"}));
+}
+
+// What a component asks of the run while the program shuts down (a match settling as
+// its scene goes) is answered by its own engine, even when a newer one runs beside it.
+TEST_F(LifecycleTest, ShutdownDestroysObjectsWhileTheirEngineIsTheRunningOne) {
+    struct Tally {
+        int value = 0;
+    };
+    auto older = std::make_unique<Engine>(Manual());
+    older->GetServices().Get<Tally>().value = 7;
+    auto& hook = older->CreateObject("Settles").AddComponent<Hook>();
+    int seen = -1;
+    const Engine* running = nullptr;
+    hook.onDestroy = [&](Hook&) {
+        running = Engine::Current();
+        seen = engine::RunService<Tally>().value;
+    };
+    older->Step(0);
+    Engine* olderEngine = older.get();
+    {
+        Engine newer(Manual());
+        newer.GetServices().Get<Tally>().value = 1;
+        older.reset();
+        EXPECT_EQ(running, olderEngine);
+        EXPECT_EQ(seen, 7);
+        EXPECT_EQ(Engine::Current(), &newer) << "the newest stays the running one";
+    }
+    EXPECT_EQ(Engine::Current(), &engine);
 }
 
 }  // namespace
