@@ -14,7 +14,7 @@
 using platform::Log;
 
 void PermanentObjects::Awake() {
-    Instance = engine::Handle<PermanentObjects>(this);
+    Instance.Set(*this);
     GetEngine().DontDestroyOnLoad(Owner());
     if (auto* audio = AudioSourcesManager::Instance.Get()) BackgroundMusicSource = audio->PlayMusic(BackgroundMusic, 0.5f, true);
     ListenToQuiz();
@@ -69,7 +69,7 @@ void PermanentObjects::Start() {
 
 void PermanentObjects::OnDestroy() {
     quiz_.clear();
-    if (Instance.Get() == this) Instance.Reset();
+    Instance.Clear(*this);
 }
 
 void PermanentObjects::OnGoldChange(Tovaro::Store::InventoryItem& item, int32_t Amount) {
@@ -143,6 +143,12 @@ void PermanentObjects::ShowHeader(bool on) {
     if (!header) return;
     if (on) header->Show();
     else header->Hide();
+}
+
+HeaderProfileUI* PermanentObjects::HeaderProfile() {
+    auto* p = Instance.Get();
+    auto* header = p ? p->Header.Get() : nullptr;
+    return header ? header->Profile.Get() : nullptr;
 }
 
 void PermanentObjects::SetLoadingNote(std::string_view note) {

@@ -11,6 +11,7 @@
 #include "engine/Component.h"
 #include "engine/Event.h"
 #include "engine/Handle.h"
+#include "engine/SceneInstance.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/ui/Picture.h"
 #include "engine/ui/Text.h"
@@ -22,7 +23,7 @@
 
 class PermanentObjects : public engine::Component {
 public:
-    static inline engine::Handle<PermanentObjects> Instance;
+    static constexpr engine::SceneInstance<PermanentObjects> Instance{};
 
     engine::Handle<HeaderScriptUI> Header;
     engine::Handle<FooterScriptUI> Footer;
@@ -44,8 +45,8 @@ public:
     Tovaro::Storage::IntStorageItem FreeGoldsStorage{"free_golds"};
 
     // Set by the quiz while a match runs.
-    static inline bool ShouldShowConfirmOnButtonsClick = false;
-    static inline std::string ConfirmMessageOnButtonsClick;
+    bool ShouldShowConfirmOnButtonsClick = false;
+    std::string ConfirmMessageOnButtonsClick;
 
     // Gold below which the free-gold hour starts.
     static constexpr int32_t FreeGoldsThreshold = 10;
@@ -65,6 +66,8 @@ public:
     static void SetLoadingNote(std::string_view note);
     // Shows or hides the header (scenes that have their own top bar hide it).
     static void ShowHeader(bool on);
+    // The header's profile (name, picture, castle), when it exists.
+    static HeaderProfileUI* HeaderProfile();
 
 protected:
     void Awake() override;

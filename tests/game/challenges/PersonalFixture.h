@@ -70,12 +70,7 @@ protected:
         platform::Clock::Freeze(kStartSeconds * 1000);
         GameSettings::ResetToDefaults();
         Tovaro::Social::SocialsManager::ResetForTesting();
-        SceneLoader::GameState = {};
         BackButtonPress::OnBackPress.Clear();
-        PermanentObjects::ShouldShowConfirmOnButtonsClick = false;
-        QuizManager::QuestionsQueue.clear();
-        QuizManager::CurrentQuestion = {};
-        MainSceneManager::SetPrizeMultiplyFactor = nullptr;
 
         ASSERT_TRUE(testsupport::OpenHeadless(fe, 3));
         // The catalogue is run state of the engine the game runs on.
@@ -108,12 +103,9 @@ protected:
 
     void TearDown() override {
         fe.reset();
-        QuizManager::QuestionsQueue.clear();
         Tovaro::Social::SocialsManager::ResetForTesting();
         platform::social::SocialNetwork::SetCurrent(nullptr);
-        SceneLoader::GameState = {};
         BackButtonPress::OnBackPress.Clear();
-        PermanentObjects::ShouldShowConfirmOnButtonsClick = false;
         platform::Clock::Reset();
         GameFixture::TearDown();
     }

@@ -58,9 +58,6 @@ protected:
         Tovaro::Social::SocialsManager::ResetForTesting();
         InventoryInitializer::OnFinish.Clear();
         BackButtonPress::OnBackPress.Clear();
-        SceneLoader::GameState = {};
-        PermanentObjects::ShouldShowConfirmOnButtonsClick = false;
-        GameInitializer::LoginStarted = false;
         NetworkHandler::Game::player = {};
         platform::InAppStore::SetCurrent(nullptr);
         platform::ads::AdService::SetCurrent(std::make_shared<platform::ads::SandboxAdService>());
