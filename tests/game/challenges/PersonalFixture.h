@@ -69,7 +69,6 @@ protected:
         if (HasFatalFailure()) return;
         platform::Clock::Freeze(kStartSeconds * 1000);
         GameSettings::ResetToDefaults();
-        Tovaro::Social::SocialsManager::ResetForTesting();
         BackButtonPress::OnBackPress.Clear();
 
         ASSERT_TRUE(testsupport::OpenHeadless(fe, 3));
@@ -103,7 +102,6 @@ protected:
 
     void TearDown() override {
         fe.reset();
-        Tovaro::Social::SocialsManager::ResetForTesting();
         platform::social::SocialNetwork::SetCurrent(nullptr);
         BackButtonPress::OnBackPress.Clear();
         platform::Clock::Reset();
