@@ -355,7 +355,7 @@ void GameInitializer::OnFacebookLogin(PlatformType Type, const Tovaro::Social::S
 }
 
 void GameInitializer::FollowRestoredSocialSession() {
-    if (!SocialsManager::IsInitialized) return;
+    if (!SocialsManager::IsInitialized()) return;
     Tovaro::Social::IPlatform* platform = SocialsManager::GetPlatform(PlatformType::Facebook);
     if (!platform || !platform->IsLoggedIn()) return;
     Log::Info("FollowRestoredSocialSession {}", Tovaro::Social::ToString(PlatformType::Facebook));

@@ -121,8 +121,8 @@ void Facebook::GetUserProfile(GetUserProfileSuccess success, GetUserProfileFaile
                                 StoreConnected(true);
                                 // A session restored from an earlier run was not logged
                                 // in here: its token names the user.
-                                if (FacebookUserId.empty())
-                                    if (auto token = Sdk()->CurrentAccessToken()) FacebookUserId = token->userId;
+                                if (FacebookUserId().empty())
+                                    if (auto token = Sdk()->CurrentAccessToken()) FacebookUserId() = token->userId;
                                 SocialProfile profile;
                                 profile.Avatar = PictureUrl(r.resultDictionary);
                                 profile.DisplayName = StringAt(r.resultDictionary, "name");
