@@ -5,6 +5,7 @@
 
 #include "engine/Engine.h"
 #include "engine/RunServices.h"
+#include "engine/SceneInstance.h"
 #include "engine/ManualEngine.h"
 #include "engine/Recorder.h"
 
@@ -259,6 +260,39 @@ TEST_F(LifecycleTest, ShutdownDestroysObjectsWhileTheirEngineIsTheRunningOne) {
         EXPECT_EQ(Engine::Current(), &newer) << "the newest stays the running one";
     }
     EXPECT_EQ(Engine::Current(), &engine);
+}
+
+// The one live component of a type, found by name: set when it wakes, empty once it is
+// gone, and each engine knows only its own.
+class Named : public engine::Component {
+public:
+    static constexpr engine::SceneInstance<Named> Instance{};
+
+protected:
+    void Awake() override { Instance.Set(*this); }
+    void OnDestroy() override { Instance.Clear(*this); }
+};
+
+TEST_F(LifecycleTest, AnInstanceIsItsEnginesAndGoesWithItsComponent) {
+    EXPECT_FALSE(Named::Instance);
+    auto& first = engine.CreateObject("First").AddComponent<Named>();
+    engine.Step(0);
+    EXPECT_EQ(Named::Instance.Get(), &first);
+
+    auto& second = engine.CreateObject("Second").AddComponent<Named>();
+    engine.Step(0);
+    EXPECT_EQ(Named::Instance.Get(), &second) << "the newest wakes last";
+    engine.Destroy(first.Owner());
+    engine.Step(0);
+    EXPECT_EQ(Named::Instance.Get(), &second) << "an older one going leaves the newer";
+    {
+        Engine fresh(Manual());
+        EXPECT_FALSE(Named::Instance) << "a fresh engine knows none";
+    }
+    EXPECT_EQ(Named::Instance.Get(), &second);
+    engine.Destroy(second.Owner());
+    engine.Step(0);
+    EXPECT_FALSE(Named::Instance);
 }
 
 }  // namespace
