@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/challenges/PersonalChallengeIntroUI.h"
 #include "game/challenges/PersonalChallengeLimiter.h"
 #include "game/quiz/QuestionOptionScript.h"
 #include "game/quiz/QuizManager.h"
@@ -41,7 +42,9 @@ void PersonalChallengeManager::Awake() {
 
 void PersonalChallengeManager::Start() {
     PersonalChallengeBase::Start();
-    // The quiz screen follows this score; it goes with this controller's scene.
+    // The intro panel and the quiz screen follow this score; they go with this scene.
+    if (auto* intro = IntroObject.Get())
+        if (auto* panel = intro->GetComponent<PersonalChallengeIntroUI>()) panel->FollowScore(personalChallengeScore);
     if (QuizManager* quiz = Quiz())
         if (auto* screen = quiz->QuizScript.Get()) screen->FollowScore(personalChallengeScore);
     if (QuizManager* quiz = Quiz())
