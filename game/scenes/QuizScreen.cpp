@@ -169,7 +169,9 @@ QuizScreenParts QuizScreen::Build(engine::GameObject& parent, const QuizScreenOp
     Band(list, kOptionsTop, optionsHeight);
     for (int i = 0; i < 4; ++i) {
         auto& o = list.CreateChild("Option" + std::to_string(i));
-        Band(o, static_cast<float>(i) * (kOptionHeight + kOptionGap), kOptionHeight, 0, optionsHeight);
+        // Pivot in the middle: an answer the fifty-fifty takes shrinks towards its centre.
+        Band(o, static_cast<float>(i) * (kOptionHeight + kOptionGap), kOptionHeight, 0, optionsHeight)
+            .SetPivot({0.5f, 0.5f});
         PillButton(o, "", style::kOption, style::kOptionText, style::kFontButton);
         auto* caption = o.FindChild("Text");
         Rect(*caption).Stretch(24, 2, 24, 2);

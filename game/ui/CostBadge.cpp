@@ -22,9 +22,9 @@ CostBadge& CostBadge::Attach(ui::Button& button) {
     pill.GetComponent<ui::RectTransform>()->Place({0, 1}, {44, kHeight}, {-6, 10});
     auto& image = *pill.GetComponent<ui::Image>();
     image.SetRaycastTarget(false);
-    auto& coin = Widgets::IconImage(pill, "Coin", Icon::Coin, {1, 0.5f}, kCoin, {-4, 0});
+    auto& coin = Widgets::IconImage(pill, pill.Name() + "Coin", Icon::Coin, {1, 0.5f}, kCoin, {-4, 0});
     coin.Owner().GetComponent<ui::RectTransform>()->SetPivot({1, 0.5f});
-    auto& amount = Widgets::Label(pill, "Amount", "", ui::style::kFontSmall, palette::TextOnLight);
+    auto& amount = Widgets::Label(pill, pill.Name() + "Amount", "", ui::style::kFontSmall, palette::TextOnLight);
     amount.SetBold(true).SetAlignment(ui::HAlign::Center, ui::VAlign::Middle);
     auto& badge = pill.AddComponent<CostBadge>();
     badge.Background = engine::Handle<ui::Image>(&image);

@@ -46,6 +46,10 @@ TEST_F(SceneScreenshots, MainSceneAndThePersonalChallengePanels) {
     Press("FiftyFifty");
     Engine().RunFor(0.15, 0.05);
     Shoot("personal_fifty_fifty");
+    // A tap on the used help says why it is off.
+    Engine().RunFor(0.3, 0.05);
+    Find("FiftyFifty")->GetComponent<engine::ui::Button>()->OnRefusedClick();
+    Shoot("personal_help_hint");
     for (int i = 0; i < 3; ++i) {
         QuizScriptUI::Instance->options[static_cast<std::size_t>(quiz->correctAnswer)]
             ->GetComponent<engine::ui::Button>()->Click();
