@@ -205,7 +205,7 @@ QuizScreenParts QuizScreen::Build(engine::GameObject& parent, const QuizScreenOp
     };
     // Why a greyed-out help is off, said for a moment just above the helps.
     auto& hint = HintUI::Build(root, "HelpHint");
-    Band(hint.Owner(), kHelpsTop - kHintHeight - 4, kHintHeight, style::kMargin + 40);
+    Band(hint.Owner(), kHelpsTop - kHintHeight - 14, kHintHeight, style::kMargin + 30);
     // Each help: its icon, its uses left on the corner, and the shared hint.
     auto dress = [&](engine::GameObject& o, Icon icon, QuestionHelpItem& help) {
         auto& button = *o.GetComponent<ui::Button>();

@@ -12,10 +12,11 @@ HintUI& HintUI::Build(engine::GameObject& parent, std::string name) {
     auto& holder = Widgets::Rect(parent, name);
     holder.GetComponent<ui::RectTransform>()->Stretch();
     auto& hint = holder.AddComponent<HintUI>();
-    auto& pill = Widgets::Panel(holder, name + "Pill", palette::PanelDark, palette::Corner);
+    auto& pill = Widgets::Panel(holder, name + "Pill", palette::Money, palette::Corner);
     pill.GetComponent<ui::RectTransform>()->Stretch();
     pill.GetComponent<ui::Image>()->SetRaycastTarget(false);
-    auto& line = Widgets::Label(pill, name + "Text", "", ui::style::kFontSmall, palette::Text);
+    auto& line = Widgets::Label(pill, name + "Text", "", ui::style::kFontSmall, palette::TextOnLight);
+    line.SetBold(true);
     line.Owner().GetComponent<ui::RectTransform>()->Stretch(12, 2, 12, 2);
     line.SetShaping(ui::Shaping::Always).SetAlignment(ui::HAlign::Center, ui::VAlign::Middle);
     hint.Line = engine::Handle<ui::Text>(&line);
