@@ -40,6 +40,8 @@ void QuestionOptionScript::hide() {
 }
 
 void QuestionOptionScript::show() {
+    // Brought back while still leaving (the match ended): the leaving stops here.
+    if (Animation && Animation->IsPlaying(RemoveClip)) Animation->Stop();
     if (Text) Text->Owner().SetActive(true);
     if (Image) Image->Owner().SetActive(true);
     if (auto* rect = GetComponent<engine::ui::RectTransform>()) rect->SetLocalScale({1, 1});

@@ -83,7 +83,19 @@ TEST_F(QuizHelps, FiftyFiftyHidesTwoWrongAnswersUntilTheNextQuestion) {
     Settle();
     EXPECT_TRUE(Hidden(*this).empty());
     for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(Scale(i), 1);
+    // Cut short by the end of the match, they stay whole once it has ended.
     quiz->EndGame();
+    StartMatch();
+    Settle();
+    Press(fifty);
+    engine.RunFor(0.1, 0.05);
+    quiz->EndGame();
+    engine.RunFor(0.5, 0.05);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(Option(i).IsShown());
+        EXPECT_FLOAT_EQ(Scale(i), 1);
+        EXPECT_FLOAT_EQ(engine::ui::CanvasGroup::AlphaOf(Option(i).Owner()), 1);
+    }
     StartMatch();
 
     // Used during the options' entrance, the answers it took stay away.
