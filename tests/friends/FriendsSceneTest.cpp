@@ -117,6 +117,21 @@ TEST_F(FriendsSceneTest, ACardSaysWhetherTheFriendCanPlayOrWhenTheyWereLastSeen)
     EXPECT_EQ(card.Id, 77);
 }
 
+TEST_F(FriendsSceneTest, AFirstListTriedAgainSaysSoOnItsLine) {
+    SocialLogin();
+    Open();
+    ASSERT_TRUE(Find("FetchingFriendsObject")) << "the first list is awaited";
+    Tovaro::BaaS::GetFriendsResult failed;
+    failed.isError = true;
+    failed.Error = Error::InternetConnection;
+    Friends().onGotFriends(failed);
+    EXPECT_EQ(Find("FetchingFriendsObject")->GetComponent<engine::ui::Text>()->Logical(),
+              PermanentObjects::RetryingCaption);
+    // The list asked again 5 s later comes, and the line goes with the wait.
+    ASSERT_TRUE(Pump([&] { return Find("NoFriendsFoundObject") != nullptr; }, 400, 0.05));
+    EXPECT_FALSE(Find("FetchingFriendsObject"));
+}
+
 TEST_F(FriendsSceneTest, ListErrorsAreRetriedThenThePlayerIsAsked) {
     SocialLogin();
     Open();
