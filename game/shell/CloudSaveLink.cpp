@@ -69,8 +69,7 @@ void CloudSaveLink::LoadFailed(Tovaro::BaaS::Error) { PermanentObjects::HideLoad
 
 void CloudSaveLink::Loaded(int32_t) {
     PermanentObjects::HideLoading();
-    auto* objects = PermanentObjects::Instance.Get();
-    auto* header = objects ? objects->Header.Get() : nullptr;
+    auto* header = PermanentObjects::CurrentHeader();
     if (header && header->Golds)
         if (auto* gold = Tovaro::Store::StoreManager::GetInventoryItem("gold")) header->Golds->SetValue(gold->GetBalance());
     CastleNode::RefreshHeader();
