@@ -48,9 +48,8 @@ Status Display::OpenWindow() {
         return Status{std::string("No display found (neither DISPLAY nor WAYLAND_DISPLAY is set): ") +
                       kHeadlessHint};
     }
-    std::string error;
-    if (!SdlRuntime::Acquire(true, &error)) {
-        return Status{"Could not open a window (" + error + "): " + kHeadlessHint};
+    if (auto runtime = SdlRuntime::Acquire(true); !runtime) {
+        return Status{"Could not open a window (" + runtime.error().message + "): " + kHeadlessHint};
     }
     runtime_ = true;
     // Fit the portrait frame on smaller screens; the layout itself never changes size.
@@ -118,9 +117,8 @@ Status Display::OpenWindow() {
 Status Display::OpenHeadless() {
     // A software renderer over a plain surface needs no video driver at all, so it runs
     // on machines with no display.
-    std::string error;
-    if (!SdlRuntime::Acquire(false, &error)) {
-        return Status{error};
+    if (auto runtime = SdlRuntime::Acquire(false); !runtime) {
+        return Status{runtime.error().message};
     }
     runtime_ = true;
     return OpenFrame();

@@ -25,8 +25,8 @@ protected:
     void SetUp() override {
         engine::sdl::Mixer::PreferDummyDriver(true);
         auto open = engine::sdl::Mixer::Acquire();
-        ASSERT_TRUE(open.mixer) << open.error;
-        mixer = open.mixer;
+        ASSERT_TRUE(open) << open.error().message;
+        mixer = *open;
     }
     std::shared_ptr<engine::sdl::Mixer> mixer;
 };
