@@ -66,6 +66,31 @@ TEST_F(SharedDatabaseTest, ProcessesOpeningTogetherMigrateOnceAndShareEveryAccou
     EXPECT_EQ((*session)->accountId, ids[0]);
 }
 
+TEST_F(SharedDatabaseTest, SessionsAProcessKeepsAnswerAsTheDatabaseDoes) {
+    auto a = Open(), b = Open();
+    ASSERT_TRUE(a.storage && b.storage);
+    auto device = a.storage->DeviceLogin({"device-1", "", "2", "ar", "android"}, {"device-token", 1'000}, 100);
+    ASSERT_TRUE(device) << device.Error();
+    const std::int64_t deviceId = device->account.id;
+    auto social = a.storage->SocialLogin({"profile-1", "", "سارة"}, deviceId, {"social-token", 1'000}, 100);
+    ASSERT_TRUE(social) << social.Error();
+    auto accountOf = [](server::Storage& s, std::string_view hash, std::int64_t now) -> std::int64_t {
+        auto found = s.FindSession(hash, now);
+        EXPECT_TRUE(found) << found.Error();
+        return found && *found ? (*found)->accountId : 0;
+    };
+    // Both processes read (and keep) both sessions.
+    for (auto* s : {a.storage.get(), b.storage.get()}) {
+        EXPECT_EQ(accountOf(*s, "device-token", 200), deviceId);
+        EXPECT_EQ(accountOf(*s, "social-token", 200), social->account.id);
+    }
+    // A social logout on one process is seen at once on the other.
+    ASSERT_TRUE(a.storage->EndSocialSession("social-token"));
+    EXPECT_EQ(accountOf(*b.storage, "social-token", 201), deviceId);
+    // A kept session still expires on time.
+    EXPECT_EQ(accountOf(*b.storage, "device-token", 1'000), 0);
+}
+
 TEST_F(SharedDatabaseTest, OfManyProcessesSavingOneVersionExactlyOneIsAccepted) {
     auto a = Open(), b = Open();
     ASSERT_TRUE(a.storage && b.storage);
