@@ -10,6 +10,8 @@
 #include "server/api/Api.h"
 #include "server/http/HttpListener.h"
 #include "server/model/QuestionBank.h"
+#include "server/api/RedisBuckets.h"
+#include "server/model/RedisActivityShare.h"
 #include "server/sandbox/SandboxFriendSource.h"
 #include "server/sandbox/PushSandbox.h"
 #include "server/sandbox/SandboxNetwork.h"
@@ -142,6 +144,19 @@ bool Server::Start(const ServerOptions& options) {
         if (!rooms) return false;
         rooms->TimeInto(impl->storageTimes);
         api.sharedRooms = std::move(rooms);
+        // Who is online and how fast a client may call hold across the processes too.
+        api.sharedActivity = RedisActivityShare::Open(options.roomsUrl, error_);
+        if (!api.sharedActivity) {
+            error_ = "cannot share who is online through Redis: " + error_;
+            return false;
+        }
+        if (api.limits.login.Limited() || api.limits.signup.Limited() || api.limits.request.Limited()) {
+            api.limits.shared = RedisBuckets::Open(options.roomsUrl, threads, error_);
+            if (!api.limits.shared) {
+                error_ = "cannot share the rate limits through Redis: " + error_;
+                return false;
+            }
+        }
     }
     impl->api = std::make_unique<Api>(*impl->storage, impl->bank, api);
     if (options.sandbox && !StartSandbox(*impl, options.dataDir)) return false;

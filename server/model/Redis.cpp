@@ -90,6 +90,23 @@ RedisReplyPtr RedisConnection::Command(const std::vector<std::string_view>& args
     return RedisReplyPtr(nullptr, freeReplyObject);
 }
 
+RedisReplyPtr RedisConnection::Script(std::string_view text, const std::vector<std::string_view>& evalsha,
+                                      std::string& error) {
+    auto r = Command(evalsha, error);
+    if (r && r->type == REDIS_REPLY_ERROR && std::string_view(r->str, r->len).substr(0, 8) == "NOSCRIPT") {
+        Command({"SCRIPT", "LOAD", text}, error);
+        r = Command(evalsha, error);
+    }
+    return r;
+}
+
+std::optional<std::string> RedisConnection::Load(std::string_view text, std::string& error) {
+    auto loaded = Command({"SCRIPT", "LOAD", text}, error);
+    if (loaded && loaded->type == REDIS_REPLY_STRING) return std::string(loaded->str, loaded->len);
+    if (loaded) error.assign(loaded->str, loaded->len);
+    return std::nullopt;
+}
+
 RedisPool::Lease::Lease(RedisPool& o) : owner(o) {
     std::unique_lock lock(owner.mutex_);
     owner.free_.wait(lock, [&] { return !owner.idle_.empty(); });

@@ -36,6 +36,11 @@ public:
     // The reply, or nullptr with `error` set when the connection failed (it is made again
     // on the next command).
     RedisReplyPtr Command(const std::vector<std::string_view>& args, std::string& error);
+    // Runs `evalsha` ({"EVALSHA", digest, ...}); when Redis has forgotten the script (it
+    // restarted) nothing ran, so `text` is loaded and the command sent again.
+    RedisReplyPtr Script(std::string_view text, const std::vector<std::string_view>& evalsha, std::string& error);
+    // Loads a Lua script; its digest, or nullopt with `error` set.
+    std::optional<std::string> Load(std::string_view text, std::string& error);
 
 private:
     RedisConnection(RedisAddress address, redisContext* c) : address_(std::move(address)), c_(c) {}

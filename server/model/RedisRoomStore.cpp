@@ -35,10 +35,6 @@ RoomEvent Decode(const std::string& queued) {
     }
 }
 
-bool IsNoScript(const redisReply& r) {
-    return r.type == REDIS_REPLY_ERROR && std::string_view(r.str, r.len).substr(0, 8) == "NOSCRIPT";
-}
-
 }  // namespace
 
 RedisRoomStore::RedisRoomStore(RoomOptions options, std::string prefix, std::unique_ptr<RedisPool> pool)
@@ -66,15 +62,12 @@ std::unique_ptr<RedisRoomStore> RedisRoomStore::Open(const std::string& url, Roo
     }
     std::unique_ptr<RedisRoomStore> store(new RedisRoomStore(std::move(options), std::move(prefix), std::move(pool)));
     for (auto& script : store->scripts_) {
-        auto loaded = store->pool_->With([&](RedisConnection& c) {
-            return c.Command({"SCRIPT", "LOAD", script.text}, error);
-        });
-        if (!loaded || loaded->type != REDIS_REPLY_STRING) {
-            if (loaded) error = std::string(loaded->str, loaded->len);
+        auto loaded = store->pool_->With([&](RedisConnection& c) { return c.Load(script.text, error); });
+        if (!loaded) {
             error = "Redis refused the room scripts: " + error;
             return nullptr;
         }
-        script.sha.assign(loaded->str, loaded->len);
+        script.sha = std::move(*loaded);
     }
     return store;
 }
@@ -86,15 +79,7 @@ RoomOutcome<std::vector<std::string>> RedisRoomStore::Run(Op op, std::initialize
     argv.insert(argv.end(), args.begin(), args.end());
     std::string error;
     const auto started = std::chrono::steady_clock::now();
-    auto reply = pool_->With([&](RedisConnection& c) {
-        auto r = c.Command(argv, error);
-        // Redis forgot the scripts (it restarted): they did not run, so load and go again.
-        if (r && IsNoScript(*r)) {
-            c.Command({"SCRIPT", "LOAD", script.text}, error);
-            r = c.Command(argv, error);
-        }
-        return r;
-    });
+    auto reply = pool_->With([&](RedisConnection& c) { return c.Script(script.text, argv, error); });
     if (times_) times_->Observe(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
     if (!reply || reply->type != REDIS_REPLY_ARRAY || reply->elements == 0) {
         if (reply && reply->type == REDIS_REPLY_ERROR) error.assign(reply->str, reply->len);

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "ServerTestSupport.h"
+#include "server/api/RedisBuckets.h"
 #include "server/store/Migrations.h"
 
 namespace servertest {
@@ -186,6 +187,55 @@ TEST_F(SharedRoomsTest, ASilentPlayerIsDroppedOnceWhicheverProcessesSweep) {
     ASSERT_EQ(notice.size(), 1u);
     EXPECT_EQ(notice[0].value, "1");
     EXPECT_TRUE(std::holds_alternative<server::RoomRefusal>(stores_[0]->Check(room, 1)));
+}
+
+// Two processes' trackers over one Redis: a player seen by either is online for both.
+TEST(SharedActivityTest, APlayerSeenByOneProcessIsSeenByAllAtItsLatestTime) {
+    if (!HasRedis()) GTEST_SKIP() << "no throw-away Redis (run through scripts/with-services)";
+    const std::string key = UniqueName("shared:") + ":activity";
+    auto share = [&] {
+        std::string error;
+        auto s = server::RedisActivityShare::Open(std::getenv("QILAA_TEST_REDIS"), error, key);
+        EXPECT_TRUE(s) << error;
+        return std::shared_ptr<server::ActivityShare>(std::move(s));
+    };
+    server::ActivityTracker a(share()), b(share());
+    a.Touch(7, 1'000);
+    EXPECT_EQ(b.LastSeen(7), 1'000);
+    EXPECT_EQ(b.LastSeen(8), std::nullopt);
+    // Later times reach the others once they have moved on by the sharing step.
+    a.Touch(7, 1'000 + server::ActivityTracker::kShareEverySeconds);
+    EXPECT_EQ(b.LastSeen(7), 1'000 + server::ActivityTracker::kShareEverySeconds);
+    // A process that saw the player earlier does not turn the shared time back.
+    b.Touch(7, 990);
+    EXPECT_EQ(a.LastSeen(7), 1'000 + server::ActivityTracker::kShareEverySeconds);
+    EXPECT_EQ(b.LastSeen(7), 1'000 + server::ActivityTracker::kShareEverySeconds);
+}
+
+// Two processes' limiters over one Redis: a client has one limit however many it reaches.
+TEST(SharedRateLimitTest, AClientCannotMultiplyItsLimitByTheProcesses) {
+    if (!HasRedis()) GTEST_SKIP() << "no throw-away Redis (run through scripts/with-services)";
+    const std::string prefix = UniqueName("shared:") + ":limit:";
+    auto buckets = [&] {
+        std::string error;
+        auto s = server::RedisBuckets::Open(std::getenv("QILAA_TEST_REDIS"), 2, error, prefix);
+        EXPECT_TRUE(s) << error;
+        return std::shared_ptr<server::SharedBuckets>(std::move(s));
+    };
+    // Three calls at once, one more an hour: nothing refills during the test.
+    const server::RateLimit limit{3, 1.0 / 3600};
+    auto never = [] { return std::int64_t{0}; };  // the shared buckets run on Redis's clock
+    server::RateLimiter a(limit, never, buckets(), "request"), b(limit, never, buckets(), "request");
+    EXPECT_EQ(a.Take("token t"), 0);
+    EXPECT_EQ(b.Wait("token t"), 0);  // asking spends nothing
+    EXPECT_EQ(b.Take("token t"), 0);
+    EXPECT_EQ(a.Take("token t"), 0);
+    EXPECT_GT(b.Take("token t"), 0);
+    EXPECT_GT(a.Wait("token t"), 0);
+    // Other clients and other limits keep buckets of their own.
+    EXPECT_EQ(a.Take("token u"), 0);
+    server::RateLimiter login(limit, never, buckets(), "login");
+    EXPECT_EQ(login.Take("token t"), 0);
 }
 
 }  // namespace
