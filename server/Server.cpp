@@ -117,10 +117,12 @@ bool Server::Start(const ServerOptions& options) {
         return false;
     }
     std::error_code ec;
-    std::filesystem::create_directories(options.dataDir, ec);
-    if (ec) {
-        error_ = "cannot create the data folder " + options.dataDir.string() + ": " + ec.message();
-        return false;
+    for (const auto& dir : {options.dataDir, options.sharedDir}) {
+        if (!dir.empty()) std::filesystem::create_directories(dir, ec);
+        if (ec) {
+            error_ = "cannot create the data folder " + dir.string() + ": " + ec.message();
+            return false;
+        }
     }
     const unsigned threads = options.threads == 0 ? DefaultWorkerThreads() : options.threads;
     auto impl = std::make_unique<Impl>();
@@ -136,7 +138,8 @@ bool Server::Start(const ServerOptions& options) {
     impl->storage = std::move(stores->storage);
     ApiConfig api = options.api;
     api.questionReports = std::move(stores->questionReports);
-    if (api.catalogueFile.empty()) api.catalogueFile = options.dataDir / "catalogue.json";
+    const auto& sharedDir = options.sharedDir.empty() ? options.dataDir : options.sharedDir;
+    if (api.catalogueFile.empty()) api.catalogueFile = sharedDir / "catalogue.json";
     api.playerState = std::move(stores->playerState);
     api.social = std::move(stores->social);
     if (!options.roomsUrl.empty()) {
@@ -159,7 +162,7 @@ bool Server::Start(const ServerOptions& options) {
         }
     }
     impl->api = std::make_unique<Api>(*impl->storage, impl->bank, api);
-    if (options.sandbox && !StartSandbox(*impl, options.dataDir)) return false;
+    if (options.sandbox && !StartSandbox(*impl, sharedDir)) return false;
     ListenerOptions listen;
     listen.host = options.host;
     listen.port = options.port;
