@@ -72,10 +72,23 @@ std::unique_ptr<RedisRoomStore> RedisRoomStore::Open(const std::string& url, Roo
     return store;
 }
 
+bool RedisRoomStore::DueForSweep(std::optional<std::int64_t> clockMs) {
+    const std::int64_t nowMs =
+        clockMs ? *clockMs
+                : std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                      .count();
+    std::int64_t last = sweptAtMs_.load();
+    if (nowMs - last < kSweepEveryMs && nowMs >= last) return false;
+    return sweptAtMs_.compare_exchange_strong(last, nowMs);
+}
+
 RoomOutcome<std::vector<std::string>> RedisRoomStore::Run(Op op, std::initializer_list<std::string_view> args) {
     Script& script = scripts_[static_cast<int>(op)];
-    const std::string now = options_.clockMs ? std::to_string(options_.clockMs()) : std::string();
-    std::vector<std::string_view> argv{"EVALSHA", script.sha, "0", prefix_, now, dropAfter_, noticeKept_};
+    const std::optional<std::int64_t> clock = options_.clockMs ? std::optional(options_.clockMs()) : std::nullopt;
+    const std::string now = clock ? std::to_string(*clock) : std::string();
+    const bool sweeping = op == Op::Sweep || DueForSweep(clock);
+    std::vector<std::string_view> argv{"EVALSHA", script.sha, "0", prefix_, now, dropAfter_, noticeKept_,
+                                       sweeping ? "1" : "0"};
     argv.insert(argv.end(), args.begin(), args.end());
     std::string error;
     const auto started = std::chrono::steady_clock::now();
