@@ -1,5 +1,6 @@
 #include "server/model/RedisRoomStore.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "server/Log.h"
@@ -37,12 +38,13 @@ RoomEvent Decode(const std::string& queued) {
 
 }  // namespace
 
-RedisRoomStore::RedisRoomStore(RoomOptions options, std::string prefix, std::unique_ptr<RedisPool> pool)
+RedisRoomStore::RedisRoomStore(RoomOptions options, std::string prefix,
+                               std::vector<std::unique_ptr<RedisPipeline>> pipelines)
     : options_(std::move(options)),
       prefix_(std::move(prefix)),
       dropAfter_(std::to_string(options_.dropAfter.count())),
       noticeKept_(std::to_string(options_.dropNoticeKept.count())),
-      pool_(std::move(pool)) {
+      pipelines_(std::move(pipelines)) {
     using namespace redis_rooms;
     const std::string_view bodies[] = {kJoin, kCheck, kCall, kLeave, kSweep, kCounts, kFactor, kInRoom};
     for (int i = 0; i < static_cast<int>(Op::Count); ++i) scripts_[i].text = std::string(kPrelude) + std::string(bodies[i]);
@@ -55,14 +57,20 @@ std::unique_ptr<RedisRoomStore> RedisRoomStore::Open(const std::string& url, Roo
         error = "the rooms must be a redis://HOST:PORT URL";
         return nullptr;
     }
-    auto pool = RedisPool::Open(*address, connections, error);
-    if (!pool) {
-        error = "cannot connect to Redis at " + url + ": " + error;
-        return nullptr;
+    // A pipeline sends what many workers asked at once; a few of them overlap their trips.
+    std::vector<std::unique_ptr<RedisPipeline>> pipelines;
+    for (unsigned i = 0; i < std::max(1u, connections / 4); ++i) {
+        auto pipeline = RedisPipeline::Open(*address, error);
+        if (!pipeline) {
+            error = "cannot connect to Redis at " + url + ": " + error;
+            return nullptr;
+        }
+        pipelines.push_back(std::move(pipeline));
     }
-    std::unique_ptr<RedisRoomStore> store(new RedisRoomStore(std::move(options), std::move(prefix), std::move(pool)));
+    std::unique_ptr<RedisRoomStore> store(
+        new RedisRoomStore(std::move(options), std::move(prefix), std::move(pipelines)));
     for (auto& script : store->scripts_) {
-        auto loaded = store->pool_->With([&](RedisConnection& c) { return c.Load(script.text, error); });
+        auto loaded = store->pipelines_.front()->Load(script.text, error);
         if (!loaded) {
             error = "Redis refused the room scripts: " + error;
             return nullptr;
@@ -92,7 +100,8 @@ RoomOutcome<std::vector<std::string>> RedisRoomStore::Run(Op op, std::initialize
     argv.insert(argv.end(), args.begin(), args.end());
     std::string error;
     const auto started = std::chrono::steady_clock::now();
-    auto reply = pool_->With([&](RedisConnection& c) { return c.Script(script.text, argv, error); });
+    RedisPipeline& pipeline = *pipelines_[next_.fetch_add(1, std::memory_order_relaxed) % pipelines_.size()];
+    auto reply = pipeline.Script(script.text, argv, error);
     if (times_) times_->Observe(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
     if (!reply || reply->type != REDIS_REPLY_ARRAY || reply->elements == 0) {
         if (reply && reply->type == REDIS_REPLY_ERROR) error.assign(reply->str, reply->len);

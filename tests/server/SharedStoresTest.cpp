@@ -189,6 +189,31 @@ TEST_F(SharedRoomsTest, ASilentPlayerIsDroppedOnceWhicheverProcessesSweep) {
     EXPECT_TRUE(std::holds_alternative<server::RoomRefusal>(stores_[0]->Check(room, 1)));
 }
 
+// Many workers through one pipeline: each gets its own reply, whatever was sent with it.
+TEST(RedisPipelineTest, EveryThreadGetsItsOwnReply) {
+    if (!HasRedis()) GTEST_SKIP() << "no throw-away Redis (run through scripts/with-services)";
+    std::string error;
+    auto pipeline = server::RedisPipeline::Open(*server::ParseRedisUrl(std::getenv("QILAA_TEST_REDIS")), error);
+    ASSERT_TRUE(pipeline) << error;
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < 8; ++t)
+        workers.emplace_back([&, t] {
+            for (int i = 0; i < 200; ++i) {
+                const std::string said = std::to_string(t) + "-" + std::to_string(i);
+                std::string failure;
+                auto reply = pipeline->Command({"ECHO", said}, failure);
+                if (!reply || std::string(reply->str, reply->len) != said) ++wrong;
+            }
+        });
+    for (auto& w : workers) w.join();
+    EXPECT_EQ(wrong.load(), 0);
+    // A script Redis does not know yet is loaded on first use.
+    auto ran = pipeline->Script("return 7", {"EVALSHA", "59b6ab2fbe0ee4b25733de0f62e6cda4899ef8e9", "0"}, error);
+    ASSERT_TRUE(ran) << error;
+    EXPECT_EQ(ran->integer, 7);
+}
+
 // Two processes' trackers over one Redis: a player seen by either is online for both.
 TEST(SharedActivityTest, APlayerSeenByOneProcessIsSeenByAllAtItsLatestTime) {
     if (!HasRedis()) GTEST_SKIP() << "no throw-away Redis (run through scripts/with-services)";
