@@ -40,30 +40,28 @@ std::string Decimal(double v) {
 
 }  // namespace
 
-std::unique_ptr<RedisBuckets> RedisBuckets::Open(const std::string& url, unsigned connections, std::string& error,
+std::unique_ptr<RedisBuckets> RedisBuckets::Open(const std::string& url, unsigned workers, std::string& error,
                                                  std::string prefix) {
     const auto address = ParseRedisUrl(url);
     if (!address) {
         error = "the shared rate limits need a redis://HOST:PORT URL";
         return nullptr;
     }
-    auto pool = RedisPool::Open(*address, connections, error);
-    if (!pool) return nullptr;
-    auto sha = pool->With([&](RedisConnection& c) { return c.Load(kSpend, error); });
+    auto pipelines = RedisPipelines::Open(*address, workers / 4, error);
+    if (!pipelines) return nullptr;
+    auto sha = pipelines->Next().Load(kSpend, error);
     if (!sha) {
         error = "Redis refused the rate-limit script: " + error;
         return nullptr;
     }
-    return std::unique_ptr<RedisBuckets>(new RedisBuckets(std::move(pool), std::move(prefix), std::move(*sha)));
+    return std::unique_ptr<RedisBuckets>(new RedisBuckets(std::move(pipelines), std::move(prefix), std::move(*sha)));
 }
 
 std::optional<std::int64_t> RedisBuckets::Spend(std::string_view key, const RateLimit& limit, bool take) {
     const std::string bucket = prefix_ + ToHex(Sha256(key));
     const std::string burst = Decimal(limit.burst), rate = Decimal(limit.perSecond);
     std::string error;
-    auto reply = pool_->With([&](RedisConnection& c) {
-        return c.Script(kSpend, {"EVALSHA", sha_, "1", bucket, burst, rate, take ? "1" : "0"}, error);
-    });
+    auto reply = pipelines_->Next().Script(kSpend, {"EVALSHA", sha_, "1", bucket, burst, rate, take ? "1" : "0"}, error);
     if (!reply || reply->type != REDIS_REPLY_INTEGER) {
         if (reply && reply->type == REDIS_REPLY_ERROR) error.assign(reply->str, reply->len);
         Log::Warning("rate limits: Redis: {}; this process limits on its own meanwhile", error);

@@ -14,17 +14,17 @@ namespace server {
 
 class RedisBuckets final : public SharedBuckets {
 public:
-    // nullptr with `error` set when Redis cannot be reached. `connections`: one a worker.
-    static std::unique_ptr<RedisBuckets> Open(const std::string& url, unsigned connections, std::string& error,
+    // nullptr with `error` set when Redis cannot be reached. `workers`: the server's.
+    static std::unique_ptr<RedisBuckets> Open(const std::string& url, unsigned workers, std::string& error,
                                               std::string prefix = "qilaa:limit:");
 
     std::optional<std::int64_t> Spend(std::string_view key, const RateLimit& limit, bool take) override;
 
 private:
-    RedisBuckets(std::unique_ptr<RedisPool> pool, std::string prefix, std::string sha)
-        : pool_(std::move(pool)), prefix_(std::move(prefix)), sha_(std::move(sha)) {}
+    RedisBuckets(std::unique_ptr<RedisPipelines> pipelines, std::string prefix, std::string sha)
+        : pipelines_(std::move(pipelines)), prefix_(std::move(prefix)), sha_(std::move(sha)) {}
 
-    std::unique_ptr<RedisPool> pool_;
+    std::unique_ptr<RedisPipelines> pipelines_;
     std::string prefix_;
     std::string sha_;
 };

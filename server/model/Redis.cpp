@@ -1,5 +1,6 @@
 #include "server/model/Redis.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace server {
@@ -144,6 +145,17 @@ std::unique_ptr<RedisPipeline> RedisPipeline::Open(const RedisAddress& address, 
     auto connection = RedisConnection::Connect(address, error);
     if (!connection) return nullptr;
     return std::unique_ptr<RedisPipeline>(new RedisPipeline(std::move(connection)));
+}
+
+std::unique_ptr<RedisPipelines> RedisPipelines::Open(const RedisAddress& address, unsigned count,
+                                                     std::string& error) {
+    std::unique_ptr<RedisPipelines> out(new RedisPipelines());
+    for (unsigned i = 0; i < std::max(1u, count); ++i) {
+        auto pipeline = RedisPipeline::Open(address, error);
+        if (!pipeline) return nullptr;
+        out->all_.push_back(std::move(pipeline));
+    }
+    return out;
 }
 
 RedisReplyPtr RedisPipeline::Command(const std::vector<std::string_view>& args, std::string& error) {

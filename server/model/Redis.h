@@ -4,6 +4,7 @@
 // argument vectors, never as text built from input.
 #include <hiredis/hiredis.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -90,6 +91,19 @@ private:
     std::condition_variable answered_;
     std::deque<Waiting*> queue_;
     bool sending_ = false;
+};
+
+// A few pipelines taken in turn, so that their round trips overlap.
+class RedisPipelines {
+public:
+    // nullptr with `error` set when Redis cannot be reached.
+    static std::unique_ptr<RedisPipelines> Open(const RedisAddress& address, unsigned count, std::string& error);
+    RedisPipeline& Next() { return *all_[next_.fetch_add(1, std::memory_order_relaxed) % all_.size()]; }
+
+private:
+    RedisPipelines() = default;
+    std::vector<std::unique_ptr<RedisPipeline>> all_;
+    std::atomic<std::size_t> next_{0};
 };
 
 class RedisPool {

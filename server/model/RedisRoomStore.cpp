@@ -38,8 +38,7 @@ RoomEvent Decode(const std::string& queued) {
 
 }  // namespace
 
-RedisRoomStore::RedisRoomStore(RoomOptions options, std::string prefix,
-                               std::vector<std::unique_ptr<RedisPipeline>> pipelines)
+RedisRoomStore::RedisRoomStore(RoomOptions options, std::string prefix, std::unique_ptr<RedisPipelines> pipelines)
     : options_(std::move(options)),
       prefix_(std::move(prefix)),
       dropAfter_(std::to_string(options_.dropAfter.count())),
@@ -58,19 +57,15 @@ std::unique_ptr<RedisRoomStore> RedisRoomStore::Open(const std::string& url, Roo
         return nullptr;
     }
     // A pipeline sends what many workers asked at once; a few of them overlap their trips.
-    std::vector<std::unique_ptr<RedisPipeline>> pipelines;
-    for (unsigned i = 0; i < std::max(1u, connections / 4); ++i) {
-        auto pipeline = RedisPipeline::Open(*address, error);
-        if (!pipeline) {
-            error = "cannot connect to Redis at " + url + ": " + error;
-            return nullptr;
-        }
-        pipelines.push_back(std::move(pipeline));
+    auto pipelines = RedisPipelines::Open(*address, connections / 4, error);
+    if (!pipelines) {
+        error = "cannot connect to Redis at " + url + ": " + error;
+        return nullptr;
     }
     std::unique_ptr<RedisRoomStore> store(
         new RedisRoomStore(std::move(options), std::move(prefix), std::move(pipelines)));
     for (auto& script : store->scripts_) {
-        auto loaded = store->pipelines_.front()->Load(script.text, error);
+        auto loaded = store->pipelines_->Next().Load(script.text, error);
         if (!loaded) {
             error = "Redis refused the room scripts: " + error;
             return nullptr;
@@ -100,8 +95,7 @@ RoomOutcome<std::vector<std::string>> RedisRoomStore::Run(Op op, std::initialize
     argv.insert(argv.end(), args.begin(), args.end());
     std::string error;
     const auto started = std::chrono::steady_clock::now();
-    RedisPipeline& pipeline = *pipelines_[next_.fetch_add(1, std::memory_order_relaxed) % pipelines_.size()];
-    auto reply = pipeline.Script(script.text, argv, error);
+    auto reply = pipelines_->Next().Script(script.text, argv, error);
     if (times_) times_->Observe(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
     if (!reply || reply->type != REDIS_REPLY_ARRAY || reply->elements == 0) {
         if (reply && reply->type == REDIS_REPLY_ERROR) error.assign(reply->str, reply->len);

@@ -47,7 +47,7 @@ private:
     };
     enum class Op { Join, Check, Call, Leave, Sweep, Counts, Factor, InRoom, Count };
 
-    RedisRoomStore(RoomOptions options, std::string prefix, std::vector<std::unique_ptr<RedisPipeline>> pipelines);
+    RedisRoomStore(RoomOptions options, std::string prefix, std::unique_ptr<RedisPipelines> pipelines);
     // Runs the script with the common arguments and `args`; the reply's words, or a
     // refusal (Unavailable when Redis could not run it).
     RoomOutcome<std::vector<std::string>> Run(Op op, std::initializer_list<std::string_view> args);
@@ -57,8 +57,7 @@ private:
     RoomOptions options_;
     std::string prefix_;
     std::string dropAfter_, noticeKept_;
-    std::vector<std::unique_ptr<RedisPipeline>> pipelines_;
-    std::atomic<std::size_t> next_{0};
+    std::unique_ptr<RedisPipelines> pipelines_;
     std::shared_ptr<StorageTimes> times_;
     Script scripts_[static_cast<int>(Op::Count)];
     std::atomic<std::int64_t> sweptAtMs_{std::numeric_limits<std::int64_t>::min() / 2};
