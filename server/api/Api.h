@@ -27,6 +27,10 @@ public:
     // limits of the calling address first; every refusal is a JSON error object.
     Reply HandleHttp(std::string_view method, std::string_view target, std::string_view body,
                      std::string_view client = {});
+    // HandleHttp for a caller that must not wait: `done` gets the reply, on this thread
+    // before the call returns or later on a storage thread (see ReplyDone).
+    void HandleHttpAsync(std::string_view method, std::string_view target, std::string_view body,
+                         std::string_view client, ReplyDone done);
 
     // A service hosted beside the game's endpoints under its own path prefix (the sandbox
     // social network under /sandbox/). It gets the raw method, target and body. Mount

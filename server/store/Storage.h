@@ -36,6 +36,11 @@ public:
     // Finds or creates the device account of info.customId and opens a session on it.
     virtual Expected<LoginOutcome> DeviceLogin(const DeviceLoginInfo& info, const TokenRecord& token,
                                                std::int64_t now) = 0;
+    // DeviceLogin without waiting for its commit. This default makes the blocking call.
+    virtual void DeviceLoginAsync(DeviceLoginInfo info, TokenRecord token, std::int64_t now,
+                                  Completion<LoginOutcome> done) {
+        done(DeviceLogin(info, token, now));
+    }
     // The session of a token digest that has not expired at `now`.
     virtual Expected<std::optional<Session>> FindSession(std::string_view tokenHash,
                                                          std::int64_t now) = 0;
