@@ -6,6 +6,11 @@
 #
 #   bench/http_compare.sh [--server BIN] [--baseline BIN] [--threads N] [--seconds S]
 #                         [--connections C] [--wrk-threads T] [--endpoints "check question ..."]
+#                         [--instructions]
+#
+# --instructions: instead of timing, runs each server under callgrind (one worker, one
+# wrk connection) and prints the instructions it executed per request, a figure that
+# other work on the machine does not change.
 #
 # Endpoints: check (network/rpc/check), question (question/get), settings
 # (global/settings), save (player/save/update, a 1 KB slot save), login
@@ -20,6 +25,7 @@ seconds=10
 connections=64
 wrk_threads=4
 endpoints="check question settings save login"
+instructions=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --server) server_bin=$2; shift 2 ;;
@@ -29,7 +35,8 @@ while [ $# -gt 0 ]; do
     --connections) connections=$2; shift 2 ;;
     --wrk-threads) wrk_threads=$2; shift 2 ;;
     --endpoints) endpoints=$2; shift 2 ;;
-    *) sed -n '2,13p' "$0"; exit 2 ;;
+    --instructions) instructions=1; shift ;;
+    *) sed -n '2,18p' "$0"; exit 2 ;;
   esac
 done
 
@@ -96,7 +103,32 @@ report() {
            name, ep, rps, p50, p99, us, errors }'
 }
 
+# Instructions per request: the callgrind counters are zeroed, switched on for one
+# endpoint's wrk run and dumped; the dump's total over the requests wrk completed.
+instructions_of() {
+  # name endpoint pid url
+  local name=$1 endpoint=$2 pid=$3 url=$4 out total n
+  callgrind_control -z "$pid" >/dev/null 2>&1
+  callgrind_control -i on "$pid" >/dev/null 2>&1
+  out=$(QILAA_BENCH_ENDPOINT=$endpoint QILAA_BENCH_PLAYERS="$work/players" \
+        wrk -t1 -c1 -d"${seconds}s" -s "$root/bench/http_compare.lua" "$url")
+  callgrind_control -i off "$pid" >/dev/null 2>&1
+  rm -f "$work"/callgrind.out.*
+  callgrind_control -d "$pid" >/dev/null 2>&1
+  sleep 0.5
+  total=$(cat "$work"/callgrind.out.* 2>/dev/null | awk '/^(summary|totals):/ { t += $2 } END { printf "%.0f", t }')
+  n=$(echo "$out" | awk '/ requests in / { print $1 }')
+  awk -v name="$name" -v ep="$endpoint" -v t="$total" -v n="$n" 'BEGIN {
+    printf "%-10s %-9s %10.1fk instructions/request   (%d requests)\n", name, ep, (n > 0 ? t / n / 1000 : 0), n }'
+}
+
+if [ -n "$instructions" ]; then
+  command -v valgrind >/dev/null || { echo "--instructions needs valgrind" >&2; exit 1; }
+  echo "callgrind, one worker thread, wrk -t1 -c1 -d${seconds}s per endpoint"
+fi
+
 # The yardstick: nginx serving a three-byte file to the same client.
+[ -z "$instructions" ] && {
 mkdir -p "$work/www"
 printf 'ok\n' >"$work/www/hello.txt"
 chmod -R a+rX "$work/www"
@@ -131,6 +163,7 @@ awk -v rps="$rps" -v p50="$p50" -v p99="$p99" -v n="$n" -v errors="$errors" -v c
     -v hz="$ticks_per_second" 'BEGIN {
   printf "%-10s %-9s %10.0f req/s   p50 %7.3f ms   p99 %7.3f ms   cpu %6.1f us/req   errors %d\n",
          "nginx", "static", rps, p50, p99, (n > 0 ? cpu / hz * 1e6 / n : 0), errors }'
+}
 
 # Starts a server on a fresh data folder, logs in the players (each in a room of its
 # own), runs every endpoint and stops it.
@@ -140,11 +173,16 @@ measure() {
   # The rate limits would turn away all but the first of wrk's calls.
   local args=(--listen 127.0.0.1:0 --data "$data" --quiet --login-limit off --signup-limit off --request-limit off)
   [ -n "$threads" ] && args+=(--threads "$threads")
-  "$bin" "${args[@]}" >"$log" 2>&1 &
+  local run=()
+  if [ -n "$instructions" ]; then
+    args+=(--threads 1)
+    run=(valgrind --tool=callgrind --instr-atstart=no --callgrind-out-file="$work/callgrind.out.%p")
+  fi
+  "${run[@]}" "$bin" "${args[@]}" >"$log" 2>&1 &
   local pid=$!
   pids+=("$pid")
   local port=""
-  for _ in $(seq 100); do
+  for _ in $(seq 600); do
     port=$(sed -n 's/.* on port \([0-9]*\).*/\1/p' "$log" | head -1)
     [ -n "$port" ] && break
     sleep 0.1
@@ -165,7 +203,11 @@ measure() {
     echo "$token $room" >>"$work/players"
   done
   for ep in $endpoints; do
-    report "$name" "$ep" "$pid" "$base/" -s "$root/bench/http_compare.lua"
+    if [ -n "$instructions" ]; then
+      instructions_of "$name" "$ep" "$pid" "$base/"
+    else
+      report "$name" "$ep" "$pid" "$base/" -s "$root/bench/http_compare.lua"
+    fi
   done
   # What the run left in the write-ahead log while the server still holds it open.
   local wal=0

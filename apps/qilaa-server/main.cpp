@@ -8,6 +8,7 @@
 
 #include "server/Server.h"
 #include "server/cli/CommandLine.h"
+#include "server/store/Sqlite.h"
 
 int main(int argc, char** argv) {
     // Blocked before any worker starts, so every thread inherits the mask and only the
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
+    server::PrepareSqliteForServer();
 
     std::vector<std::string> args(argv + 1, argv + argc);
     return server::RunCommandLine(args, std::cout, std::cerr, [&](server::Server&) {

@@ -61,16 +61,12 @@ http::response<http::string_body> MakeResponse(Reply reply, unsigned version, bo
     return res;
 }
 
-std::string ClientAddress(const tcp::socket& socket) {
-    beast::error_code ec;
-    const auto peer = socket.remote_endpoint(ec);
-    return ec ? std::string() : peer.address().to_string();
-}
 
 // One open connection. Only its event loop's thread touches it.
 struct Connection {
-    explicit Connection(tcp::socket s) : socket(std::move(s)) {}
+    Connection(tcp::socket s, std::string a) : socket(std::move(s)), address(std::move(a)) {}
     tcp::socket socket;
+    std::string address;  // the peer's, read once at accept
     // The sweep closes the socket once this has passed.
     Clock::time_point deadline = Clock::time_point::max();
     bool busy = false;  // a request has been read and its reply is not written yet
@@ -197,7 +193,7 @@ asio::awaitable<void> RunSession(Connection& c, Api& api, const ListenerOptions&
             c.deadline = Clock::time_point::max();
             reply = co_await Answer(api, gate, pending,
                                     std::string_view(req.method_string().data(), req.method_string().size()), target,
-                                    req.body(), ClientAddress(c.socket));
+                                    req.body(), c.address);
         }
         // While the server drains, each answer is the connection's last.
         auto res = MakeResponse(std::move(reply), req.version(), req.keep_alive() && !draining.load());
@@ -262,7 +258,7 @@ struct HttpListener::Impl {
     }
 
     asio::awaitable<void> Serve(Worker& worker, tcp::socket socket, std::string address) {
-        worker.connections.emplace_front(std::move(socket));
+        worker.connections.emplace_front(std::move(socket), address);
         // Runs also when the loop is destroyed with this coroutine still waiting.
         struct Leave {
             Impl& impl;

@@ -498,6 +498,8 @@ Expected<std::shared_ptr<const SettingList>> SqliteStorage::CurrentSettings() {
     return held;
 }
 
+Expected<std::shared_ptr<const SettingList>> SqliteStorage::SettingsSnapshot() { return CurrentSettings(); }
+
 Expected<SettingList> SqliteStorage::ListSettings() {
     auto settings = CurrentSettings();
     if (!settings) return StoreError{settings.Error()};

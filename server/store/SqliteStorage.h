@@ -51,6 +51,7 @@ public:
     Expected<Done> SetPushToken(std::int64_t id, std::string_view token) override;
     Expected<std::optional<std::string>> PushToken(std::int64_t id) override;
     Expected<SettingList> ListSettings() override;
+    Expected<std::shared_ptr<const SettingList>> SettingsSnapshot() override;
     Expected<Done> PutSetting(std::string_view name, std::string_view value) override;
     Expected<bool> RemoveSetting(std::string_view name) override;
     Expected<Done> UpdateRecentQuestions(std::int64_t accountId, const RecentUpdate& update) override;
