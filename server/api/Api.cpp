@@ -12,7 +12,11 @@
 namespace server {
 
 Api::Api(Storage& storage, const QuestionBank& bank, ApiConfig config)
-    : context_{storage, bank, std::move(config), [] {
+    : Api(storage, std::make_shared<QuestionBankSource>(bank), std::move(config)) {}
+
+Api::Api(Storage& storage, std::shared_ptr<QuestionBankSource> bank, ApiConfig config)
+    : bank_(std::move(bank)),
+      context_{storage, *bank_, std::move(config), [] {
                    return static_cast<std::int64_t>(std::chrono::duration_cast<std::chrono::seconds>(
                                                         std::chrono::system_clock::now().time_since_epoch())
                                                         .count());

@@ -20,7 +20,10 @@ inline constexpr std::size_t kMaxBodyBytes = 64 * 1024;
 
 class Api {
 public:
+    // Answers from a fixed copy of `bank`.
     Api(Storage& storage, const QuestionBank& bank, ApiConfig config);
+    // Answers from whatever bank the source serves at the time of each request.
+    Api(Storage& storage, std::shared_ptr<QuestionBankSource> bank, ApiConfig config);
 
     Reply Handle(const Request& request);
     // Checks the method and the /api/ prefix, parses the form body and applies the rate
@@ -60,6 +63,7 @@ private:
     const Mounted* MountFor(std::string_view target) const;
 
     Router router_;
+    std::shared_ptr<QuestionBankSource> bank_;  // before the context that refers to it
     ApiContext context_;
     RequestThrottle throttle_;
     std::vector<Mounted> mounts_;
