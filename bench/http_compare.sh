@@ -93,7 +93,7 @@ report() {
   shift 4
   local before after result
   before=$(cpu_ticks "$pid")
-  result=$(QILAA_BENCH_ENDPOINT=$endpoint QILAA_BENCH_PLAYERS="$work/players" run_wrk "$url" "$@")
+  result=$(QILAA_BENCH_ENDPOINT=$endpoint QILAA_BENCH_PLAYERS="$work/players-$name" run_wrk "$url" "$@")
   after=$(cpu_ticks "$pid")
   read -r rps p50 p99 n errors <<<"$result"
   awk -v name="$name" -v ep="$endpoint" -v rps="$rps" -v p50="$p50" -v p99="$p99" -v n="$n" \
@@ -110,7 +110,7 @@ instructions_of() {
   local name=$1 endpoint=$2 pid=$3 url=$4 out total n
   callgrind_control -z "$pid" >/dev/null 2>&1
   callgrind_control -i on "$pid" >/dev/null 2>&1
-  out=$(QILAA_BENCH_ENDPOINT=$endpoint QILAA_BENCH_PLAYERS="$work/players" \
+  out=$(QILAA_BENCH_ENDPOINT=$endpoint QILAA_BENCH_PLAYERS="$work/players-$name" \
         wrk -t1 -c1 -d"${seconds}s" -s "$root/bench/http_compare.lua" "$url")
   callgrind_control -i off "$pid" >/dev/null 2>&1
   rm -f "$work"/callgrind.out.*
@@ -165,9 +165,10 @@ awk -v rps="$rps" -v p50="$p50" -v p99="$p99" -v n="$n" -v errors="$errors" -v c
          "nginx", "static", rps, p50, p99, (n > 0 ? cpu / hz * 1e6 / n : 0), errors }'
 }
 
-# Starts a server on a fresh data folder, logs in the players (each in a room of its
-# own), runs every endpoint and stops it.
-measure() {
+# Starts a server on a fresh data folder and logs in the players (each in a room of its
+# own); leaves its pid and address in server_pid[NAME] and server_url[NAME].
+declare -A server_pid server_url
+start_server() {
   local name=$1 bin=$2
   local data="$work/data-$name" log="$work/$name.log"
   # The rate limits would turn away all but the first of wrk's calls.
@@ -185,39 +186,58 @@ measure() {
   for _ in $(seq 600); do
     port=$(sed -n 's/.* on port \([0-9]*\).*/\1/p' "$log" | head -1)
     [ -n "$port" ] && break
-    sleep 0.1
-  done
-  if [ -z "$port" ]; then
     # --quiet hides the start line; find the port from the socket table instead.
     port=$(ss -ltnpH 2>/dev/null | awk -v pid="pid=$pid," 'index($0, pid) { split($4, a, ":"); print a[length(a)]; exit }')
-  fi
+    [ -n "$port" ] && break
+    sleep 0.1
+  done
   [ -n "$port" ] || { echo "$name did not start: $(cat "$log")" >&2; return 1; }
   local base="http://127.0.0.1:$port/api"
-  : >"$work/players"
+  : >"$work/players-$name"
   for i in $(seq 0 255); do
     local token room
     token=$(curl -s -d "a=b&GameId=parvel_trip&CustomId=bench-$i" "$base/player/login_with_custom_id.php" |
             sed -n 's/.*"Token": *"\([^"]*\)".*/\1/p')
     room=$(curl -s -d "a=b&GameId=parvel_trip&Token=$token&MaxPlayers=2&RoomName=bench-$i" \
                 "$base/network/join_room.php" | sed -n 's/.*"Token": *"\([^"]*\)".*/\1/p')
-    echo "$token $room" >>"$work/players"
+    echo "$token $room" >>"$work/players-$name"
   done
-  for ep in $endpoints; do
-    if [ -n "$instructions" ]; then
-      instructions_of "$name" "$ep" "$pid" "$base/"
-    else
-      report "$name" "$ep" "$pid" "$base/" -s "$root/bench/http_compare.lua"
-    fi
-  done
-  # What the run left in the write-ahead log while the server still holds it open.
-  local wal=0
+  server_pid[$name]=$pid
+  server_url[$name]="$base/"
+}
+
+# What the run left in the write-ahead log while the server still holds it open; then
+# stops the server.
+stop_server() {
+  local name=$1 data="$work/data-$1" wal=0
   [ -f "$data/qilaa.db-wal" ] && wal=$(stat -c %s "$data/qilaa.db-wal")
   printf '%-10s WAL file after the run: %.1f MB (database %.1f MB)\n' "$name" \
          "$(awk -v b="$wal" 'BEGIN { print b / 1048576 }')" \
          "$(awk -v b="$(stat -c %s "$data/qilaa.db")" 'BEGIN { print b / 1048576 }')"
-  kill "$pid"
-  wait "$pid" 2>/dev/null || true
+  kill "${server_pid[$name]}"
+  wait "${server_pid[$name]}" 2>/dev/null || true
 }
 
-[ -n "$baseline_bin" ] && measure baseline "$baseline_bin"
-measure server "$server_bin"
+# Both servers run side by side and take turns endpoint by endpoint, so that a change in
+# the machine's load weighs on both alike (under callgrind, one after the other).
+names=()
+[ -n "$baseline_bin" ] && names+=(baseline)
+names+=(server)
+if [ -n "$instructions" ]; then
+  for name in "${names[@]}"; do
+    bin=$server_bin
+    [ "$name" = baseline ] && bin=$baseline_bin
+    start_server "$name" "$bin"
+    for ep in $endpoints; do instructions_of "$name" "$ep" "${server_pid[$name]}" "${server_url[$name]}"; done
+    stop_server "$name"
+  done
+else
+  [ -n "$baseline_bin" ] && start_server baseline "$baseline_bin"
+  start_server server "$server_bin"
+  for ep in $endpoints; do
+    for name in "${names[@]}"; do
+      report "$name" "$ep" "${server_pid[$name]}" "${server_url[$name]}" -s "$root/bench/http_compare.lua"
+    done
+  done
+  for name in "${names[@]}"; do stop_server "$name"; done
+fi

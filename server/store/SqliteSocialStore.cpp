@@ -5,7 +5,6 @@
 #include <nlohmann/json.hpp>
 
 #include "server/Log.h"
-#include "server/store/GameDatabase.h"
 
 namespace server {
 namespace {
