@@ -128,14 +128,21 @@ asio::awaitable<Reply> Answer(Api& api, const std::shared_ptr<LoopGate>& gate,
             });
         if (--gate->awaited == 0) gate->settled.notify_all();
     });
+    auto take = [&]() -> std::optional<Reply> {
+        if (!pending->reply) return std::nullopt;
+        std::optional<Reply> reply = std::move(pending->reply);
+        pending->reply.reset();
+        return reply;
+    };
+    {
+        // Most handlers answer at once, without a timer to wait on.
+        std::lock_guard lock(pending->mutex);
+        if (auto reply = take()) co_return std::move(*reply);
+    }
     asio::steady_timer wake(co_await asio::this_coro::executor, Clock::time_point::max());
     {
         std::lock_guard lock(pending->mutex);
-        if (pending->reply) {
-            Reply reply = std::move(*pending->reply);
-            pending->reply.reset();
-            co_return reply;
-        }
+        if (auto reply = take()) co_return std::move(*reply);
         pending->wake = &wake;
         std::lock_guard gateLock(gate->mutex);
         ++gate->awaited;
@@ -144,9 +151,7 @@ asio::awaitable<Reply> Answer(Api& api, const std::shared_ptr<LoopGate>& gate,
     co_await wake.async_wait(asio::redirect_error(kUseAwaitable, ec));
     std::lock_guard lock(pending->mutex);
     pending->wake = nullptr;
-    Reply reply = std::move(*pending->reply);
-    pending->reply.reset();
-    co_return reply;
+    co_return std::move(*take());
 }
 
 asio::awaitable<void> RunSession(Connection& c, Api& api, const ListenerOptions& options,
