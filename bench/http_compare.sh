@@ -6,6 +6,11 @@
 #
 #   bench/http_compare.sh [--server BIN] [--baseline BIN] [--threads N] [--seconds S]
 #                         [--connections C] [--wrk-threads T] [--endpoints "check question ..."]
+#                         [--instructions]
+#
+# --instructions: instead of timing, runs each server under callgrind (one worker, one
+# wrk connection) and prints the instructions it executed per request, a figure that
+# other work on the machine does not change.
 #
 # Endpoints: check (network/rpc/check), question (question/get), settings
 # (global/settings), save (player/save/update, a 1 KB slot save), login
@@ -20,6 +25,7 @@ seconds=10
 connections=64
 wrk_threads=4
 endpoints="check question settings save login"
+instructions=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --server) server_bin=$2; shift 2 ;;
@@ -29,7 +35,8 @@ while [ $# -gt 0 ]; do
     --connections) connections=$2; shift 2 ;;
     --wrk-threads) wrk_threads=$2; shift 2 ;;
     --endpoints) endpoints=$2; shift 2 ;;
-    *) sed -n '2,13p' "$0"; exit 2 ;;
+    --instructions) instructions=1; shift ;;
+    *) sed -n '2,18p' "$0"; exit 2 ;;
   esac
 done
 
@@ -86,7 +93,7 @@ report() {
   shift 4
   local before after result
   before=$(cpu_ticks "$pid")
-  result=$(QILAA_BENCH_ENDPOINT=$endpoint QILAA_BENCH_PLAYERS="$work/players" run_wrk "$url" "$@")
+  result=$(QILAA_BENCH_ENDPOINT=$endpoint QILAA_BENCH_PLAYERS="$work/players-$name" run_wrk "$url" "$@")
   after=$(cpu_ticks "$pid")
   read -r rps p50 p99 n errors <<<"$result"
   awk -v name="$name" -v ep="$endpoint" -v rps="$rps" -v p50="$p50" -v p99="$p99" -v n="$n" \
@@ -96,7 +103,32 @@ report() {
            name, ep, rps, p50, p99, us, errors }'
 }
 
+# Instructions per request: the callgrind counters are zeroed, switched on for one
+# endpoint's wrk run and dumped; the dump's total over the requests wrk completed.
+instructions_of() {
+  # name endpoint pid url
+  local name=$1 endpoint=$2 pid=$3 url=$4 out total n
+  callgrind_control -z "$pid" >/dev/null 2>&1
+  callgrind_control -i on "$pid" >/dev/null 2>&1
+  out=$(QILAA_BENCH_ENDPOINT=$endpoint QILAA_BENCH_PLAYERS="$work/players-$name" \
+        wrk -t1 -c1 -d"${seconds}s" -s "$root/bench/http_compare.lua" "$url")
+  callgrind_control -i off "$pid" >/dev/null 2>&1
+  rm -f "$work"/callgrind.out.*
+  callgrind_control -d "$pid" >/dev/null 2>&1
+  sleep 0.5
+  total=$(cat "$work"/callgrind.out.* 2>/dev/null | awk '/^(summary|totals):/ { t += $2 } END { printf "%.0f", t }')
+  n=$(echo "$out" | awk '/ requests in / { print $1 }')
+  awk -v name="$name" -v ep="$endpoint" -v t="$total" -v n="$n" 'BEGIN {
+    printf "%-10s %-9s %10.1fk instructions/request   (%d requests)\n", name, ep, (n > 0 ? t / n / 1000 : 0), n }'
+}
+
+if [ -n "$instructions" ]; then
+  command -v valgrind >/dev/null || { echo "--instructions needs valgrind" >&2; exit 1; }
+  echo "callgrind, one worker thread, wrk -t1 -c1 -d${seconds}s per endpoint"
+fi
+
 # The yardstick: nginx serving a three-byte file to the same client.
+[ -z "$instructions" ] && {
 mkdir -p "$work/www"
 printf 'ok\n' >"$work/www/hello.txt"
 chmod -R a+rX "$work/www"
@@ -131,51 +163,81 @@ awk -v rps="$rps" -v p50="$p50" -v p99="$p99" -v n="$n" -v errors="$errors" -v c
     -v hz="$ticks_per_second" 'BEGIN {
   printf "%-10s %-9s %10.0f req/s   p50 %7.3f ms   p99 %7.3f ms   cpu %6.1f us/req   errors %d\n",
          "nginx", "static", rps, p50, p99, (n > 0 ? cpu / hz * 1e6 / n : 0), errors }'
+}
 
-# Starts a server on a fresh data folder, logs in the players (each in a room of its
-# own), runs every endpoint and stops it.
-measure() {
+# Starts a server on a fresh data folder and logs in the players (each in a room of its
+# own); leaves its pid and address in server_pid[NAME] and server_url[NAME].
+declare -A server_pid server_url
+start_server() {
   local name=$1 bin=$2
   local data="$work/data-$name" log="$work/$name.log"
   # The rate limits would turn away all but the first of wrk's calls.
   local args=(--listen 127.0.0.1:0 --data "$data" --quiet --login-limit off --signup-limit off --request-limit off)
   [ -n "$threads" ] && args+=(--threads "$threads")
-  "$bin" "${args[@]}" >"$log" 2>&1 &
+  local run=()
+  if [ -n "$instructions" ]; then
+    args+=(--threads 1)
+    run=(valgrind --tool=callgrind --instr-atstart=no --callgrind-out-file="$work/callgrind.out.%p")
+  fi
+  "${run[@]}" "$bin" "${args[@]}" >"$log" 2>&1 &
   local pid=$!
   pids+=("$pid")
   local port=""
-  for _ in $(seq 100); do
+  for _ in $(seq 600); do
     port=$(sed -n 's/.* on port \([0-9]*\).*/\1/p' "$log" | head -1)
+    [ -n "$port" ] && break
+    # --quiet hides the start line; find the port from the socket table instead.
+    port=$(ss -ltnpH 2>/dev/null | awk -v pid="pid=$pid," 'index($0, pid) { split($4, a, ":"); print a[length(a)]; exit }')
     [ -n "$port" ] && break
     sleep 0.1
   done
-  if [ -z "$port" ]; then
-    # --quiet hides the start line; find the port from the socket table instead.
-    port=$(ss -ltnpH 2>/dev/null | awk -v pid="pid=$pid," 'index($0, pid) { split($4, a, ":"); print a[length(a)]; exit }')
-  fi
   [ -n "$port" ] || { echo "$name did not start: $(cat "$log")" >&2; return 1; }
   local base="http://127.0.0.1:$port/api"
-  : >"$work/players"
+  : >"$work/players-$name"
   for i in $(seq 0 255); do
     local token room
     token=$(curl -s -d "a=b&GameId=parvel_trip&CustomId=bench-$i" "$base/player/login_with_custom_id.php" |
             sed -n 's/.*"Token": *"\([^"]*\)".*/\1/p')
     room=$(curl -s -d "a=b&GameId=parvel_trip&Token=$token&MaxPlayers=2&RoomName=bench-$i" \
                 "$base/network/join_room.php" | sed -n 's/.*"Token": *"\([^"]*\)".*/\1/p')
-    echo "$token $room" >>"$work/players"
+    echo "$token $room" >>"$work/players-$name"
   done
-  for ep in $endpoints; do
-    report "$name" "$ep" "$pid" "$base/" -s "$root/bench/http_compare.lua"
-  done
-  # What the run left in the write-ahead log while the server still holds it open.
-  local wal=0
+  server_pid[$name]=$pid
+  server_url[$name]="$base/"
+}
+
+# What the run left in the write-ahead log while the server still holds it open; then
+# stops the server.
+stop_server() {
+  local name=$1 data="$work/data-$1" wal=0
   [ -f "$data/qilaa.db-wal" ] && wal=$(stat -c %s "$data/qilaa.db-wal")
   printf '%-10s WAL file after the run: %.1f MB (database %.1f MB)\n' "$name" \
          "$(awk -v b="$wal" 'BEGIN { print b / 1048576 }')" \
          "$(awk -v b="$(stat -c %s "$data/qilaa.db")" 'BEGIN { print b / 1048576 }')"
-  kill "$pid"
-  wait "$pid" 2>/dev/null || true
+  kill "${server_pid[$name]}"
+  wait "${server_pid[$name]}" 2>/dev/null || true
 }
 
-[ -n "$baseline_bin" ] && measure baseline "$baseline_bin"
-measure server "$server_bin"
+# Both servers run side by side and take turns endpoint by endpoint, so that a change in
+# the machine's load weighs on both alike (under callgrind, one after the other).
+names=()
+[ -n "$baseline_bin" ] && names+=(baseline)
+names+=(server)
+if [ -n "$instructions" ]; then
+  for name in "${names[@]}"; do
+    bin=$server_bin
+    [ "$name" = baseline ] && bin=$baseline_bin
+    start_server "$name" "$bin"
+    for ep in $endpoints; do instructions_of "$name" "$ep" "${server_pid[$name]}" "${server_url[$name]}"; done
+    stop_server "$name"
+  done
+else
+  [ -n "$baseline_bin" ] && start_server baseline "$baseline_bin"
+  start_server server "$server_bin"
+  for ep in $endpoints; do
+    for name in "${names[@]}"; do
+      report "$name" "$ep" "${server_pid[$name]}" "${server_url[$name]}" -s "$root/bench/http_compare.lua"
+    done
+  done
+  for name in "${names[@]}"; do stop_server "$name"; done
+fi

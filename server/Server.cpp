@@ -6,6 +6,7 @@
 #include <boost/asio/ip/address.hpp>
 #include <variant>
 
+#include "server/BankWatch.h"
 #include "server/Log.h"
 #include "server/api/Api.h"
 #include "server/http/HttpListener.h"
@@ -57,7 +58,8 @@ unsigned DefaultWorkerThreads() {
 
 struct Server::Impl {
     std::string host;
-    QuestionBank bank;
+    std::shared_ptr<QuestionBankSource> bank;
+    std::unique_ptr<BankWatch> bankWatch;
     std::unique_ptr<Storage> storage;
     std::unique_ptr<sandbox::SandboxNetwork> sandbox;  // before the Api, which uses it
     std::shared_ptr<sandbox::PushSandbox> push;
@@ -127,7 +129,7 @@ bool Server::Start(const ServerOptions& options) {
     const unsigned threads = options.threads == 0 ? DefaultWorkerThreads() : options.threads;
     auto impl = std::make_unique<Impl>();
     impl->host = options.host;
-    impl->bank = std::move(std::get<QuestionBank>(loaded));
+    impl->bank = std::make_shared<QuestionBankSource>(std::move(std::get<QuestionBank>(loaded)), options.questionBank);
     // Only the shared stores are timed: the SQLite default stays as it was.
     if (!options.databaseUrl.empty() || !options.roomsUrl.empty()) impl->storageTimes = std::make_shared<StorageTimes>();
     auto stores = OpenStores(StoreLocation{options.dataDir, options.databaseUrl, threads, impl->storageTimes});
@@ -162,6 +164,7 @@ bool Server::Start(const ServerOptions& options) {
         }
     }
     impl->api = std::make_unique<Api>(*impl->storage, impl->bank, api);
+    impl->bankWatch = std::make_unique<BankWatch>(*impl->bank, options.bankCheckEvery);
     if (options.sandbox && !StartSandbox(*impl, sharedDir)) return false;
     ListenerOptions listen;
     listen.host = options.host;
@@ -205,7 +208,7 @@ bool Server::Start(const ServerOptions& options) {
             Log::Warning("the sandbox social network is on at " + options.host +
                          ": anyone who reaches this address can sign in as any sandbox account");
     }
-    Log::Info("serving {} questions on port {} with {} workers", impl->bank.Size(), impl->listener.Port(), threads);
+    Log::Info("serving {} questions on port {} with {} workers", impl->bank->Current()->Size(), impl->listener.Port(), threads);
     impl_ = std::move(impl);
     return true;
 }
@@ -236,6 +239,8 @@ std::string Server::BaseUrl() const {
     const std::string host = v6 ? "[" + impl_->host + "]" : impl_->host;
     return "http://" + host + ":" + std::to_string(Port()) + "/api/";
 }
+
+bool Server::ReloadQuestionBank() { return impl_ && impl_->bankWatch->ReloadNow(); }
 
 Api* Server::GetApi() { return impl_ ? impl_->api.get() : nullptr; }
 sandbox::SandboxNetwork* Server::GetSandbox() { return impl_ ? impl_->sandbox.get() : nullptr; }

@@ -44,6 +44,9 @@ struct ServerOptions {
     std::string metricsHost;
     std::uint16_t metricsPort = 0;
     std::filesystem::path questionBank = DefaultQuestionBank();
+    // How often the bank's files are looked at; once changed they are served anew (a
+    // bank with problems is refused and the one before stays). Zero: only on request.
+    std::chrono::milliseconds bankCheckEvery{2000};
     unsigned threads = 0;                // 0: DefaultWorkerThreads()
     std::chrono::seconds connectionTimeout{30};
     // Serves the sandbox social network under /sandbox/ and lets social logins check
@@ -75,6 +78,9 @@ public:
     // then stops; what is still under way after `grace` is cut.
     void Drain(std::chrono::milliseconds grace);
     bool Running() const;
+    // Loads the question bank's folder again now (SIGHUP); false when the bank has
+    // problems (they are logged) and the bank served before stays.
+    bool ReloadQuestionBank();
     std::uint16_t Port() const;
     // "http://HOST:PORT/api/"
     std::string BaseUrl() const;

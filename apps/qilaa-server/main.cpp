@@ -1,5 +1,5 @@
-// qilaa-server: the game's reference backend. Serves until SIGINT or SIGTERM, or runs
-// one of the operator's commands (see --help).
+// qilaa-server: the game's reference backend. Serves until SIGINT or SIGTERM (SIGHUP
+// reloads the question bank), or runs one of the operator's commands (see --help).
 #include <csignal>
 #include <iostream>
 #include <pthread.h>
@@ -8,6 +8,7 @@
 
 #include "server/Server.h"
 #include "server/cli/CommandLine.h"
+#include "server/store/Sqlite.h"
 
 int main(int argc, char** argv) {
     // Blocked before any worker starts, so every thread inherits the mask and only the
@@ -16,12 +17,14 @@ int main(int argc, char** argv) {
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
+    server::PrepareSqliteForServer();
 
     std::vector<std::string> args(argv + 1, argv + argc);
-    return server::RunCommandLine(args, std::cout, std::cerr, [&](server::Server&) {
+    return server::RunCommandLine(args, std::cout, std::cerr, [&](server::Server& running) {
         int received = 0;
-        sigwait(&stopSignals, &received);
+        while (sigwait(&stopSignals, &received) == 0 && received == SIGHUP) running.ReloadQuestionBank();
     });
 }

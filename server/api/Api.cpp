@@ -12,7 +12,11 @@
 namespace server {
 
 Api::Api(Storage& storage, const QuestionBank& bank, ApiConfig config)
-    : context_{storage, bank, std::move(config), [] {
+    : Api(storage, std::make_shared<QuestionBankSource>(bank), std::move(config)) {}
+
+Api::Api(Storage& storage, std::shared_ptr<QuestionBankSource> bank, ApiConfig config)
+    : bank_(std::move(bank)),
+      context_{storage, *bank_, std::move(config), [] {
                    return static_cast<std::int64_t>(std::chrono::duration_cast<std::chrono::seconds>(
                                                         std::chrono::system_clock::now().time_since_epoch())
                                                         .count());
@@ -59,38 +63,51 @@ std::size_t Api::LargestBodyLimit() const {
 
 Reply Api::HandleHttp(std::string_view method, std::string_view target, std::string_view body,
                       std::string_view client) {
-    if (target == "/healthz") return Health();
-    if (const Mounted* m = MountFor(target)) return m->service(method, target, body);
+    return WaitForReply([&](ReplyDone done) { HandleHttpAsync(method, target, body, client, std::move(done)); });
+}
+
+void Api::HandleHttpAsync(std::string_view method, std::string_view target, std::string_view body,
+                          std::string_view client, ReplyDone done) {
+    if (target == "/healthz") return done(Health());
+    if (const Mounted* m = MountFor(target)) return done(m->service(method, target, body));
     const auto split = SplitTarget(target, "/api/");
-    if (!split) return Failure(errors::kNotFound, "", "no endpoint at this path; the service lives under /api/", 404);
+    if (!split)
+        return done(Failure(errors::kNotFound, "", "no endpoint at this path; the service lives under /api/", 404));
     const std::string_view path = split->path;
     if (!router_.Has(std::string(path)))
-        return Failure(errors::kNotFound, "", "no endpoint at /api/" + std::string(path), 404);
+        return done(Failure(errors::kNotFound, "", "no endpoint at /api/" + std::string(path), 404));
     auto admitted = Admit(method, Methods::PostOnly, body, kMaxBodyBytes);
     if (auto* refused = std::get_if<DoorRefusal>(&admitted)) {
         if (refused->kind == DoorRefusal::Kind::Method)
-            return Failure(errors::kWrong, "", "endpoints answer form posts (POST) only", 405);
+            return done(Failure(errors::kWrong, "", "endpoints answer form posts (POST) only", 405));
         if (refused->kind == DoorRefusal::Kind::TooLarge)
-            return Failure(errors::kTooLarge, "", "the request body is larger than 64 KiB", 413);
+            return done(Failure(errors::kTooLarge, "", "the request body is larger than 64 KiB", 413));
         std::string text = refused->form.problem;
         if (!refused->form.field.empty()) text += " in field " + refused->form.field;
-        return Failure(errors::kWrong, refused->form.field, text, 400);
+        return done(Failure(errors::kWrong, refused->form.field, text, 400));
     }
-    Request request;
-    request.path = std::string(path);
-    request.fields = std::move(std::get<FormFields>(admitted));
+    // Kept until the reply: Settle reads it then.
+    auto request = std::make_shared<Request>();
+    request->path = std::string(path);
+    request->fields = std::move(std::get<FormFields>(admitted));
     const auto started = std::chrono::steady_clock::now();
-    if (auto refusal = throttle_.Admit(request, client)) {
+    if (auto refusal = throttle_.Admit(*request, client)) {
         metrics_->Request(path, true, 0);
-        return std::move(*refusal);
+        return done(std::move(*refusal));
     }
-    Reply reply = Handle(request);
-    throttle_.Settle(request, client, reply);
-    // Handlers answer most failures with status 200 and "isError" true, their first key.
-    const bool failed = reply.status >= 400 || reply.body.rfind(R"({"isError":true)", 0) == 0;
-    metrics_->Request(path, failed,
-                      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
-    return reply;
+    router_.DispatchAsync(*request, context_,
+                          [this, request, client = std::string(client), started, done = std::move(done)](Reply reply) {
+                              throttle_.Settle(*request, client, reply);
+                              // Handlers answer most failures with status 200 and "isError"
+                              // true, their first key.
+                              const bool failed =
+                                  reply.status >= 400 || reply.body.rfind(R"({"isError":true)", 0) == 0;
+                              metrics_->Request(request->path, failed,
+                                                std::chrono::duration<double>(std::chrono::steady_clock::now() -
+                                                                              started)
+                                                    .count());
+                              done(std::move(reply));
+                          });
 }
 
 }  // namespace server

@@ -20,13 +20,20 @@ inline constexpr std::size_t kMaxBodyBytes = 64 * 1024;
 
 class Api {
 public:
+    // Answers from a fixed copy of `bank`.
     Api(Storage& storage, const QuestionBank& bank, ApiConfig config);
+    // Answers from whatever bank the source serves at the time of each request.
+    Api(Storage& storage, std::shared_ptr<QuestionBankSource> bank, ApiConfig config);
 
     Reply Handle(const Request& request);
     // Checks the method and the /api/ prefix, parses the form body and applies the rate
     // limits of the calling address first; every refusal is a JSON error object.
     Reply HandleHttp(std::string_view method, std::string_view target, std::string_view body,
                      std::string_view client = {});
+    // HandleHttp for a caller that must not wait: `done` gets the reply, on this thread
+    // before the call returns or later on a storage thread (see ReplyDone).
+    void HandleHttpAsync(std::string_view method, std::string_view target, std::string_view body,
+                         std::string_view client, ReplyDone done);
 
     // A service hosted beside the game's endpoints under its own path prefix (the sandbox
     // social network under /sandbox/). It gets the raw method, target and body. Mount
@@ -56,6 +63,7 @@ private:
     const Mounted* MountFor(std::string_view target) const;
 
     Router router_;
+    std::shared_ptr<QuestionBankSource> bank_;  // before the context that refers to it
     ApiContext context_;
     RequestThrottle throttle_;
     std::vector<Mounted> mounts_;

@@ -12,7 +12,7 @@
 #include "server/api/SocialFriendSource.h"
 #include "server/api/SocialTokenVerifier.h"
 #include "server/model/ActivityTracker.h"
-#include "server/model/QuestionBank.h"
+#include "server/model/QuestionBankSource.h"
 #include "server/model/RoomStore.h"
 #include "server/store/PlayerStateStore.h"
 #include "server/store/QuestionReportStore.h"
@@ -62,7 +62,7 @@ struct ApiConfig {
 
 struct ApiContext {
     Storage& storage;
-    const QuestionBank& bank;
+    QuestionBankSource& bank;  // take Current() once per request and keep it to the end
     ApiConfig config;
     std::function<std::int64_t()> now;  // Unix seconds
     std::shared_ptr<RoomStore> rooms;   // in this process's memory; a shared store may replace it

@@ -51,13 +51,13 @@ Reply LoginReply(const LoginOutcome& outcome, const std::string& token, std::int
     return Success(out);
 }
 
-Reply LoginWithCustomId(const Request& request, ApiContext& context) {
-    if (auto refusal = CheckGame(request, context)) return *refusal;
+void LoginWithCustomId(const Request& request, ApiContext& context, ReplyDone done) {
+    if (auto refusal = CheckGame(request, context)) return done(std::move(*refusal));
     DeviceLoginInfo info;
     info.customId = request.FieldOr("CustomId");
-    if (info.customId.empty()) return Missing("CustomId");
+    if (info.customId.empty()) return done(Missing("CustomId"));
     for (const char* name : {"CustomId", "GPGSId", "Group", "l", "os"}) {
-        if (auto refusal = CheckText(request, name, kMaxIdLength)) return *refusal;
+        if (auto refusal = CheckText(request, name, kMaxIdLength)) return done(std::move(*refusal));
     }
     info.gpgsId = request.FieldOr("GPGSId");
     info.group = request.FieldOr("Group");
@@ -65,11 +65,15 @@ Reply LoginWithCustomId(const Request& request, ApiContext& context) {
     info.os = request.FieldOr("os");
 
     auto token = IssueToken(context);
-    if (!token) return Failure(errors::kServerError, "", "no randomness for a login token", 500);
+    if (!token) return done(Failure(errors::kServerError, "", "no randomness for a login token", 500));
     const std::int64_t now = context.now();
-    auto outcome = context.storage.DeviceLogin(info, token->record, now);
-    if (!outcome) return StorageFailure();
-    return LoginReply(*outcome, token->token, now);
+    TokenRecord record = token->record;
+    context.storage.DeviceLoginAsync(std::move(info), std::move(record), now,
+                                     [token = std::move(token->token), now, done = std::move(done)](
+                                         Expected<LoginOutcome> outcome) {
+                                         if (!outcome) return done(StorageFailure());
+                                         done(LoginReply(*outcome, token, now));
+                                     });
 }
 
 Reply LoginWithFacebook(const Request& request, ApiContext& context) {
@@ -190,7 +194,7 @@ Reply UpdateDeepInfo(const Request& request, ApiContext& context) {
 }  // namespace
 
 void RegisterPlayerEndpoints(Router& router) {
-    router.Add("player/login_with_custom_id.php", LoginWithCustomId);
+    router.AddAsync("player/login_with_custom_id.php", LoginWithCustomId);
     router.Add("player/login_with_facebook.php", LoginWithFacebook);
     router.Add("player/logout_from_facebook.php", LogoutFromFacebook);
     router.Add("player/link_firebase_token.php", LinkFirebaseToken);

@@ -51,7 +51,9 @@ Reply GetQuestions(const Request& request, ApiContext& context) {
     if (auto refusal = CheckGame(request, context)) return *refusal;
     auto auth = Authenticate(request, context);
     if (!auth.session) return auth.refusal;
-    const QuestionBank& bank = context.bank;
+    // Held to the end: the chosen questions live in this snapshot of the bank.
+    const auto snapshot = context.bank.Current();
+    const QuestionBank& bank = *snapshot;
 
     int order = 0;
     if (const auto text = request.FieldOr("Order"); !text.empty()) {
@@ -104,7 +106,7 @@ Reply ReportQuestion(const Request& request, ApiContext& context) {
     const auto idText = request.FieldOr("QuestionId");
     if (idText.empty()) return Missing("QuestionId");
     const auto id = ParseInt(idText);
-    if (!id || !context.bank.Find(*id)) return Wrong("QuestionId", "there is no such question");
+    if (!id || !context.bank.Current()->Find(*id)) return Wrong("QuestionId", "there is no such question");
     const auto reason = request.FieldOr("Reason");
     if (reason.empty()) return Missing("Reason");
     if (std::find(std::begin(kReportReasons), std::end(kReportReasons), reason) == std::end(kReportReasons))

@@ -5,6 +5,13 @@
 namespace server {
 
 Reply Success(const Json& fields) {
+    if (fields.is_object() && !fields.contains("isError")) {
+        // The same text as an object with "isError" put first, without copying the fields.
+        std::string body = fields.dump();
+        if (body.size() <= 2) return Reply{200, R"({"isError":false})"};
+        body.replace(0, 1, R"({"isError":false,)");
+        return Reply{200, std::move(body)};
+    }
     Json out = Json::object();
     out["isError"] = false;
     for (const auto& [key, value] : fields.items()) out[key] = value;

@@ -50,8 +50,8 @@ std::optional<Reply> RequestThrottle::Admit(const Request& request, std::string_
 
 void RequestThrottle::Settle(const Request& request, std::string_view client, const Reply& reply) {
     if (!IsLogin(request) || reply.status != 200) return;
-    const auto body = Json::parse(reply.body, nullptr, false);
-    if (body.is_object() && body.value("NewlyCreated", false)) signup_.Take(client);
+    // The login's own reply, written compactly by LoginReply: no need to parse it.
+    if (reply.body.find(R"("NewlyCreated":true)") != std::string::npos) signup_.Take(client);
 }
 
 }  // namespace server

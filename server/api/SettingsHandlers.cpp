@@ -1,5 +1,5 @@
 // The global settings the game fetches at start-up, before any login.
-#include <unordered_map>
+#include <algorithm>
 
 #include "server/api/Auth.h"
 #include "server/api/Endpoints.h"
@@ -21,33 +21,39 @@ std::vector<std::string> SplitNames(std::string_view text) {
     return names;
 }
 
+// The value of `name` in a list sorted by name.
+const std::string* Find(const SettingList& settings, std::string_view name) {
+    auto it = std::lower_bound(settings.begin(), settings.end(), name,
+                               [](const auto& entry, std::string_view key) { return entry.first < key; });
+    return it != settings.end() && it->first == name ? &it->second : nullptr;
+}
+
 Reply GetGlobalSettings(const Request& request, ApiContext& context) {
     if (auto refusal = CheckGame(request, context)) return *refusal;
-    auto settings = context.storage.ListSettings();
-    if (!settings) return StorageFailure();
-    std::unordered_map<std::string, std::string> values(settings->begin(), settings->end());
+    auto snapshot = context.storage.SettingsSnapshot();
+    if (!snapshot) return StorageFailure();
+    const SettingList& settings = **snapshot;
 
     // Without "Types" the reply lists every setting, which is what an operator checking
     // the service by hand wants to see.
     std::vector<std::string> names = SplitNames(request.FieldOr("Types"));
     if (names.empty()) {
-        for (const auto& [name, value] : *settings) names.push_back(name);
+        for (const auto& [name, value] : settings) names.push_back(name);
     }
     const auto ifNull = request.Field("ValueIfNull");
     Json entries = Json::array();
-    std::optional<std::string> single;
+    const std::string* single = nullptr;
     for (const auto& name : names) {
-        auto it = values.find(name);
-        if (it != values.end()) {
-            entries.push_back(name + ":" + it->second);
-            single = it->second;
+        if (const std::string* value = Find(settings, name)) {
+            entries.push_back(name + ":" + *value);
+            single = value;
         } else if (ifNull) {
             entries.push_back(name + ":" + std::string(*ifNull));
-            single = std::string(*ifNull);
+            single = nullptr;
         }
     }
     Json out = Json::object();
-    if (names.size() == 1 && single) out["Value"] = *single;
+    if (names.size() == 1 && !entries.empty()) out["Value"] = single ? *single : std::string(*ifNull);
     out["StringValues"] = std::move(entries);
     return Success(out);
 }

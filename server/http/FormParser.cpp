@@ -18,6 +18,13 @@ std::optional<std::string> Unescape(std::string_view in) {
     std::string out;
     out.reserve(in.size());
     for (std::size_t i = 0; i < in.size(); ++i) {
+        // Runs of plain characters, most of a value, are copied whole.
+        if (const std::size_t special = in.find_first_of("+%", i); special != i) {
+            const std::size_t end = special == std::string_view::npos ? in.size() : special;
+            out.append(in.substr(i, end - i));
+            i = end - 1;
+            continue;
+        }
         const char c = in[i];
         if (c == '+') {
             out.push_back(' ');

@@ -13,11 +13,15 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/redirect_error.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <exception>
+#include <condition_variable>
 #include <list>
+#include <memory>
+#include <optional>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -57,20 +61,35 @@ http::response<http::string_body> MakeResponse(Reply reply, unsigned version, bo
     return res;
 }
 
-std::string ClientAddress(const tcp::socket& socket) {
-    beast::error_code ec;
-    const auto peer = socket.remote_endpoint(ec);
-    return ec ? std::string() : peer.address().to_string();
-}
 
 // One open connection. Only its event loop's thread touches it.
 struct Connection {
-    explicit Connection(tcp::socket s) : socket(std::move(s)) {}
+    Connection(tcp::socket s, std::string a) : socket(std::move(s)), address(std::move(a)) {}
     tcp::socket socket;
+    std::string address;  // the peer's, read once at accept
     // The sweep closes the socket once this has passed.
     Clock::time_point deadline = Clock::time_point::max();
     bool busy = false;  // a request has been read and its reply is not written yet
     void AllowFor(std::chrono::milliseconds time) { deadline = Clock::now() + time; }
+};
+
+// Whether a loop still runs, for replies finished on a storage thread: they are posted to
+// the loop only while it does, and Stop waits for those still out.
+struct LoopGate {
+    std::mutex mutex;
+    std::condition_variable settled;
+    asio::io_context* loop = nullptr;  // null once the loop has stopped
+    std::size_t awaited = 0;           // replies handed to storage and not back yet
+};
+
+// The replies of one connection on their way from the handler to its coroutine, one at
+// a time. A reply finished on a storage thread is left here and the coroutine, waiting on
+// its timer, is woken on its own loop. Holds no asio object: a wake-up posted to a loop
+// that is being destroyed is dropped harmlessly.
+struct PendingReply {
+    std::mutex mutex;
+    std::optional<Reply> reply;
+    asio::steady_timer* wake = nullptr;  // set while the coroutine waits for the reply
 };
 
 // Answers a request that cannot be read to the end, then reads and drops what the peer
@@ -91,9 +110,54 @@ asio::awaitable<void> RefuseAndClose(Connection& c, Reply reply) {
     }
 }
 
+// The reply of a request: at once when the handler answered on this thread, else once its
+// storage work is done, the loop serving other connections meanwhile.
+asio::awaitable<Reply> Answer(Api& api, const std::shared_ptr<LoopGate>& gate,
+                              const std::shared_ptr<PendingReply>& pending, std::string_view method,
+                              std::string_view target, std::string_view body, const std::string& client) {
+    api.HandleHttpAsync(method, target, body, client, [pending, gate](Reply reply) {
+        std::unique_lock lock(pending->mutex);
+        pending->reply = std::move(reply);
+        if (!pending->wake) return;  // answered before the coroutine began to wait
+        lock.unlock();
+        std::lock_guard gateLock(gate->mutex);
+        if (gate->loop)
+            asio::post(*gate->loop, [pending] {
+                std::lock_guard inner(pending->mutex);
+                if (pending->wake) pending->wake->cancel();
+            });
+        if (--gate->awaited == 0) gate->settled.notify_all();
+    });
+    auto take = [&]() -> std::optional<Reply> {
+        if (!pending->reply) return std::nullopt;
+        std::optional<Reply> reply = std::move(pending->reply);
+        pending->reply.reset();
+        return reply;
+    };
+    {
+        // Most handlers answer at once, without a timer to wait on.
+        std::lock_guard lock(pending->mutex);
+        if (auto reply = take()) co_return std::move(*reply);
+    }
+    asio::steady_timer wake(co_await asio::this_coro::executor, Clock::time_point::max());
+    {
+        std::lock_guard lock(pending->mutex);
+        if (auto reply = take()) co_return std::move(*reply);
+        pending->wake = &wake;
+        std::lock_guard gateLock(gate->mutex);
+        ++gate->awaited;
+    }
+    beast::error_code ec;
+    co_await wake.async_wait(asio::redirect_error(kUseAwaitable, ec));
+    std::lock_guard lock(pending->mutex);
+    pending->wake = nullptr;
+    co_return std::move(*take());
+}
+
 asio::awaitable<void> RunSession(Connection& c, Api& api, const ListenerOptions& options,
-                                 const std::atomic<bool>& draining) {
+                                 const std::atomic<bool>& draining, const std::shared_ptr<LoopGate>& gate) {
     const auto timeout = options.timeout;
+    auto pending = std::make_shared<PendingReply>();
     beast::flat_buffer buffer;
     beast::error_code ec;
     for (;;) {
@@ -126,10 +190,16 @@ asio::awaitable<void> RunSession(Connection& c, Api& api, const ListenerOptions&
         auto& req = parser.get();
         c.busy = true;
         const std::string_view target(req.target().data(), req.target().size());
-        Reply reply = options.operatorService
-                          ? options.operatorService(target)
-                          : api.HandleHttp(std::string_view(req.method_string().data(), req.method_string().size()),
-                                           target, req.body(), ClientAddress(c.socket));
+        Reply reply;
+        if (options.operatorService) {
+            reply = options.operatorService(target);
+        } else {
+            // The sweep leaves a connection alone while its reply is being made.
+            c.deadline = Clock::time_point::max();
+            reply = co_await Answer(api, gate, pending,
+                                    std::string_view(req.method_string().data(), req.method_string().size()), target,
+                                    req.body(), c.address);
+        }
         // While the server drains, each answer is the connection's last.
         auto res = MakeResponse(std::move(reply), req.version(), req.keep_alive() && !draining.load());
         c.AllowFor(timeout);
@@ -154,6 +224,7 @@ std::size_t DefaultConnectionLimit() {
 struct Worker {
     std::list<Connection> connections;  // outlives the io_context, whose frames leave it
     asio::io_context ioc{1};
+    std::shared_ptr<LoopGate> gate = std::make_shared<LoopGate>();
     std::thread thread;
 };
 
@@ -192,7 +263,7 @@ struct HttpListener::Impl {
     }
 
     asio::awaitable<void> Serve(Worker& worker, tcp::socket socket, std::string address) {
-        worker.connections.emplace_front(std::move(socket));
+        worker.connections.emplace_front(std::move(socket), address);
         // Runs also when the loop is destroyed with this coroutine still waiting.
         struct Leave {
             Impl& impl;
@@ -205,7 +276,7 @@ struct HttpListener::Impl {
             }
         } leave{*this, worker, worker.connections.begin(), std::move(address)};
         try {
-            co_await RunSession(*leave.it, *api, options, draining);
+            co_await RunSession(*leave.it, *api, options, draining, worker.gate);
         } catch (const std::exception& e) {
             Log::Error("connection ended by an error: {}", e.what());
         }
@@ -273,7 +344,10 @@ bool HttpListener::Start(const ListenerOptions& options, Api& api, std::string& 
     impl->options.threads = std::max(1u, options.threads);
     if (impl->options.maxConnections == 0) impl->options.maxConnections = DefaultConnectionLimit();
     impl->api = &api;
-    for (unsigned i = 0; i < impl->options.threads; ++i) impl->workers.push_back(std::make_unique<Worker>());
+    for (unsigned i = 0; i < impl->options.threads; ++i) {
+        impl->workers.push_back(std::make_unique<Worker>());
+        impl->workers.back()->gate->loop = &impl->workers.back()->ioc;
+    }
 
     beast::error_code ec;
     const auto address = asio::ip::make_address(options.host, ec);
@@ -341,6 +415,13 @@ void HttpListener::Stop() {
     for (auto& worker : impl_->workers) worker->ioc.stop();
     for (auto& worker : impl_->workers) {
         if (worker->thread.joinable()) worker->thread.join();
+    }
+    // Replies still with storage are dropped when they come back, but they are waited
+    // for: their completions run through the Api, which may go once this returns.
+    for (auto& worker : impl_->workers) {
+        std::unique_lock lock(worker->gate->mutex);
+        worker->gate->loop = nullptr;
+        worker->gate->settled.wait(lock, [&] { return worker->gate->awaited == 0; });
     }
     beast::error_code ec;
     impl_->acceptor->close(ec);

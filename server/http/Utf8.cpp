@@ -8,7 +8,13 @@
 namespace server {
 
 // utfcpp refuses overlong forms, surrogates and values past U+10FFFF.
-bool IsValidUtf8(std::string_view text) { return utf8::is_valid(text.begin(), text.end()); }
+bool IsValidUtf8(std::string_view text) {
+    // ASCII, most of what arrives, is valid as it is: only from the first other byte on
+    // is there anything to check.
+    std::size_t i = 0;
+    while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+    return utf8::is_valid(text.begin() + static_cast<std::ptrdiff_t>(i), text.end());
+}
 
 std::size_t CodePointCount(std::string_view text) {
     return static_cast<std::size_t>(utf8::unchecked::distance(text.begin(), text.end()));

@@ -1,6 +1,12 @@
 #pragma once
-// The rooms of one server process, kept in its memory behind one lock. Rooms are small
-// and every operation touches one room, so the lock is held for microseconds.
+// The rooms of one server process, kept in its memory. Rooms live in shards by their
+// token, each behind its own lock, so the checks and calls of different rooms (nearly
+// all the traffic) do not wait for each other. What spans rooms (room names, the open
+// random rooms, which room each player is in) sits in a small directory behind a lock of
+// its own, and joins (which match players across rooms) go one at a time.
+//
+// Locks are taken in one order only: the join lock, then a shard's, then the directory's.
+#include <array>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -44,23 +50,40 @@ private:
         std::vector<Member> members;
     };
     using DropKey = std::pair<std::string, std::int64_t>;  // room token, player id
+    struct StringHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    struct Shard {
+        std::mutex mutex;
+        std::unordered_map<std::string, Room, StringHash, std::equal_to<>> rooms;  // by token
+        std::unordered_map<std::int64_t, std::string> roomOf;                        // member -> token
+        std::set<std::pair<std::int64_t, std::int64_t>> byLastCheck;                 // (last check, player)
+        std::map<DropKey, std::int64_t> dropped;                                     // notice kept until
+        std::multimap<std::int64_t, DropKey> dropExpiry;
+    };
+    static constexpr std::size_t kShards = 16;
 
     RoomOptions options_;
-    std::mutex mutex_;
+    std::mutex joinMutex_;
+    std::array<Shard, kShards> shards_;
+
+    std::mutex directoryMutex_;
     std::uint64_t nextSerial_ = 1;
-    std::unordered_map<std::string, Room> rooms_;         // by token
-    std::unordered_map<std::string, std::string> named_;  // name -> token
+    std::unordered_map<std::string, std::string> named_;                      // name -> token
     std::map<int, std::set<std::pair<std::uint64_t, std::string>>> waiting_;  // open random rooms by size
     std::unordered_map<std::int64_t, std::string> roomOf_;                    // player -> token
-    std::set<std::pair<std::int64_t, std::int64_t>> byLastCheck_;            // (last check, player)
-    std::map<DropKey, std::int64_t> dropped_;                                 // notice kept until
-    std::multimap<std::int64_t, DropKey> dropExpiry_;
 
     std::int64_t Now() const;
-    void SweepLocked(std::int64_t now);
-    // Removes the player from its room, tells the others, and removes the room once empty.
-    void RemoveLocked(std::int64_t playerId, bool keepNotice, std::int64_t now);
-    Member* FindMember(std::string_view room, std::int64_t playerId, Room** roomOut);
+    Shard& ShardOf(std::string_view token);
+    // The rest hold the shard's lock.
+    void SweepShard(Shard& shard, std::int64_t now);
+    // Removes the player from its room in the shard, tells the others, and removes the
+    // room once empty.
+    void RemoveMember(Shard& shard, std::int64_t playerId, bool keepNotice, std::int64_t now);
+    Member* FindMember(Shard& shard, std::string_view room, std::int64_t playerId, Room** roomOut);
+    // Adds the joining player to the room and answers the join.
+    JoinedRoom Enter(Shard& shard, Room& room, const RoomJoin& wanted, std::int64_t now);
     static void Push(Member& member, std::string_view type, std::string value);
 };
 

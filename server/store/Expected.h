@@ -1,6 +1,7 @@
 #pragma once
 // The outcome of a storage call: its value, or the storage failure that prevented it.
 // Storage code throws nothing; callers turn a failure into a "server_error" reply.
+#include <functional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -32,5 +33,11 @@ public:
 private:
     std::variant<T, StoreError> v_;
 };
+
+// Where an asynchronous storage call delivers what its blocking form returns: on the
+// caller's thread before the call returns, or later on a storage thread. Whoever waits
+// for it must not hold up that thread (post the result to its own loop).
+template <class T>
+using Completion = std::function<void(Expected<T>)>;
 
 }  // namespace server

@@ -60,6 +60,12 @@ public:
                                                       std::optional<std::int64_t> expected,
                                                       std::int64_t newVersion, const CloudMerge& merge,
                                                       std::int64_t now, std::string_view key) = 0;
+    // StoreCloudSave without waiting for its commit. This default makes the blocking call.
+    virtual void StoreCloudSaveAsync(std::int64_t accountId, std::optional<std::int64_t> expected,
+                                     std::int64_t newVersion, CloudMerge merge, std::int64_t now, std::string key,
+                                     Completion<CloudSaveOutcome> done) {
+        done(StoreCloudSave(accountId, expected, newVersion, merge, now, key));
+    }
     // The stored version, for telling the caller what it should have sent.
     virtual Expected<std::optional<std::int64_t>> CloudSaveVersion(std::int64_t accountId) = 0;
 
@@ -75,6 +81,11 @@ public:
 
     virtual Expected<Done> PutSlotSave(std::int64_t accountId, std::string_view slot, std::string_view value,
                                        std::int64_t now) = 0;
+    // PutSlotSave without waiting for its commit. This default makes the blocking call.
+    virtual void PutSlotSaveAsync(std::int64_t accountId, std::string slot, std::string value, std::int64_t now,
+                                  Completion<Done> done) {
+        done(PutSlotSave(accountId, slot, value, now));
+    }
     virtual Expected<std::optional<SlotSave>> GetSlotSave(std::int64_t accountId, std::string_view slot) = 0;
 
     // A once-only mark (an offer taken, a daily challenge check-in): false when the same

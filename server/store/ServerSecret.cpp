@@ -76,7 +76,7 @@ Expected<ServerSecret> ServerSecret::LoadOrCreate(const std::filesystem::path& f
 }
 
 std::string ServerSecret::CustomIdDigest(std::string_view customId) const {
-    return ToHex(HmacSha256(key_, customId));
+    return ToHex(key_.Sign(customId));
 }
 
 }  // namespace server

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "server/crypto/HmacSha256.h"
 #include "server/store/Expected.h"
 
 namespace server {
@@ -22,8 +23,8 @@ public:
     std::string CustomIdDigest(std::string_view customId) const;
 
 private:
-    explicit ServerSecret(std::string key) : key_(std::move(key)) {}
-    std::string key_;
+    explicit ServerSecret(std::string key) : key_(key) {}
+    HmacSha256Key key_;
 };
 
 }  // namespace server

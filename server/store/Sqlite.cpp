@@ -100,6 +100,12 @@ bool OpenDatabase(SqliteDb& db, const std::filesystem::path& file, ConnectionRol
     return true;
 }
 
+void PrepareSqliteForServer() {
+    // SQLite's memory statistics take one process-wide mutex on every allocation, which
+    // every connection of every thread shares; nothing here reads them.
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+}
+
 bool SqliteDb::Open(const std::string& path, std::string& error) {
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {

@@ -84,6 +84,10 @@ private:
     std::unordered_map<std::string, Statement, SqlHash, std::equal_to<>> prepared_;
 };
 
+// Process-wide SQLite settings of the server; call at start, before any other thread or
+// connection uses SQLite.
+void PrepareSqliteForServer();
+
 // What a connection of the server's database file is for: the writer also brings the
 // schema up to date; readers and the checkpointer only read.
 enum class ConnectionRole { Writer, Reader };

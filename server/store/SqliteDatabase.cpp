@@ -27,10 +27,19 @@ Expected<std::shared_ptr<SqliteDatabase>> SqliteDatabase::Open(const std::filesy
     }
     if (!OpenDatabase(d->checkpointer_, file, ConnectionRole::Reader, error)) return StoreError{error};
     d->checkpointThread_ = std::thread([raw = d.get()] { raw->CheckpointLoop(); });
+    d->writerThread_ = std::thread([raw = d.get()] { raw->WriterLoop(); });
     return d;
 }
 
 SqliteDatabase::~SqliteDatabase() {
+    if (writerThread_.joinable()) {
+        {
+            std::lock_guard lock(writeMutex_);
+            writerStopping_ = true;
+        }
+        writeWanted_.notify_all();
+        writerThread_.join();  // commits what is still queued first
+    }
     if (checkpointThread_.joinable()) {
         {
             std::lock_guard lock(checkpointMutex_);
@@ -84,30 +93,53 @@ void SqliteDatabase::CheckpointLoop() {
     }
 }
 
+void SqliteDatabase::WriteAsync(WriteJob job, WriteDone done) {
+    {
+        std::lock_guard lock(writeMutex_);
+        queue_.push_back(Pending{std::move(job), std::move(done)});
+    }
+    writeWanted_.notify_one();
+}
+
 bool SqliteDatabase::Write(const WriteJob& job) {
-    Pending me{&job};
+    // A completion that writes again is already on the writer thread, between two
+    // transactions: queueing would wait for itself.
+    if (std::this_thread::get_id() == writerThread_.get_id()) {
+        std::vector<Pending> alone;
+        alone.push_back(Pending{job, nullptr});
+        return CommitBatch(alone);
+    }
+    struct Wait {
+        std::mutex mutex;
+        std::condition_variable ended;
+        bool done = false;
+        bool committed = false;
+    } wait;
+    WriteAsync(std::cref(job), [&wait](bool committed) {
+        std::lock_guard lock(wait.mutex);
+        wait.committed = committed;
+        wait.done = true;
+        wait.ended.notify_one();
+    });
+    std::unique_lock lock(wait.mutex);
+    wait.ended.wait(lock, [&] { return wait.done; });
+    return wait.committed;
+}
+
+void SqliteDatabase::WriterLoop() {
+    std::vector<Pending> batch;
     std::unique_lock lock(writeMutex_);
-    queue_.push_back(&me);
-    while (!me.done) {
-        if (leading_) {
-            writeDone_.wait(lock);
-            continue;
-        }
-        // Nobody is committing: this caller commits everything waiting, its own write too.
-        leading_ = true;
-        std::vector<Pending*> batch;
+    for (;;) {
+        writeWanted_.wait(lock, [this] { return writerStopping_ || !queue_.empty(); });
+        if (queue_.empty()) return;  // stopping, nothing left
         batch.swap(queue_);
         lock.unlock();
         const bool committed = CommitBatch(batch);
+        for (Pending& p : batch)
+            if (p.done) p.done(committed);
+        batch.clear();
         lock.lock();
-        for (Pending* p : batch) {
-            p->committed = committed;
-            p->done = true;
-        }
-        leading_ = false;
-        writeDone_.notify_all();
     }
-    return me.committed;
 }
 
 bool SqliteDatabase::RunInSavepoint(const WriteJob& job) {
@@ -121,7 +153,7 @@ bool SqliteDatabase::RunInSavepoint(const WriteJob& job) {
     return writer_.Run("RELEASE write_job");
 }
 
-bool SqliteDatabase::CommitBatch(const std::vector<Pending*>& batch) {
+bool SqliteDatabase::CommitBatch(const std::vector<Pending>& batch) {
     // The checkpointer has fallen behind a long burst of writes: bound the WAL here.
     if (walFrames_.load(std::memory_order_relaxed) >= 2 * options_.restartFrames) {
         // A checkpoint under way would answer busy at once and let the WAL grow on.
@@ -135,13 +167,13 @@ bool SqliteDatabase::CommitBatch(const std::vector<Pending*>& batch) {
     }
     if (batch.size() == 1) {
         // Alone, a job needs no savepoint: undoing it is undoing the transaction.
-        if (!(*batch.front()->job)(writer_)) {
+        if (!batch.front().job(writer_)) {
             if (!sqlite3_get_autocommit(writer_.Handle())) writer_.Run("ROLLBACK");
             return true;
         }
     } else {
-        for (Pending* p : batch) {
-            if (!RunInSavepoint(*p->job) || sqlite3_get_autocommit(writer_.Handle())) {
+        for (const Pending& p : batch) {
+            if (!RunInSavepoint(p.job) || sqlite3_get_autocommit(writer_.Handle())) {
                 Log::Error("storage: a write failed its whole group: " + writer_.LastError());
                 if (!sqlite3_get_autocommit(writer_.Handle())) writer_.Run("ROLLBACK");
                 return false;

@@ -4,9 +4,12 @@
 // read beside the writer) and a thread that checkpoints the WAL so that it stays small.
 //
 // A write is acknowledged only once the transaction holding it has committed, so a reply
-// that says "saved" is never ahead of the file. Writers that arrive while a commit is
-// under way wait for it and then go into the next transaction together: under load, one
-// commit carries many writes instead of each paying for its own.
+// that says "saved" is never ahead of the file. One writer thread owns the write
+// connection: it takes every write queued while the previous commit was under way into
+// the next transaction, so under load one commit carries many writes instead of each
+// paying for its own. A caller either waits for its write (Write) or hands it over with a
+// completion and goes on with other work (WriteAsync); an event loop thus never waits for
+// the disk, and the writes of all its waiting requests can share one commit.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -50,6 +53,11 @@ public:
     // Runs the job and returns once the transaction holding it has committed: true then,
     // false when that transaction could not be committed (nothing of it was kept).
     bool Write(const WriteJob& job);
+    // Called with Write's result once the transaction holding the job has ended; on the
+    // writer thread, outside any transaction (a blocking Write from there runs at once).
+    using WriteDone = std::function<void(bool committed)>;
+    // Queues the job and returns at once.
+    void WriteAsync(WriteJob job, WriteDone done);
 
     // Runs `read` on one of the read connections, waiting for one to be free.
     template <class F>
@@ -66,9 +74,8 @@ public:
 
 private:
     struct Pending {
-        const WriteJob* job = nullptr;
-        bool done = false;
-        bool committed = false;
+        WriteJob job;
+        WriteDone done;
     };
     struct ReaderLease {
         explicit ReaderLease(SqliteDatabase& owner);
@@ -80,8 +87,9 @@ private:
     };
 
     SqliteDatabase(std::filesystem::path file, DatabaseOptions options);
-    // Runs the batch in one transaction on the writer (called by one thread at a time).
-    bool CommitBatch(const std::vector<Pending*>& batch);
+    void WriterLoop();
+    // Runs the batch in one transaction on the write connection (on the writer thread).
+    bool CommitBatch(const std::vector<Pending>& batch);
     bool RunInSavepoint(const WriteJob& job);
     void CheckpointLoop();
     static int OnWalCommit(void* self, sqlite3* db, const char* name, int frames);
@@ -89,12 +97,13 @@ private:
     std::filesystem::path file_;
     DatabaseOptions options_;
 
-    std::mutex writeMutex_;  // the queue and who leads
-    std::condition_variable writeDone_;
-    std::vector<Pending*> queue_;
-    bool leading_ = false;
+    std::mutex writeMutex_;  // the queue
+    std::condition_variable writeWanted_;
+    std::vector<Pending> queue_;
+    bool writerStopping_ = false;
     std::atomic<int> walFrames_{0};
-    SqliteDb writer_;  // used only by the thread leading a batch
+    SqliteDb writer_;  // used only by the writer thread
+    std::thread writerThread_;
 
     std::mutex readMutex_;
     std::condition_variable readerFree_;

@@ -63,29 +63,37 @@ StoreError SqlitePlayerStateStore::Fail(std::string_view what, const std::string
     return StoreError{std::move(message)};
 }
 
-Expected<bool> SqlitePlayerStateStore::Change(std::string_view what, std::string_view sql,
-                                              const std::function<void(Statement&)>& bind) {
-    bool changed = false;
-    std::string reason;
-    const bool committed = database_->Write([&](SqliteDb& db) {
+SqliteDatabase::WriteJob SqlitePlayerStateStore::ChangeJob(std::string_view sql, std::function<void(Statement&)> bind,
+                                                           std::shared_ptr<ChangeRun> run) {
+    return [sql, bind = std::move(bind), run = std::move(run)](SqliteDb& db) {
         StatementUse s(db.Prepared(sql));
         if (!s->Valid()) {
-            reason = db.LastError();
+            run->reason = db.LastError();
             return false;
         }
         bind(*s);
         const int rc = s->Step();
         if (rc == SQLITE_CONSTRAINT_PRIMARYKEY || rc == SQLITE_CONSTRAINT_UNIQUE) return true;
         if (rc != SQLITE_DONE) {
-            reason = db.LastError();
+            run->reason = db.LastError();
             return false;
         }
-        changed = sqlite3_changes(db.Handle()) > 0;
+        run->changed = sqlite3_changes(db.Handle()) > 0;
         return true;
-    });
-    if (!reason.empty()) return Fail(what, reason);
+    };
+}
+
+Expected<bool> SqlitePlayerStateStore::ChangeResult(std::string_view what, const ChangeRun& run, bool committed) {
+    if (!run.reason.empty()) return Fail(what, run.reason);
     if (!committed) return Fail(what, "the change could not be committed");
-    return changed;
+    return run.changed;
+}
+
+Expected<bool> SqlitePlayerStateStore::Change(std::string_view what, std::string_view sql,
+                                              const std::function<void(Statement&)>& bind) {
+    auto run = std::make_shared<ChangeRun>();
+    const bool committed = database_->Write(ChangeJob(sql, std::cref(bind), run));
+    return ChangeResult(what, *run, committed);
 }
 
 template <class T>
@@ -124,16 +132,15 @@ Expected<std::optional<std::int64_t>> SqlitePlayerStateStore::CloudSaveVersion(s
     return std::optional<std::int64_t>{(*save)->version};
 }
 
-Expected<CloudSaveOutcome> SqlitePlayerStateStore::StoreCloudSave(std::int64_t accountId,
-                                                                  std::optional<std::int64_t> expected,
-                                                                  std::int64_t newVersion, const CloudMerge& merge,
-                                                                  std::int64_t now, std::string_view key) {
+SqliteDatabase::WriteJob SqlitePlayerStateStore::CloudSaveJob(std::int64_t accountId,
+                                                              std::optional<std::int64_t> expected,
+                                                              std::int64_t newVersion, CloudMerge merge,
+                                                              std::int64_t now, std::string key,
+                                                              std::shared_ptr<CloudSaveRun> run) {
     // On the write connection, inside the write's transaction: the read, the version test
     // and the write are one step, so two saves of one version can never both go through.
-    CloudSaveOutcome outcome = CloudSaveOutcome::Saved;
-    std::string reason;
-    const bool committed = database_->Write([&](SqliteDb& db) {
-        outcome = CloudSaveOutcome::Saved;
+    return [=, merge = std::move(merge), key = std::move(key), run = std::move(run)](SqliteDb& db) {
+        run->outcome = CloudSaveOutcome::Saved;
         std::optional<CloudSave> current;
         std::string storedKey;
         {
@@ -143,35 +150,56 @@ Expected<CloudSaveOutcome> SqlitePlayerStateStore::StoreCloudSave(std::int64_t a
                 current = CloudSave{read->Text(0), read->Int(1)};
                 storedKey = read->Text(2);
             } else if (rc != SQLITE_DONE) {
-                reason = db.LastError();
+                run->reason = db.LastError();
                 return false;
             }
         }
         // The same save again (its reply was lost): it is already in.
         if (current && !key.empty() && key == storedKey && newVersion == current->version) {
-            outcome = CloudSaveOutcome::Repeated;
+            run->outcome = CloudSaveOutcome::Repeated;
             return true;
         }
         if (current && expected != current->version) {
-            outcome = CloudSaveOutcome::WrongVersion;
+            run->outcome = CloudSaveOutcome::WrongVersion;
             return true;
         }
         auto payload = merge(current);
         if (!payload) {
-            outcome = CloudSaveOutcome::Refused;
+            run->outcome = CloudSaveOutcome::Refused;
             return true;
         }
         StatementUse write(db.Prepared(kWriteCloudSave));
-        write->Bind(1, accountId).Bind(2, std::string_view(*payload)).Bind(3, newVersion).Bind(4, now).Bind(5, key);
+        write->Bind(1, accountId).Bind(2, std::string_view(*payload)).Bind(3, newVersion).Bind(4, now).Bind(5, std::string_view(key));
         if (write->Step() != SQLITE_DONE) {
-            reason = db.LastError();
+            run->reason = db.LastError();
             return false;
         }
         return true;
-    });
-    if (!reason.empty()) return Fail("write cloud save", reason);
+    };
+}
+
+Expected<CloudSaveOutcome> SqlitePlayerStateStore::CloudSaveResult(const CloudSaveRun& run, bool committed) {
+    if (!run.reason.empty()) return Fail("write cloud save", run.reason);
     if (!committed) return Fail("commit cloud save", "the save could not be committed");
-    return outcome;
+    return run.outcome;
+}
+
+Expected<CloudSaveOutcome> SqlitePlayerStateStore::StoreCloudSave(std::int64_t accountId,
+                                                                  std::optional<std::int64_t> expected,
+                                                                  std::int64_t newVersion, const CloudMerge& merge,
+                                                                  std::int64_t now, std::string_view key) {
+    auto run = std::make_shared<CloudSaveRun>();
+    const bool committed =
+        database_->Write(CloudSaveJob(accountId, expected, newVersion, std::cref(merge), now, std::string(key), run));
+    return CloudSaveResult(*run, committed);
+}
+
+void SqlitePlayerStateStore::StoreCloudSaveAsync(std::int64_t accountId, std::optional<std::int64_t> expected,
+                                                 std::int64_t newVersion, CloudMerge merge, std::int64_t now,
+                                                 std::string key, Completion<CloudSaveOutcome> done) {
+    auto run = std::make_shared<CloudSaveRun>();
+    database_->WriteAsync(CloudSaveJob(accountId, expected, newVersion, std::move(merge), now, std::move(key), run),
+                          [run, done = std::move(done)](bool committed) { done(CloudSaveResult(*run, committed)); });
 }
 
 Expected<Done> SqlitePlayerStateStore::PutPlayerData(std::int64_t accountId, std::string_view game,
@@ -220,6 +248,20 @@ Expected<Done> SqlitePlayerStateStore::PutSlotSave(std::int64_t accountId, std::
                           [&](Statement& s) { s.Bind(1, accountId).Bind(2, slot).Bind(3, value).Bind(4, now); });
     if (!changed) return StoreError{changed.Error()};
     return Done{};
+}
+
+void SqlitePlayerStateStore::PutSlotSaveAsync(std::int64_t accountId, std::string slot, std::string value,
+                                              std::int64_t now, Completion<Done> done) {
+    auto run = std::make_shared<ChangeRun>();
+    auto bind = [accountId, slot = std::move(slot), value = std::move(value), now](Statement& s) {
+        s.Bind(1, accountId).Bind(2, std::string_view(slot)).Bind(3, std::string_view(value)).Bind(4, now);
+    };
+    database_->WriteAsync(ChangeJob(kWriteSlot, std::move(bind), run),
+                          [run, done = std::move(done)](bool committed) {
+                              auto changed = ChangeResult("write account save", *run, committed);
+                              if (!changed) return done(StoreError{changed.Error()});
+                              done(Done{});
+                          });
 }
 
 Expected<std::optional<SlotSave>> SqlitePlayerStateStore::GetSlotSave(std::int64_t accountId,

@@ -4,6 +4,7 @@
 // shared migrations).
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "server/store/PlayerStateStore.h"
 #include "server/store/SqliteDatabase.h"
@@ -21,6 +22,9 @@ public:
     Expected<CloudSaveOutcome> StoreCloudSave(std::int64_t accountId, std::optional<std::int64_t> expected,
                                               std::int64_t newVersion, const CloudMerge& merge,
                                               std::int64_t now, std::string_view key) override;
+    void StoreCloudSaveAsync(std::int64_t accountId, std::optional<std::int64_t> expected, std::int64_t newVersion,
+                             CloudMerge merge, std::int64_t now, std::string key,
+                             Completion<CloudSaveOutcome> done) override;
     Expected<std::optional<std::int64_t>> CloudSaveVersion(std::int64_t accountId) override;
     Expected<Done> PutPlayerData(std::int64_t accountId, std::string_view game, const PlayerData& data,
                                  std::int64_t now) override;
@@ -30,6 +34,8 @@ public:
     Expected<bool> EndTimer(std::int64_t accountId, std::string_view name) override;
     Expected<Done> PutSlotSave(std::int64_t accountId, std::string_view slot, std::string_view value,
                                std::int64_t now) override;
+    void PutSlotSaveAsync(std::int64_t accountId, std::string slot, std::string value, std::int64_t now,
+                          Completion<Done> done) override;
     Expected<std::optional<SlotSave>> GetSlotSave(std::int64_t accountId, std::string_view slot) override;
     Expected<bool> Mark(std::int64_t accountId, std::string_view kind, std::string_view key,
                         std::int64_t now) override;
@@ -42,6 +48,22 @@ public:
 private:
     explicit SqlitePlayerStateStore(std::shared_ptr<SqliteDatabase> database) : database_(std::move(database)) {}
     static StoreError Fail(std::string_view what, const std::string& reason);
+    // What a write job left for its caller, read once its transaction has ended.
+    struct ChangeRun {
+        bool changed = false;
+        std::string reason;  // the job's own failure
+    };
+    struct CloudSaveRun {
+        CloudSaveOutcome outcome = CloudSaveOutcome::Saved;
+        std::string reason;
+    };
+    static SqliteDatabase::WriteJob ChangeJob(std::string_view sql, std::function<void(Statement&)> bind,
+                                              std::shared_ptr<ChangeRun> run);
+    static Expected<bool> ChangeResult(std::string_view what, const ChangeRun& run, bool committed);
+    static SqliteDatabase::WriteJob CloudSaveJob(std::int64_t accountId, std::optional<std::int64_t> expected,
+                                                 std::int64_t newVersion, CloudMerge merge, std::int64_t now,
+                                                 std::string key, std::shared_ptr<CloudSaveRun> run);
+    static Expected<CloudSaveOutcome> CloudSaveResult(const CloudSaveRun& run, bool committed);
     // Runs one statement that changes rows, with its values bound by `bind`; true when it
     // changed any, false when it changed none or hit a uniqueness constraint.
     Expected<bool> Change(std::string_view what, std::string_view sql, const std::function<void(Statement&)>& bind);

@@ -1,12 +1,11 @@
 #pragma once
-// Question reports in the server's SQLite file, on a connection of their own (the table
-// is made by the shared migrations).
+// Question reports in the server's SQLite file, on the SqliteDatabase the process shares
+// (the table is made by the shared migrations).
 #include <filesystem>
 #include <memory>
-#include <mutex>
 
 #include "server/store/QuestionReportStore.h"
-#include "server/store/Sqlite.h"
+#include "server/store/SqliteDatabase.h"
 
 namespace server {
 
@@ -14,17 +13,17 @@ class SqliteQuestionReportStore final : public QuestionReportStore {
 public:
     // Opens the database file (creating it and its schema when needed).
     static Expected<std::unique_ptr<SqliteQuestionReportStore>> Open(const std::filesystem::path& file);
+    // Works on a database the process shares between its stores.
+    static std::unique_ptr<SqliteQuestionReportStore> Open(std::shared_ptr<SqliteDatabase> database);
 
     Expected<Done> Report(const QuestionReport& report) override;
     Expected<std::vector<QuestionReport>> ListReports() override;
 
 private:
-    SqliteQuestionReportStore() = default;
-    StoreError Fail(std::string_view what);
+    explicit SqliteQuestionReportStore(std::shared_ptr<SqliteDatabase> database) : database_(std::move(database)) {}
+    static StoreError Fail(std::string_view what, const std::string& reason);
 
-    std::mutex mutex_;
-    SqliteDb db_;
-    Statement insert_, list_;
+    std::shared_ptr<SqliteDatabase> database_;
 };
 
 }  // namespace server

@@ -1,12 +1,14 @@
 #pragma once
-// Friends, challenges, scoreboards and the leaderboard in the server's SQLite file, on a
-// connection of its own (WAL lets it work beside the other stores' connections; the
-// tables are made by the shared migrations).
+// Friends, challenges, scoreboards and the leaderboard in the server's SQLite file, on the
+// SqliteDatabase the process shares (reads on its read connections, writes committed in
+// groups by its one writer; the tables are made by the shared migrations).
 #include <filesystem>
 #include <memory>
-#include <mutex>
+#include <optional>
+#include <string>
 
-#include "server/store/Sqlite.h"
+#include "server/Log.h"
+#include "server/store/SqliteDatabase.h"
 #include "server/store/SocialStore.h"
 
 namespace server {
@@ -15,6 +17,8 @@ class SqliteSocialStore final : public SocialStore {
 public:
     // Opens the database file (creating it and its schema when needed).
     static Expected<std::unique_ptr<SqliteSocialStore>> Open(const std::filesystem::path& file);
+    // Works on a database the process shares between its stores.
+    static std::unique_ptr<SqliteSocialStore> Open(std::shared_ptr<SqliteDatabase> database);
 
     Expected<std::vector<PlayerCard>> Cards(std::span<const std::int64_t> ids, std::string_view game) override;
     Expected<std::vector<std::int64_t>> AccountsOfProfiles(std::span<const std::string> profileIds) override;
@@ -41,16 +45,37 @@ public:
                                                             std::size_t offset) override;
 
 private:
-    SqliteSocialStore() = default;
-    StoreError Fail(std::string_view what);
+    explicit SqliteSocialStore(std::shared_ptr<SqliteDatabase> database) : database_(std::move(database)) {}
+    static StoreError Fail(SqliteDb& db, std::string_view what);
     // The first column of every row, as integers.
-    Expected<std::vector<std::int64_t>> Ids(std::string_view what, Statement& statement);
-    Expected<bool> Exists(std::string_view what, Statement& statement);
-    Expected<bool> Change(std::string_view what, Statement& statement);
-    Expected<std::optional<Challenge>> ReadChallenge(std::string_view what, Statement& statement);
+    static Expected<std::vector<std::int64_t>> Ids(SqliteDb& db, std::string_view what, Statement& statement);
+    static Expected<bool> Exists(SqliteDb& db, std::string_view what, Statement& statement);
+    static Expected<bool> Change(SqliteDb& db, std::string_view what, Statement& statement);
+    static Expected<std::optional<Challenge>> ReadChallenge(SqliteDb& db, std::string_view what, Statement& statement);
 
-    std::mutex mutex_;
-    SqliteDb db_;
+    // Runs `body` on a read connection.
+    template <class T, class F>
+    Expected<T> Reading(F&& body) {
+        return database_->Read([&](SqliteDb& db) -> Expected<T> { return body(db); });
+    }
+    // Runs `body` as one write of the shared writer: what it changed is kept only when it
+    // succeeds, and its result is given once the transaction holding it has committed.
+    template <class T, class F>
+    Expected<T> Writing(std::string_view what, F&& body) {
+        std::optional<Expected<T>> result;
+        const bool committed = database_->Write([&](SqliteDb& db) {
+            result.emplace(body(db));
+            return result->Ok();
+        });
+        if (!result) return StoreError{std::string(what) + ": not run"};
+        if (result->Ok() && !committed) {
+            Log::Error("social storage: {}: the change could not be committed", what);
+            return StoreError{std::string(what) + ": the change could not be committed"};
+        }
+        return std::move(*result);
+    }
+
+    std::shared_ptr<SqliteDatabase> database_;
 };
 
 }  // namespace server

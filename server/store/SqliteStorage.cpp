@@ -182,14 +182,22 @@ StoreError SqliteStorage::Fail(std::string_view what, SqliteDb& db) { return Fai
 
 std::optional<StoreError> SqliteStorage::Write(std::string_view what,
                                                const std::function<bool(SqliteDb&, std::string&)>& job) {
-    std::string reason;
-    bool ran = false;
-    const bool committed = database_->Write([&](SqliteDb& db) {
-        ran = job(db, reason);
-        if (!ran && reason.empty()) reason = db.LastError();
-        return ran;
-    });
-    if (!ran) return Fail(what, reason);
+    auto run = std::make_shared<WriteRun>();
+    const bool committed = database_->Write(WrapJob(std::cref(job), run));
+    return WriteResult(what, *run, committed);
+}
+
+SqliteDatabase::WriteJob SqliteStorage::WrapJob(std::function<bool(SqliteDb&, std::string&)> job,
+                                                std::shared_ptr<WriteRun> run) {
+    return [job = std::move(job), run = std::move(run)](SqliteDb& db) {
+        run->ran = job(db, run->reason);
+        if (!run->ran && run->reason.empty()) run->reason = db.LastError();
+        return run->ran;
+    };
+}
+
+std::optional<StoreError> SqliteStorage::WriteResult(std::string_view what, const WriteRun& run, bool committed) {
+    if (!run.ran) return Fail(what, run.reason);
     if (!committed) return Fail(what, "the change could not be committed");
     return std::nullopt;
 }
@@ -244,14 +252,15 @@ void SqliteStorage::RememberSession(const std::string& hash, Session session, st
     sessions_[hash] = CachedSession{session, expiresAt};
 }
 
-Expected<LoginOutcome> SqliteStorage::DeviceLogin(const DeviceLoginInfo& info,
-                                                  const TokenRecord& token, std::int64_t now) {
-    LoginOutcome out;
-    const std::string customId = secret_.CustomIdDigest(info.customId);
-    const auto failed = Write("device login", [&](SqliteDb& db, std::string&) {
-        out = LoginOutcome{};
-        if (!FindLoginAccount(db, kAccountByCustomId, customId, out)) return false;
-        if (out.newlyCreated) {
+std::function<bool(SqliteDb&, std::string&)> SqliteStorage::DeviceLoginJob(DeviceLoginInfo info, TokenRecord token,
+                                                                           std::int64_t now,
+                                                                           std::shared_ptr<LoginOutcome> out) const {
+    std::string customId = secret_.CustomIdDigest(info.customId);
+    return [info = std::move(info), token = std::move(token), now, out = std::move(out),
+            customId = std::move(customId)](SqliteDb& db, std::string&) {
+        *out = LoginOutcome{};
+        if (!FindLoginAccount(db, kAccountByCustomId, customId, *out)) return false;
+        if (out->newlyCreated) {
             StatementUse ins(db.Prepared(kInsertDevice));
             if (ins->Bind(1, std::string_view(customId))
                     .Bind(2, NonEmpty(info.gpgsId))
@@ -264,11 +273,11 @@ Expected<LoginOutcome> SqliteStorage::DeviceLogin(const DeviceLoginInfo& info,
             const std::int64_t id = sqlite3_last_insert_rowid(db.Handle());
             StatementUse base(db.Prepared(kSetBase));
             if (base->Bind(1, id).Step() != SQLITE_DONE || !NameNewAccount(db, id, nullptr) ||
-                !ReadCreated(db, id, out))
+                !ReadCreated(db, id, *out))
                 return false;
         } else {
             StatementUse touch(db.Prepared(kTouchDevice));
-            if (touch->Bind(1, out.account.id)
+            if (touch->Bind(1, out->account.id)
                     .Bind(2, now)
                     .Bind(3, NonEmpty(info.gpgsId))
                     .Bind(4, std::string_view(info.group))
@@ -277,11 +286,31 @@ Expected<LoginOutcome> SqliteStorage::DeviceLogin(const DeviceLoginInfo& info,
                     .Step() != SQLITE_DONE)
                 return false;
         }
-        return InsertToken(db, token, out.account.id, out.account.id, now);
-    });
-    if (failed) return *failed;
-    RememberSession(token.hash, Session{out.account.id, out.account.id}, token.expiresAt);
-    return out;
+        return InsertToken(db, token, out->account.id, out->account.id, now);
+    };
+}
+
+Expected<LoginOutcome> SqliteStorage::DeviceLogin(const DeviceLoginInfo& info, const TokenRecord& token,
+                                                  std::int64_t now) {
+    auto out = std::make_shared<LoginOutcome>();
+    if (auto failed = Write("device login", DeviceLoginJob(info, token, now, out))) return *failed;
+    RememberSession(token.hash, Session{out->account.id, out->account.id}, token.expiresAt);
+    return std::move(*out);
+}
+
+void SqliteStorage::DeviceLoginAsync(DeviceLoginInfo info, TokenRecord token, std::int64_t now,
+                                     Completion<LoginOutcome> done) {
+    auto out = std::make_shared<LoginOutcome>();
+    auto run = std::make_shared<WriteRun>();
+    std::string hash = token.hash;
+    const std::int64_t expiresAt = token.expiresAt;
+    database_->WriteAsync(WrapJob(DeviceLoginJob(std::move(info), std::move(token), now, out), run),
+                          [this, run, out, hash = std::move(hash), expiresAt, done = std::move(done)](bool committed) {
+                              if (auto failed = WriteResult("device login", *run, committed))
+                                  return done(std::move(*failed));
+                              RememberSession(hash, Session{out->account.id, out->account.id}, expiresAt);
+                              done(std::move(*out));
+                          });
 }
 
 Expected<std::optional<Session>> SqliteStorage::FindSession(std::string_view tokenHash,
@@ -468,6 +497,8 @@ Expected<std::shared_ptr<const SettingList>> SqliteStorage::CurrentSettings() {
     lastWatchNs_.store(nowNs, std::memory_order_relaxed);
     return held;
 }
+
+Expected<std::shared_ptr<const SettingList>> SqliteStorage::SettingsSnapshot() { return CurrentSettings(); }
 
 Expected<SettingList> SqliteStorage::ListSettings() {
     auto settings = CurrentSettings();

@@ -37,6 +37,8 @@ public:
 
     Expected<LoginOutcome> DeviceLogin(const DeviceLoginInfo& info, const TokenRecord& token,
                                        std::int64_t now) override;
+    void DeviceLoginAsync(DeviceLoginInfo info, TokenRecord token, std::int64_t now,
+                          Completion<LoginOutcome> done) override;
     Expected<std::optional<Session>> FindSession(std::string_view tokenHash,
                                                  std::int64_t now) override;
     Expected<LoginOutcome> SocialLogin(const SocialProfile& profile, std::int64_t deviceAccountId,
@@ -49,6 +51,7 @@ public:
     Expected<Done> SetPushToken(std::int64_t id, std::string_view token) override;
     Expected<std::optional<std::string>> PushToken(std::int64_t id) override;
     Expected<SettingList> ListSettings() override;
+    Expected<std::shared_ptr<const SettingList>> SettingsSnapshot() override;
     Expected<Done> PutSetting(std::string_view name, std::string_view value) override;
     Expected<bool> RemoveSetting(std::string_view name) override;
     Expected<Done> UpdateRecentQuestions(std::int64_t accountId, const RecentUpdate& update) override;
@@ -56,11 +59,23 @@ public:
 private:
     SqliteStorage(std::shared_ptr<SqliteDatabase> database, ServerSecret secret)
         : database_(std::move(database)), secret_(std::move(secret)) {}
-    StoreError Fail(std::string_view what, SqliteDb& db);
-    StoreError Fail(std::string_view what, const std::string& reason);
+    static StoreError Fail(std::string_view what, SqliteDb& db);
+    static StoreError Fail(std::string_view what, const std::string& reason);
     // Runs a write job; its own failure (`failed` set by the job) or the commit's becomes
     // a StoreError naming `what`.
     std::optional<StoreError> Write(std::string_view what, const std::function<bool(SqliteDb&, std::string&)>& job);
+    // What a job wrapped for the shared writer left, read once its transaction ended.
+    struct WriteRun {
+        bool ran = false;
+        std::string reason;
+    };
+    static SqliteDatabase::WriteJob WrapJob(std::function<bool(SqliteDb&, std::string&)> job,
+                                            std::shared_ptr<WriteRun> run);
+    static std::optional<StoreError> WriteResult(std::string_view what, const WriteRun& run, bool committed);
+    // The device login's write; it leaves the account in `out`.
+    std::function<bool(SqliteDb&, std::string&)> DeviceLoginJob(DeviceLoginInfo info, TokenRecord token,
+                                                                std::int64_t now,
+                                                                std::shared_ptr<LoginOutcome> out) const;
 
     void RememberSession(const std::string& hash, Session session, std::int64_t expiresAt);
     void FlushLoop();

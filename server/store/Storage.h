@@ -4,7 +4,9 @@
 // database (for several server processes) can implement it without touching a handler.
 // Implementations are safe to call from every worker thread at once.
 #include <cstdint>
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +38,11 @@ public:
     // Finds or creates the device account of info.customId and opens a session on it.
     virtual Expected<LoginOutcome> DeviceLogin(const DeviceLoginInfo& info, const TokenRecord& token,
                                                std::int64_t now) = 0;
+    // DeviceLogin without waiting for its commit. This default makes the blocking call.
+    virtual void DeviceLoginAsync(DeviceLoginInfo info, TokenRecord token, std::int64_t now,
+                                  Completion<LoginOutcome> done) {
+        done(DeviceLogin(info, token, now));
+    }
     // The session of a token digest that has not expired at `now`.
     virtual Expected<std::optional<Session>> FindSession(std::string_view tokenHash,
                                                          std::int64_t now) = 0;
@@ -60,6 +67,15 @@ public:
     virtual Expected<std::optional<std::string>> PushToken(std::int64_t id) = 0;
 
     virtual Expected<SettingList> ListSettings() = 0;
+    // The settings as one list that never changes, sorted by name, for answering from
+    // without a copy. This default copies ListSettings.
+    virtual Expected<std::shared_ptr<const SettingList>> SettingsSnapshot() {
+        auto list = ListSettings();
+        if (!list) return StoreError{list.Error()};
+        std::stable_sort(list->begin(), list->end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        return std::shared_ptr<const SettingList>(std::make_shared<SettingList>(std::move(*list)));
+    }
     virtual Expected<Done> PutSetting(std::string_view name, std::string_view value) = 0;
     // False when there was no such setting.
     virtual Expected<bool> RemoveSetting(std::string_view name) = 0;

@@ -24,17 +24,11 @@ Expected<StoreSet> OpenSqlite(const StoreLocation& where) {
     if (!database) return StoreError{database.Error()};
     auto storage = SqliteStorage::Open(*database);
     if (!storage) return StoreError{storage.Error()};
-    // The friends' and the reports' stores keep connections of their own beside the
-    // shared database's (WAL lets them write side by side).
-    auto social = SqliteSocialStore::Open(file);
-    if (!social) return StoreError{social.Error()};
-    auto reports = SqliteQuestionReportStore::Open(file);
-    if (!reports) return StoreError{reports.Error()};
     StoreSet set;
     set.storage = std::move(*storage);
     set.playerState = SqlitePlayerStateStore::Open(*database);
-    set.social = std::move(*social);
-    set.questionReports = std::move(*reports);
+    set.social = SqliteSocialStore::Open(*database);
+    set.questionReports = SqliteQuestionReportStore::Open(*database);
     return set;
 }
 

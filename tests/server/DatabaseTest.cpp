@@ -94,6 +94,41 @@ TEST_F(DatabaseTest, AGroupedCommitKeepsEveryWritesOwnOutcome) {
     EXPECT_EQ(CountRows(*database_), 1 + kWriters - kWriters / 3);
 }
 
+// A caller that hands its write over does not wait: writes handed over while a commit is
+// under way all go into the next commit, and each completion comes after it.
+TEST_F(DatabaseTest, HandedOverWritesQueueWithoutWaitingAndShareTheNextCommit) {
+    int commits = 0;
+    auto counted = [](void* n) {
+        ++*static_cast<int*>(n);
+        return 0;
+    };
+    ASSERT_TRUE(database_->Write([&](server::SqliteDb& db) {
+        sqlite3_commit_hook(db.Handle(), counted, &commits);
+        return true;
+    }));
+    HeldWrite first(*database_, 0);
+    constexpr int kWrites = 64;
+    std::atomic<int> done{0}, committed{0};
+    for (int i = 1; i <= kWrites; ++i) {
+        database_->WriteAsync([i](server::SqliteDb& db) { return InsertRow(db, i); },
+                              [&](bool ok) {
+                                  committed += ok;
+                                  ++done;
+                              });
+    }
+    EXPECT_EQ(done, 0);
+    first.ReleaseWhenQueued(*database_, kWrites);
+    while (done < kWrites) std::this_thread::yield();
+    EXPECT_EQ(committed, kWrites);
+    EXPECT_EQ(CountRows(*database_), 1 + kWrites);
+    database_->Write([](server::SqliteDb& db) {
+        sqlite3_commit_hook(db.Handle(), nullptr, nullptr);
+        return true;
+    });
+    // The hook's own write, the held one, then all 64 together.
+    EXPECT_EQ(commits, 3);
+}
+
 // A write that breaks a constraint fails alone, also inside a group.
 TEST_F(DatabaseTest, ADuplicateInAGroupFailsAloneAndTheOthersAreKept) {
     HeldWrite first(*database_, 1);

@@ -31,6 +31,7 @@ TEST(FormParser, RefusesBrokenEscapesAndInvalidUtf8NamingTheField) {
         {"a=b&DisplayName=%D8", "invalid UTF-8", "DisplayName"},         // cut short
         {"a=b&DisplayName=%F4%90%80%80", "invalid UTF-8", "DisplayName"},  // past U+10FFFF
         {"%FF=1", "invalid UTF-8", ""},
+        {"a=b&DisplayName=plain%20ascii%C0%AF", "invalid UTF-8", "DisplayName"},  // after an ASCII run
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.body);

@@ -4,6 +4,8 @@
 #include <sys/time.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -33,6 +35,10 @@ public:
     }
     http::response<http::string_body> Post(const std::string& target, const std::string& body,
                                            bool keepAlive = true) {
+        Send(target, body, keepAlive);
+        return Receive();
+    }
+    void Send(const std::string& target, const std::string& body, bool keepAlive = true) {
         http::request<http::string_body> req{http::verb::post, target, 11};
         req.set(http::field::host, "127.0.0.1");
         req.set(http::field::content_type, "application/x-www-form-urlencoded");
@@ -41,6 +47,10 @@ public:
         req.prepare_payload();
         beast::error_code ec;
         http::write(socket_, req, ec);
+        EXPECT_FALSE(ec) << ec.message();
+    }
+    http::response<http::string_body> Receive() {
+        beast::error_code ec;
         http::response<http::string_body> res;
         http::read(socket_, buffer_, res, ec);
         EXPECT_FALSE(ec) << ec.message();
@@ -99,6 +109,43 @@ TEST_F(HttpServerTest, ServesSeveralRequestsOnOneKeptAliveConnection) {
     const auto last = c.Post("/api/player/get_info.php", "a=b&GameId=parvel_trip&Token=" + token, false);
     EXPECT_FALSE(last.keep_alive());
     EXPECT_EQ(Body(last)["DisplayName"], login["DisplayName"]);
+}
+
+// A save waiting for its commit does not hold its event loop: with one loop, another
+// connection is answered while the database is locked by another writer (an operator's
+// transaction here), and the save is answered, saved, once the lock is gone. A loop that
+// waited for the commit would answer nobody until the lock's time-out failed the save.
+TEST(HttpSaveTest, ALoopAnswersOthersWhileASaveWaitsForItsCommit) {
+    server::Log::SetVerbose(false);
+    TempDir dir;
+    server::ServerOptions options;
+    options.dataDir = dir.Path();
+    options.questionBank = FixtureBank();
+    options.threads = 1;
+    server::Server srv;
+    ASSERT_TRUE(srv.Start(options)) << srv.Error();
+    Connection saver(srv.Port()), other(srv.Port());
+    const auto login = nlohmann::json::parse(
+        saver.Post("/api/player/login_with_custom_id.php", "a=b&GameId=parvel_trip&CustomId=waiting-saver").body());
+    const std::string token = login.value("Token", "");
+    ASSERT_FALSE(token.empty());
+
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open((dir.Path() / "qilaa.db").c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    saver.Send("/api/player/save/update.php", "a=b&GameId=parvel_trip&Token=" + token + "&Type=slot&Value=kept");
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // let the save reach the writer first
+    const auto settings = nlohmann::json::parse(
+        other.Post("/api/global/settings.php", "a=b&GameId=parvel_trip&Types=NO_SUCH&ValueIfNull=x").body());
+    EXPECT_EQ(settings.value("Value", ""), "x");
+    ASSERT_EQ(sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(holder);
+
+    const auto saved = nlohmann::json::parse(saver.Receive().body());
+    EXPECT_FALSE(saved.value("isError", true)) << saved.dump();
+    const auto back = nlohmann::json::parse(
+        other.Post("/api/player/save/get.php", "a=b&GameId=parvel_trip&Token=" + token + "&Type=slot").body());
+    EXPECT_EQ(back.value("Value", ""), "kept");
 }
 
 TEST_F(HttpServerTest, RefusalsAreJsonErrorObjects) {

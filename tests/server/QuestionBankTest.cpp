@@ -1,7 +1,9 @@
 #include <fstream>
 
 #include "ServerTestSupport.h"
+#include "server/Log.h"
 #include "server/Server.h"
+#include "server/api/Api.h"
 
 namespace servertest {
 namespace {
@@ -69,6 +71,68 @@ TEST(QuestionBank, TheServerRefusesToStartOnABadBank) {
     EXPECT_FALSE(s.Start(options));
     EXPECT_NE(s.Error().find("one.json: id 3: must have exactly 4 options"), std::string::npos) << s.Error();
     EXPECT_FALSE(s.Running());
+}
+
+
+// The operator changes the bank of a running server: new requests get the new bank, a
+// request under way keeps the snapshot it took, and a broken change is refused whole.
+TEST(QuestionBankReload, AChangedBankIsServedWithoutARestartAndABrokenOneIsRefused) {
+    server::Log::SetVerbose(false);
+    TempDir dir;
+    const auto folder = dir.Path() / "bank";
+    std::filesystem::create_directories(folder);
+    for (const auto& entry : std::filesystem::directory_iterator(FixtureBank()))
+        std::filesystem::copy_file(entry.path(), folder / entry.path().filename());
+    server::ServerOptions options;
+    options.dataDir = dir.Path() / "data";
+    options.questionBank = folder;
+    options.bankCheckEvery = std::chrono::milliseconds(0);
+    options.threads = 1;
+    server::Server srv;
+    ASSERT_TRUE(srv.Start(options)) << srv.Error();
+    server::Api& api = *srv.GetApi();
+    auto call = [&](const std::string& path, Fields fields) {
+        fields.insert(fields.begin(), {"GameId", "parvel_trip"});
+        return nlohmann::json::parse(api.Handle(server::Request{path, fields}).body);
+    };
+    const std::string token =
+        call("player/login_with_custom_id.php", {{"CustomId", "reloading-device"}}).value("Token", "");
+    ASSERT_FALSE(token.empty());
+    auto fetch = [&](int id) {
+        return call("question/get.php", {{"Token", token}, {"Ids", std::to_string(id)}});
+    };
+    ASSERT_TRUE(fetch(9001).value("isError", false));
+
+    const auto held = api.Context().bank.Current();  // as a request under way holds it
+    { std::ofstream(folder / "zz-new.json") << "[" << Entry(9001, "سؤال جديد") << "]"; }
+    ASSERT_TRUE(srv.ReloadQuestionBank());
+    const auto fetched = fetch(9001);
+    ASSERT_FALSE(fetched.value("isError", true)) << fetched.dump();
+    EXPECT_EQ(fetched["Questions"][0]["Question"], "سؤال جديد");
+    EXPECT_EQ(held->Find(9001), nullptr);
+    EXPECT_EQ(held->Size(), 36u);
+
+    { std::ofstream(folder / "zz-broken.json") << "[" << Entry(9002, "س", R"(["أ"])") << "]"; }
+    EXPECT_FALSE(srv.ReloadQuestionBank());
+    EXPECT_FALSE(fetch(9001).value("isError", true));
+    EXPECT_TRUE(fetch(9002).value("isError", false));
+}
+
+// What the server's watcher looks at every few seconds: a load only when a file changed.
+TEST(QuestionBankReload, TheFolderIsLoadedAgainOnlyOnceAFileChanged) {
+    TempDir dir;
+    for (const auto& entry : std::filesystem::directory_iterator(FixtureBank()))
+        std::filesystem::copy_file(entry.path(), dir.Path() / entry.path().filename());
+    auto loaded = server::QuestionBank::Load(dir.Path());
+    ASSERT_TRUE(std::holds_alternative<server::QuestionBank>(loaded));
+    server::QuestionBankSource source(std::move(std::get<server::QuestionBank>(loaded)), dir.Path());
+    std::optional<server::BankProblems> problems;
+    EXPECT_FALSE(source.ReloadIfChanged(problems));
+    { std::ofstream(dir.Path() / "zz-new.json") << "[" << Entry(9001, "سؤال جديد") << "]"; }
+    ASSERT_TRUE(source.ReloadIfChanged(problems));
+    EXPECT_FALSE(problems);
+    EXPECT_NE(source.Current()->Find(9001), nullptr);
+    EXPECT_FALSE(source.ReloadIfChanged(problems));
 }
 
 }  // namespace

@@ -169,12 +169,22 @@ TEST(SqliteStorage, DeviceIdsAreKeptOnlyAsKeyedDigests) {
 }
 
 TEST(HmacSha256, MatchesTheStandardsTestVectors) {
-    // RFC 4231, cases 2 and 6 (a key longer than the block).
-    EXPECT_EQ(server::ToHex(server::HmacSha256("Jefe", "what do ya want for nothing?")),
-              "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843");
-    EXPECT_EQ(server::ToHex(server::HmacSha256(std::string(131, '\xaa'),
-                                               "Test Using Larger Than Block-Size Key - Hash Key First")),
-              "60e431591ee0b67f0d8a26aacbf5b77f8e0bc6213728c5140546040f0ee37f54");
+    // RFC 4231, cases 2 and 6 (a key longer than the block), one-shot and with a key
+    // prepared once (signing twice: the prepared states are copied, never consumed).
+    struct Case {
+        std::string key, message, digest;
+    };
+    const Case cases[] = {
+        {"Jefe", "what do ya want for nothing?", "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843"},
+        {std::string(131, '\xaa'), "Test Using Larger Than Block-Size Key - Hash Key First",
+         "60e431591ee0b67f0d8a26aacbf5b77f8e0bc6213728c5140546040f0ee37f54"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(server::ToHex(server::HmacSha256(c.key, c.message)), c.digest);
+        const server::HmacSha256Key key(c.key);
+        EXPECT_EQ(server::ToHex(key.Sign(c.message)), c.digest);
+        EXPECT_EQ(server::ToHex(key.Sign(c.message)), c.digest);
+    }
 }
 
 }  // namespace
