@@ -79,7 +79,7 @@ ui::Text& Counter(engine::GameObject& header, const std::string& name, const std
     auto& captionText = Label(card, name + "Caption", caption, kCaptionFontSize, style::kTextMuted);
     Rect(captionText.Owner()).SetAnchors({0, 0.6f}, {1, 1}).SetOffsetMin({8, 0}).SetOffsetMax({-8, -2});
     auto& number = Label(card, name, "0", style::kFontHeading, style::kGold);
-    Rect(number.Owner()).SetAnchors({0, 0}, {1, 0.62f}).SetOffsetMin({8, 2}).SetOffsetMax({-8, 0});
+    Rect(number.Owner()).SetAnchors({0, 0}, {1, 0.6f}).SetOffsetMin({8, 2}).SetOffsetMax({-8, 0});
     number.SetBold(true);
     return number;
 }
