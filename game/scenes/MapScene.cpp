@@ -167,6 +167,8 @@ void MapScene::Build(engine::Scene& scene) {
     auto& viewport = Widgets::Panel(root, "MapScroll", ui::Color{40, 60, 40, 255}, 0);
     // Between the footer and the top bar, so the top of the last page is not hidden under the bar.
     viewport.GetComponent<ui::RectTransform>()->Stretch(0, Widgets::FooterHeight, 0, kTopBarHeight);
+    // The road and its nodes are drawn for a phone's width: a wide window shows that column.
+    Widgets::FitArea(viewport, Widgets::DesignHeight, Widgets::Fit::Reflow, MapArt::PageWidth);
     auto& scroll = viewport.AddComponent<ui::ScrollView>();
     scroll.SetWheelStep(120);
     auto& content = Widgets::Rect(viewport, "Content");

@@ -33,6 +33,9 @@ namespace style = engine::ui::style;
 namespace {
 
 constexpr float kTop = 24;  // the header is hidden in this scene
+// The rules take three lines at the small size (the double challenge's are the longest).
+constexpr float kRulesHeight = 124;
+constexpr float kCardsTop = 128 + kRulesHeight + 12;
 
 // The decoys the search flips through; their pictures are the game's avatar.
 constexpr std::array<const char*, 9> kDecoys{"نورة", "Ziad", "أبو سالم", "ريما", "Khaled", "سيف", "Mona", "بدر",
@@ -99,7 +102,7 @@ void OnlineChallengeScene::Build(engine::Scene& scene) {
                    60);
     auto& status = MenuWidgets::Line(search, "StatusText", "", 76, 44, style::kFontBody, style::kText);
     auto& rules = Widgets::Panel(search, "Rules", palette::PanelDark, palette::Corner);
-    MenuWidgets::Band(rules, 132, 96);
+    MenuWidgets::Band(rules, 128, kRulesHeight);
     rules.GetComponent<ui::Image>()->SetRaycastTarget(false);
     auto& rulesText = Widgets::Label(
         rules, "RulesText",
@@ -110,20 +113,20 @@ void OnlineChallengeScene::Build(engine::Scene& scene) {
     rulesText.Owner().GetComponent<ui::RectTransform>()->Stretch(18, 8, 18, 8);
     rulesText.SetWrap(true).SetAlignment(ui::HAlign::Right, ui::VAlign::Middle);
     auto& introMe = Card(search, "IntroPlayerCard", 150, false);
-    Cell(introMe, 252, 230, 0.52f, 1);
+    Cell(introMe, kCardsTop, 230, 0.52f, 1);
     auto& introThem = Card(search, "IntroOpponenetCard", 150, false);
-    Cell(introThem, 252, 230, 0, 0.48f);
+    Cell(introThem, kCardsTop, 230, 0, 0.48f);
     auto& versus = Widgets::Versus(search, "Versus", "VS", 60);
-    versus.GetComponent<ui::RectTransform>()->Place({0.5f, 1}, {60, 60}, {0, -(252 + 115)}).SetPivot({0.5f, 0.5f});
+    versus.GetComponent<ui::RectTransform>()->Place({0.5f, 1}, {60, 60}, {0, -(kCardsTop + 115)}).SetPivot({0.5f, 0.5f});
     auto& dial = Widgets::Rect(search, "CompassArea");
-    MenuWidgets::Band(dial, 494, 140);
+    MenuWidgets::Band(dial, kCardsTop + 242, 140);
     auto& compass = CompassHandler::Create(dial, 140);
     auto& countdown = Widgets::Label(search, "CountDownText", "3", 90, palette::Money);
-    MenuWidgets::Band(countdown.Owner(), 636, 104);
+    MenuWidgets::Band(countdown.Owner(), kCardsTop + 384, 104);
     countdown.SetBold(true).SetAlignment(ui::HAlign::Center, ui::VAlign::Middle);
     countdown.Owner().AddComponent<ui::ClipPlayer>("Pop");
     countdown.Owner().SetActive(false);
-    auto& token = MenuWidgets::Line(search, "DebugTokenText", "", 744, 30, style::kFontSmall, style::kTextMuted);
+    auto& token = MenuWidgets::Line(search, "DebugTokenText", "", kCardsTop + 492, 30, style::kFontSmall, style::kTextMuted);
     auto& decoys = Widgets::Rect(search, "DummyPlayers");
     for (const char* name : kDecoys) {
         auto& decoy = Widgets::Rect(decoys, std::string("Dummy_") + name).AddComponent<OnlineDummyPlayer>();

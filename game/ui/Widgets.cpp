@@ -55,7 +55,7 @@ engine::GameObject& Widgets::ContentArea(engine::GameObject& parent, std::string
     return o;
 }
 
-void Widgets::FitArea(engine::GameObject& area, float designHeight, Fit fit) {
+void Widgets::FitArea(engine::GameObject& area, float designHeight, Fit fit, float maxWidth) {
     auto* rect = area.GetComponent<RectTransform>();
     const auto* parent = area.Parent() ? area.Parent()->GetComponent<RectTransform>() : nullptr;
     if (!rect || !parent || designHeight <= 0) return;
@@ -64,8 +64,8 @@ void Widgets::FitArea(engine::GameObject& area, float designHeight, Fit fit) {
     parent->Locate(outer, unused);
     const RectF placed = rect->Resolve(outer);
     const float scale = fit == Fit::Scale ? std::min(1.0f, placed.h / designHeight) : 1.0f;
-    if (scale >= 1 && placed.w <= MaxContentWidth) return;
-    const float width = std::min(placed.w / scale, MaxContentWidth);
+    if (scale >= 1 && placed.w <= maxWidth) return;
+    const float width = std::min(placed.w / scale, maxWidth);
     // The same top edge and centre, now at a fixed size in its own units, scaled from its top.
     rect->SetAnchors({0.5f, 1}, {0.5f, 1}).SetPivot({0.5f, 1});
     rect->SetSizeDelta({width, placed.h / scale});

@@ -60,9 +60,10 @@ public:
                                            Fit fit = Fit::Scale);
     // Fits an area already placed in its parent to content drawn designHeight high: lower
     // than that, it keeps designHeight in its own units and is scaled down to fit (Scale);
-    // wider than MaxContentWidth, it is a centred column. Done once, as the scene is built:
+    // wider than maxWidth, it is a centred column. Done once, as the scene is built:
     // the screen keeps its size for the run.
-    static void FitArea(engine::GameObject& area, float designHeight, Fit fit = Fit::Scale);
+    static void FitArea(engine::GameObject& area, float designHeight, Fit fit = Fit::Scale,
+                        float maxWidth = MaxContentWidth);
 
     // A picture of the icon set that takes no taps, at a fixed size at one anchor point.
     static engine::ui::Image& IconImage(engine::GameObject& parent, std::string name, Icon icon,

@@ -61,7 +61,7 @@ TEST_P(SceneFit, ThePersonalChallengeFromHomeToItsFinish) {
 }
 
 TEST_P(SceneFit, TheOnlineMatchFromTheSearchToItsResult) {
-    EnterRandom();
+    EnterRandom(2);  // the double challenge's rules are the longest
     Run(0.5);
     ExpectFits("OnlineChallengeScene/SearchForOpponent/", "search");
 
