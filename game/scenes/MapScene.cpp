@@ -123,6 +123,7 @@ void Page(engine::GameObject& group, int n, ui::ScrollView& scroll) {
 void Clouds(engine::GameObject& parent) {
     auto& layer = Widgets::Rect(parent, "FogClouds");
     layer.GetComponent<ui::RectTransform>()->Stretch(0, Widgets::FooterHeight, 0, kTopBarHeight);
+    Widgets::FitArea(layer, Widgets::DesignHeight, Widgets::Fit::Reflow, MapArt::PageWidth);  // over the road only
     auto& fog = layer.AddComponent<FogClouds>();
     fog.InitialCloudsCount = 4;
     fog.Interval = 9;

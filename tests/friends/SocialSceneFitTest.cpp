@@ -8,25 +8,8 @@
 
 namespace {
 
-struct ScreenSize {
-    int w, h;
-};
-
-class SocialSceneFit : public FriendsFixture, public testing::WithParamInterface<ScreenSize> {
+class SocialSceneFit : public testsupport::AtLayoutSize<FriendsFixture> {
 protected:
-    std::unique_ptr<testsupport::LayoutProbe> probe;
-
-    int ScreenWidth() const override { return GetParam().w; }
-    int ScreenHeight() const override { return GetParam().h; }
-    void SetUp() override {
-        FriendsFixture::SetUp();
-        if (HasFatalFailure()) return;
-        probe = std::make_unique<testsupport::LayoutProbe>(*fe);
-    }
-    void TearDown() override {
-        probe.reset();
-        FriendsFixture::TearDown();
-    }
     std::string Tag() const {
         return ::testing::UnitTest::GetInstance()->current_test_info()->name() + std::to_string(GetParam().w);
     }
@@ -59,9 +42,6 @@ TEST_P(SocialSceneFit, TheLeaderboard) {
     probe->ExpectTextsFit("LeaderBoardScene/", "leaderboard");
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, SocialSceneFit, testing::Values(ScreenSize{540, 960}, ScreenSize{1280, 720}),
-                         [](const testing::TestParamInfo<ScreenSize>& info) {
-                             return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
-                         });
+INSTANTIATE_TEST_SUITE_P(Sizes, SocialSceneFit, testsupport::LayoutSizes(), testsupport::SizeName);
 
 }  // namespace

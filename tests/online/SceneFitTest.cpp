@@ -9,25 +9,8 @@
 
 namespace {
 
-struct ScreenSize {
-    int w, h;
-};
-
-class SceneFit : public OnlineFixture, public testing::WithParamInterface<ScreenSize> {
+class SceneFit : public testsupport::AtLayoutSize<OnlineFixture> {
 protected:
-    std::unique_ptr<testsupport::LayoutProbe> probe;
-
-    int ScreenWidth() const override { return GetParam().w; }
-    int ScreenHeight() const override { return GetParam().h; }
-    void SetUp() override {
-        OnlineFixture::SetUp();
-        if (HasFatalFailure()) return;
-        probe = std::make_unique<testsupport::LayoutProbe>(*fe);
-    }
-    void TearDown() override {
-        probe.reset();
-        OnlineFixture::TearDown();
-    }
     void ExpectFits(const std::string& prefix, const std::string& what) {
         Run(1.5);  // past the entrances
         probe->ExpectTextsFit(prefix, what);
@@ -44,9 +27,8 @@ TEST_P(SceneFit, ThePersonalChallengeFromHomeToItsFinish) {
     // The way in is a button the player can reach, not one under the footer.
     auto* start = Find("StartQuiz");
     ASSERT_TRUE(start);
-    EXPECT_EQ(fe->Ui().HitTest({static_cast<float>(testsupport::Box::Of(*start).x + 20),
-                                static_cast<float>(testsupport::Box::Of(*start).y + 20)}),
-              start)
+    const auto at = testsupport::Box::Of(*start);
+    EXPECT_EQ(fe->Ui().HitTest({static_cast<float>(at.x + at.w / 2), static_cast<float>(at.y + at.h / 2)}), start)
         << "StartQuiz is covered";
 
     Press("StartQuiz");
@@ -78,9 +60,6 @@ TEST_P(SceneFit, TheOnlineMatchFromTheSearchToItsResult) {
     ExpectFits("OnlineChallengeScene/FinishObject/", "online result");
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, SceneFit, testing::Values(ScreenSize{540, 960}, ScreenSize{1280, 720}),
-                         [](const testing::TestParamInfo<ScreenSize>& info) {
-                             return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
-                         });
+INSTANTIATE_TEST_SUITE_P(Sizes, SceneFit, testsupport::LayoutSizes(), testsupport::SizeName);
 
 }  // namespace

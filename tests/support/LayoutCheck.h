@@ -155,4 +155,33 @@ private:
     std::deque<std::string> answers_;
 };
 
+// The sizes the layout tests draw at: a phone held upright and a wide window.
+struct ScreenSize {
+    int w, h;
+};
+inline auto LayoutSizes() { return ::testing::Values(ScreenSize{540, 960}, ScreenSize{1280, 720}); }
+inline std::string SizeName(const ::testing::TestParamInfo<ScreenSize>& info) {
+    return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
+}
+
+// A fixture of the game (one that opens its screen at ScreenWidth × ScreenHeight) at each
+// of the layout sizes, with a probe of its screen.
+template <class Fixture>
+class AtLayoutSize : public Fixture, public ::testing::WithParamInterface<ScreenSize> {
+protected:
+    std::unique_ptr<LayoutProbe> probe;
+
+    int ScreenWidth() const override { return this->GetParam().w; }
+    int ScreenHeight() const override { return this->GetParam().h; }
+    void SetUp() override {
+        Fixture::SetUp();
+        if (this->HasFatalFailure()) return;
+        probe = std::make_unique<LayoutProbe>(*this->fe);
+    }
+    void TearDown() override {
+        probe.reset();
+        Fixture::TearDown();
+    }
+};
+
 }  // namespace testsupport

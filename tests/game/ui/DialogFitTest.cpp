@@ -19,13 +19,7 @@ namespace {
 using testsupport::Box;
 using testsupport::LayoutProbe;
 
-struct ScreenSize {
-    int w, h;
-};
-
-std::string SizeName(const testing::TestParamInfo<ScreenSize>& info) {
-    return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
-}
+using testsupport::ScreenSize;
 
 class DialogFit : public FrameFixture, public testing::WithParamInterface<ScreenSize> {
 protected:
@@ -147,7 +141,7 @@ TEST_P(DialogFit, EveryDialogHoldsItsTextsInsideItsPanel) {
     ExpectFits("Confirm", "with a lent input");
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, DialogFit, testing::Values(ScreenSize{540, 960}, ScreenSize{1280, 720}), SizeName);
+INSTANTIATE_TEST_SUITE_P(Sizes, DialogFit, testsupport::LayoutSizes(), testsupport::SizeName);
 
 // The colour of a button says what it does, whichever slot of the dialog it is in.
 TEST(ButtonRoles, ColoursFollowWhatTheButtonDoes) {
