@@ -69,7 +69,6 @@ protected:
         if (HasFatalFailure()) return;
         platform::Clock::Freeze(kStartSeconds * 1000);
         GameSettings::ResetToDefaults();
-        Tovaro::Social::SocialsManager::ResetForTesting();
         SceneLoader::GameState = {};
         BackButtonPress::OnBackPress.Clear();
         PermanentObjects::ShouldShowConfirmOnButtonsClick = false;
@@ -109,7 +108,6 @@ protected:
     void TearDown() override {
         fe.reset();
         QuizManager::QuestionsQueue.clear();
-        Tovaro::Social::SocialsManager::ResetForTesting();
         platform::social::SocialNetwork::SetCurrent(nullptr);
         SceneLoader::GameState = {};
         BackButtonPress::OnBackPress.Clear();
