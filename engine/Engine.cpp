@@ -42,6 +42,12 @@ Engine::Engine(EngineOptions options)
 }
 
 Engine::~Engine() {
+    // The objects go while this engine is the running one, so what their OnDestroy asks
+    // of the run's services finds this engine's, not another's or none.
+    Engine* previous = g_current;
+    g_current = this;
+    scenes_.DestroyAll();
+    g_current = previous;
     std::erase(Running(), this);
     g_current = Running().empty() ? nullptr : Running().back();
 }

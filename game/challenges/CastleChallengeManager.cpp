@@ -5,6 +5,7 @@
 #include "game/quiz/QuizManager.h"
 #include "game/quiz/QuizScriptUI.h"
 #include "game/shell/GameSession.h"
+#include "game/shell/PermanentObjects.h"
 #include "game/shell/SceneLoader.h"
 #include "platform/Log.h"
 
@@ -41,7 +42,7 @@ void CastleChallengeManager::Start() {
     // the time bar stay where the quiz screen puts them: it already starts right under
     // the header, and raised they went under it.
     Nudge(QuizBody, {20, 0}, {-20, 0});
-    if (const CastleInfo* castle = Castle()) QuizManager::CastleChallengeType = castle->ChallengeType;
+    if (const CastleInfo* castle = Castle()) QuizManager::CastleChallengeType() = castle->ChallengeType;
     else platform::Log::Warning("CastleChallengeManager: no castle was given to challenge");
 }
 
@@ -126,6 +127,8 @@ void CastleChallengeManager::End() {
     const CastleInfo* castle = Castle();
     if (castle && CorrectAnswers >= castle->Threshold) {
         DidWin = true;
+        // The castle's gold is seen arriving on the finish panel, after the finish delay.
+        PermanentObjects::HoldGold(FinishDelay + GoldHoldSeconds);
         if (MapProgress* progress = MapProgress::Current()) progress->CastleIsBeated();
     }
 }

@@ -36,10 +36,10 @@ std::shared_ptr<platform::ads::SandboxAdService> AdsOverlay::Sandbox() const {
     return std::dynamic_pointer_cast<platform::ads::SandboxAdService>(platform::ads::AdService::Current());
 }
 
-void AdsOverlay::Awake() { Instance = engine::Handle<AdsOverlay>(this); }
+void AdsOverlay::Awake() { Instance.Set(*this); }
 
 void AdsOverlay::OnDestroy() {
-    if (Instance.Get() == this) Instance.Reset();
+    Instance.Clear(*this);
 }
 
 bool AdsOverlay::IsShowingAd() const {

@@ -75,13 +75,13 @@ void OnlineChallengeManager::OpponentChanged(const std::optional<NetworkHandler:
 }
 
 void OnlineChallengeManager::Awake() {
-    Instance = engine::Handle<OnlineChallengeManager>(this);
+    Instance.Set(*this);
     if (!AIPlayer) AIPlayer = engine::Handle<::AIPlayer>(Owner().GetComponent<::AIPlayer>());
     PermanentBackground::Show();
-    QuizManager::Mode = QuizMode::OnlineChallange;
-    QuizManager::CastleChallengeType = CastleChallengeType::Normal;
+    QuizManager::Mode() = QuizMode::OnlineChallange;
+    QuizManager::CastleChallengeType() = CastleChallengeType::Normal;
     SetActive(SearchForOpponent, true);
-    QuizManager::QuestionsQueue.clear();
+    QuizManager::QuestionsQueue().clear();
     if (auto* status = StatusText.Get()) {
         const auto& friendRecord = GameManagerScript::Session().OpponentFriend;
         const bool expected = GameManagerScript::IsOnlineModeVSFriend() || GameManagerScript::IsOnlineModeVSStranger();
@@ -160,7 +160,7 @@ void OnlineChallengeManager::OnDestroy() {
     opponentLeftInMatch_.Disconnect();
     opponentLeftWhileWaiting_.Disconnect();
     if (waitingForOpponent_) PermanentObjects::HideLoading();
-    if (Instance.Get() == this) Instance.Reset();
+    Instance.Clear(*this);
     AdsManager::ShowAdmobInterstitialIfPossible();
 }
 
@@ -227,7 +227,7 @@ void OnlineChallengeManager::ShowQuestion() {
 void OnlineChallengeManager::CheckQueue() {
     QuizManager* quiz = Quiz();
     if (!quiz) return;
-    if (QuizManager::QuestionsQueue.size() > QueueRefillThreshold || quiz->loadingNewQuestions) return;
+    if (QuizManager::QuestionsQueue().size() > QueueRefillThreshold || quiz->loadingNewQuestions) return;
     if (!IsMaster() && OpponentHasLeft()) return;
     Log::Info("Should Load new questions from server");
     engine::Handle<OnlineChallengeManager> self(this);
@@ -484,6 +484,8 @@ void OnlineChallengeManager::OnGameEnd(int) {
               opponentCorrectAnswers, won ? "won" : "lost");
     if (gold) {
         if (won) {
+            // Seen arriving when the finish screen has counted the player's coins.
+            PermanentObjects::HoldGold(WonGoldHoldSeconds);
             gold->Increase(factor * correctAnswers);
         } else if (wrongAnswers > 0) {
             // Never more than the player has: the rest of the loss is forgiven.

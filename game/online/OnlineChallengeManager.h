@@ -17,6 +17,7 @@
 #include "engine/GameObject.h"
 #include "engine/Handle.h"
 #include "engine/Inspectable.h"
+#include "engine/SceneInstance.h"
 #include "engine/Task.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/ui/Text.h"
@@ -33,7 +34,7 @@ class QuizManager;
 
 class OnlineChallengeManager : public engine::Component, public engine::Inspectable {
 public:
-    static inline engine::Handle<OnlineChallengeManager> Instance;
+    static constexpr engine::SceneInstance<OnlineChallengeManager> Instance{};
 
     // A fetch is asked for when the queue holds this many questions or fewer.
     static constexpr std::size_t QueueRefillThreshold = 3;
@@ -42,6 +43,9 @@ public:
     static constexpr float AfterTimeOutDelay = 1.5f;
     static constexpr float AfterOpponentStatusDelay = 1;
     static constexpr float LeaveRoomAfterEnd = 5;
+    // How long the header's gold waits for the finish screen to count the gold won and
+    // fly it there (the counting takes some 7 s at most).
+    static constexpr float WonGoldHoldSeconds = 12;
     static constexpr int CountDownFrom = 3;
 
     bool GameHasStarted = false;

@@ -14,7 +14,7 @@
 using platform::Log;
 
 void PermanentObjects::Awake() {
-    Instance = engine::Handle<PermanentObjects>(this);
+    Instance.Set(*this);
     GetEngine().DontDestroyOnLoad(Owner());
     if (auto* audio = AudioSourcesManager::Instance.Get()) BackgroundMusicSource = audio->PlayMusic(BackgroundMusic, 0.5f, true);
     ListenToQuiz();
@@ -52,12 +52,11 @@ void PermanentObjects::Start() {
     } else {
         Log::Warning("PermanentObjects: there is no \"gold\" item; the gold counter stays still");
     }
-    if (auto* h = Header.Get(); h && h->GoldsParticles2D)
-        h->GoldsParticles2D->OnParticle.Add(
-            [this] {
-                if (auto* audio = AudioSourcesManager::Instance.Get()) audio->PlaySound(GoldSound, 1.0f);
-            },
-            *this);
+    auto coinSound = [this] {
+        if (auto* audio = AudioSourcesManager::Instance.Get()) audio->PlaySound(GoldSound, 1.0f);
+    };
+    if (auto* h = Header.Get(); h && h->GoldsParticles2D) h->GoldsParticles2D->OnParticle.Add(coinSound, *this);
+    if (auto* h = Header.Get(); h && h->Flight) h->Flight->OnLanded.Add(coinSound, *this);
     if (PlayerDiamonds) {
         if (auto* h = Header.Get(); h && h->Diamonds) h->Diamonds->SetValueAtOnce(PlayerDiamonds->GetBalance());
         PlayerDiamonds->OnBalanceChanged.Add(
@@ -69,7 +68,7 @@ void PermanentObjects::Start() {
 
 void PermanentObjects::OnDestroy() {
     quiz_.clear();
-    if (Instance.Get() == this) Instance.Reset();
+    Instance.Clear(*this);
 }
 
 void PermanentObjects::OnGoldChange(Tovaro::Store::InventoryItem& item, int32_t Amount) {
@@ -78,7 +77,9 @@ void PermanentObjects::OnGoldChange(Tovaro::Store::InventoryItem& item, int32_t 
     const int32_t balance = item.GetBalance();
     Log::Info("Gold changed to {} by adding {}", balance, Amount);
     if (header->Golds) header->Golds->SetValue(balance);
-    if (Amount > 0 && header->GoldsParticles2D)
+    // A held counter shows the gain by the coin flight that follows instead.
+    const bool held = header->Golds && header->Golds->IsHeld();
+    if (Amount > 0 && !held && header->GoldsParticles2D)
         header->GoldsParticles2D->Play(Amount, std::min(static_cast<float>(Amount) * 0.1f, 1.5f));
     if (balance < FreeGoldsThreshold && !FreeGoldsPerHour.IsPreviouslyStored()) {
         FreeGoldsPerHour.Set(Tovaro::Utility::GetTimeStamp());
@@ -137,12 +138,31 @@ void PermanentObjects::HideLoading() {
     SetLoadingNote(LoadingCaption);
 }
 
-void PermanentObjects::ShowHeader(bool on) {
+HeaderScriptUI* PermanentObjects::CurrentHeader() {
     auto* p = Instance.Get();
-    auto* header = p ? p->Header.Get() : nullptr;
+    return p ? p->Header.Get() : nullptr;
+}
+
+void PermanentObjects::ShowHeader(bool on) {
+    auto* header = CurrentHeader();
     if (!header) return;
     if (on) header->Show();
     else header->Hide();
+}
+
+HeaderProfileUI* PermanentObjects::HeaderProfile() {
+    auto* header = CurrentHeader();
+    return header ? header->Profile.Get() : nullptr;
+}
+
+void PermanentObjects::HoldGold(float seconds) {
+    auto* header = CurrentHeader();
+    if (auto* counter = header ? header->Golds.Get() : nullptr) counter->Hold(seconds);
+}
+
+void PermanentObjects::FlyGold(const engine::ui::RectTransform& from) {
+    auto* header = CurrentHeader();
+    if (auto* flight = header ? header->Flight.Get() : nullptr) flight->Fly(from);
 }
 
 void PermanentObjects::SetLoadingNote(std::string_view note) {

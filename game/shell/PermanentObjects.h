@@ -11,8 +11,10 @@
 #include "engine/Component.h"
 #include "engine/Event.h"
 #include "engine/Handle.h"
+#include "engine/SceneInstance.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/ui/Picture.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/ui/AudioSourceItem.h"
 #include "game/ui/FooterScriptUI.h"
@@ -22,7 +24,7 @@
 
 class PermanentObjects : public engine::Component {
 public:
-    static inline engine::Handle<PermanentObjects> Instance;
+    static constexpr engine::SceneInstance<PermanentObjects> Instance{};
 
     engine::Handle<HeaderScriptUI> Header;
     engine::Handle<FooterScriptUI> Footer;
@@ -44,8 +46,8 @@ public:
     Tovaro::Storage::IntStorageItem FreeGoldsStorage{"free_golds"};
 
     // Set by the quiz while a match runs.
-    static inline bool ShouldShowConfirmOnButtonsClick = false;
-    static inline std::string ConfirmMessageOnButtonsClick;
+    bool ShouldShowConfirmOnButtonsClick = false;
+    std::string ConfirmMessageOnButtonsClick;
 
     // Gold below which the free-gold hour starts.
     static constexpr int32_t FreeGoldsThreshold = 10;
@@ -63,8 +65,19 @@ public:
     // Hiding the veil puts its line back to LoadingCaption.
     static void HideLoading();
     static void SetLoadingNote(std::string_view note);
+    // The veil's line while a failed request is tried again (RetryingCaption), or back to
+    // the usual one when a reply came.
+    static void ShowRetrying(bool on) { SetLoadingNote(on ? RetryingCaption : LoadingCaption); }
+    // Gold about to be won on a result screen: the header's counter keeps what it shows
+    // (and plays no burst) for at most `seconds`, until FlyGold shows the gain arriving.
+    static void HoldGold(float seconds);
+    // Coins fly from `from` to the header's counter, which counts up as they land.
+    static void FlyGold(const engine::ui::RectTransform& from);
     // Shows or hides the header (scenes that have their own top bar hide it).
     static void ShowHeader(bool on);
+    // The header, and its profile (name, picture, castle), when they exist.
+    static HeaderScriptUI* CurrentHeader();
+    static HeaderProfileUI* HeaderProfile();
 
 protected:
     void Awake() override;

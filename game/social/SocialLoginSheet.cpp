@@ -182,12 +182,12 @@ void SocialLoginSheet::Build(GameObject& root) {
     veil.SetActive(false);
 }
 
-void SocialLoginSheet::Awake() { Instance = H(*this); }
+void SocialLoginSheet::Awake() { Instance.Set(*this); }
 
 void SocialLoginSheet::OnDestroy() {
     // Whoever waits for an answer gets one.
     Cancel();
-    if (Instance.Get() == this) Instance.Reset();
+    Instance.Clear(*this);
 }
 
 bool SocialLoginSheet::IsShown() const {

@@ -22,10 +22,10 @@ void DialogsUI::PlayClip() {
 }
 
 void DialogsUI::Awake() {
-    Instance = engine::Handle<DialogsUI>(this);
+    Instance.Set(*this);
     HideAll();
 }
 
 void DialogsUI::OnDestroy() {
-    if (Instance.Get() == this) Instance.Reset();
+    Instance.Clear(*this);
 }

@@ -31,7 +31,7 @@ protected:
         SceneLoader::GoToCastleChallenge(castle);
         GameSession::Of(Engine()).ChallenegeCastleInfo = &castle;
         Engine().Step(0);
-        ASSERT_TRUE(Pump([] { return QuizManager::QuestionsQueue.size() > 3; })) << "no questions prefetched";
+        ASSERT_TRUE(Pump([] { return QuizManager::QuestionsQueue().size() > 3; })) << "no questions prefetched";
         // The intro counts 3, 2, 1 and starts by itself.
         Engine().RunFor(3.2, 0.05);
     }
@@ -56,8 +56,14 @@ protected:
 TEST_F(CastleChallengeTest, SevenRightOfTenBeatTheCastleAndPayItsGold) {
     Enter(CastleChallengeType::Normal, 0, 7);
     const int before = gold->GetBalance();
+    auto& header = *PermanentObjects::Instance->Header;
     for (int q = 0; q < 10; ++q) Answer(q < 7);
-    Engine().RunFor(4.2, 0.05);
+    ASSERT_TRUE(Engine().RunUntil([&] { return Find("FinishObject") != nullptr; }, 3, 0.05));
+    EXPECT_EQ(header.Golds->Shown(), before) << "the header waits for the finish panel";
+    EXPECT_TRUE(header.Flight->IsFlying()) << "the castle's gold flies in from the finish panel";
+    Engine().RunFor(2, 0.05);
+    EXPECT_EQ(header.Golds->Shown(), before + GameSettings::GoldsOnCastlePass);
+    EXPECT_EQ(header.GoldsParticles2D->Emitted(), 0);
     EXPECT_TRUE(Controller().DidWin);
     EXPECT_EQ(Controller().CorrectAnswers, 7);
     EXPECT_TRUE(Castle1()->DidBeat());

@@ -79,7 +79,7 @@ protected:
         Enter(SceneLoader::PersonalChallange);
         ASSERT_TRUE(PersonalChallengeManager::Instance);
         ASSERT_TRUE(Showing("IntroObject"));
-        ASSERT_TRUE(Pump([] { return QuizManager::QuestionsQueue.size() > 3; })) << "no questions prefetched";
+        ASSERT_TRUE(Pump([] { return QuizManager::QuestionsQueue().size() > 3; })) << "no questions prefetched";
     }
     // Waits for the next question to open and its four options to come in.
     void OpenQuestion() {
@@ -141,7 +141,7 @@ TEST_F(PersonalChallenge, FiveFreeMatchesThenEachCostsFiveGold) {
     PressGreen();
     EXPECT_EQ(gold->GetBalance(), 35);
     EXPECT_TRUE(Showing("QuizObject"));
-    EXPECT_TRUE(PermanentObjects::ShouldShowConfirmOnButtonsClick) << "the paid match is running";
+    EXPECT_TRUE(PermanentObjects::Instance->ShouldShowConfirmOnButtonsClick) << "the paid match is running";
     EXPECT_EQ(PersonalChallengeLimiter::StorageItem().Get(), starts) << "a paid match is not a free one";
     OpenQuestion();
 }
@@ -151,7 +151,7 @@ TEST_F(PersonalChallenge, FiveFreeMatchesThenEachCostsFiveGold) {
 TEST_F(PersonalChallenge, TheLastQuestionCanBeReportedFromTheFinishPanel) {
     EnterChallenge();
     PlayMatch(1);
-    const int32_t last = QuizManager::CurrentQuestion.Id;
+    const int32_t last = QuizManager::CurrentQuestion().Id;
     ASSERT_GT(last, 0);
     auto reports = [] {
         std::vector<server::QuestionReport> out;
@@ -211,6 +211,15 @@ TEST_F(PersonalChallenge, ANewRecordPaysItsPointsInGoldAndALesserMatchPaysNothin
     EXPECT_EQ(TextOf("BestRecord"), "7");
     EXPECT_EQ(TextOf("Golds"), "7");
     EXPECT_TRUE(MusicPlays(Quiz().WinChallenge)) << "the win music plays";
+    // The gold flies in from the finish panel: the header's counter waits for it and
+    // counts up as the coins land, with no burst of its own.
+    auto& header = *PermanentObjects::Instance->Header;
+    EXPECT_TRUE(header.Flight->IsFlying());
+    EXPECT_EQ(header.Golds->Shown(), 40);
+    Engine().RunFor(2, 0.05);
+    EXPECT_EQ(header.Flight->Landed(), 7);
+    EXPECT_EQ(header.Golds->Shown(), 47);
+    EXPECT_EQ(header.GoldsParticles2D->Emitted(), 0);
     ASSERT_TRUE(Pump([&] { return reports->calls == 1; })) << "the new record goes to the player data";
     // Sharing needs the social login first; the invitation stays until a share starts.
     Press("ShareOnFacebookOnClick");
@@ -221,6 +230,8 @@ TEST_F(PersonalChallenge, ANewRecordPaysItsPointsInGoldAndALesserMatchPaysNothin
 
     PlayMatch(4);
     EXPECT_EQ(gold->GetBalance(), 47);
+    EXPECT_FALSE(header.Flight->IsFlying()) << "no gold, no coins";
+    EXPECT_FALSE(header.Golds->IsHeld());
     EXPECT_EQ(TextOf("CurrentScore"), "4");
     EXPECT_EQ(TextOf("BestRecord"), "7");
     EXPECT_EQ(TextOf("Golds"), "7");
@@ -258,7 +269,7 @@ TEST_F(PersonalChallenge, AMistakeEndsFourSecondsLaterATimeOutTwoWithTheAdOffere
         Engine().RunFor(0.15, 0.05);
         EXPECT_TRUE(Showing("FinishObject"));
         EXPECT_TRUE(Quiz().isEnded);
-        EXPECT_FALSE(PermanentObjects::ShouldShowConfirmOnButtonsClick);
+        EXPECT_FALSE(PermanentObjects::Instance->ShouldShowConfirmOnButtonsClick);
         EXPECT_EQ(TextOf("CurrentScore"), "0");
     }
 }
@@ -283,7 +294,7 @@ TEST_F(PersonalChallenge, AFailedFetchOffersAnotherTryOrTheFinish) {
         Press("StartQuiz");
         OpenQuestion();
         Pick(true);
-        QuizManager::QuestionsQueue.clear();
+        QuizManager::QuestionsQueue().clear();
         c.breakIt();
         Controller().loadNewQuestions();
         ASSERT_TRUE(Pump([this] { return Confirm().IsShown(); }));
@@ -303,7 +314,7 @@ TEST_F(PersonalChallenge, AFailedFetchOffersAnotherTryOrTheFinish) {
 
         // Failing again and going back ends the match: the point made is saved.
         Pick(true);
-        QuizManager::QuestionsQueue.clear();
+        QuizManager::QuestionsQueue().clear();
         c.breakIt();
         Controller().loadNewQuestions();
         ASSERT_TRUE(Pump([this] { return Confirm().IsShown(); }));
@@ -323,7 +334,7 @@ TEST_F(PersonalChallenge, AFailedFetchOffersAnotherTryOrTheFinish) {
         Tovaro::BaaS::API::Session()->PlayerToken = token;
         ASSERT_TRUE(Tovaro::BaaS::API::SetBaseURL(backend->BaseUrl()));
         Controller().loadNewQuestions();
-        ASSERT_TRUE(Pump([] { return QuizManager::QuestionsQueue.size() > 3; }));
+        ASSERT_TRUE(Pump([] { return QuizManager::QuestionsQueue().size() > 3; }));
     }
 }
 
@@ -389,7 +400,7 @@ TEST_F(OfflinePersonalChallenge, AStartAfterAFailedPrefetchFetchesRetriesAndCoun
 TEST_F(OfflinePersonalChallenge, LeavingAMatchThatWaitsTakesTheVeilAlong) {
     EnterChallenge();
     Offline();
-    QuizManager::QuestionsQueue.clear();
+    QuizManager::QuestionsQueue().clear();
     Press("StartQuiz");
     ASSERT_TRUE(Run([this] { return Controller().IsRetryingQuestions(); }));
     ASSERT_TRUE(VeilShown());
@@ -411,7 +422,7 @@ TEST_F(OfflinePersonalChallenge, APaidMatchThatNeverStartsAsksAfterItsTriesAndGi
     const int32_t before = gold->GetBalance();
     EnterChallenge();
     Offline();
-    QuizManager::QuestionsQueue.clear();
+    QuizManager::QuestionsQueue().clear();
     Press("StartQuiz");
     ASSERT_TRUE(Confirm().IsShown());
     PressGreen();  // "أجل": pay
@@ -461,7 +472,7 @@ TEST_F(PersonalChallenge, ALeaveQuestionThatOutlivesItsMatchCloses) {
     EnterChallenge();
     Press("StartQuiz");
     OpenQuestion();
-    QuizManager::Mode = QuizMode::OnlineChallange;
+    QuizManager::Mode() = QuizMode::OnlineChallange;
     Back();
     ASSERT_TRUE(Confirm().IsShown());
     ASSERT_TRUE(Pump([this] { return Showing("FinishObject"); }, 1200, 0.05)) << "the time runs out beneath";

@@ -69,12 +69,7 @@ protected:
         if (HasFatalFailure()) return;
         platform::Clock::Freeze(kStartSeconds * 1000);
         GameSettings::ResetToDefaults();
-        SceneLoader::GameState = {};
         BackButtonPress::OnBackPress.Clear();
-        PermanentObjects::ShouldShowConfirmOnButtonsClick = false;
-        QuizManager::QuestionsQueue.clear();
-        QuizManager::CurrentQuestion = {};
-        MainSceneManager::SetPrizeMultiplyFactor = nullptr;
 
         ASSERT_TRUE(testsupport::OpenHeadless(fe, 3, ScreenWidth(), ScreenHeight()));
         // The catalogue is run state of the engine the game runs on.
@@ -107,11 +102,8 @@ protected:
 
     void TearDown() override {
         fe.reset();
-        QuizManager::QuestionsQueue.clear();
         platform::social::SocialNetwork::SetCurrent(nullptr);
-        SceneLoader::GameState = {};
         BackButtonPress::OnBackPress.Clear();
-        PermanentObjects::ShouldShowConfirmOnButtonsClick = false;
         platform::Clock::Reset();
         GameFixture::TearDown();
     }

@@ -48,10 +48,6 @@ public:
         GameFixture::SetUp();
         if (HasFatalFailure()) return;
         GameSettings::ResetToDefaults();
-        QuizManager::Mode = QuizMode::PersonalChallange;
-        QuizManager::CastleChallengeType = CastleChallengeType::Normal;
-        QuizManager::QuestionsQueue.clear();
-        QuizManager::CurrentQuestion = {};
         Tovaro::TovaroManager::RegisterTemplate(engine.Scenes());
         ASSERT_TRUE(backend.PointClient());
 
@@ -82,7 +78,6 @@ public:
 
     void TearDown() override {
         links.clear();
-        QuizManager::QuestionsQueue.clear();
         GameFixture::TearDown();
     }
 
@@ -142,7 +137,7 @@ public:
 
     // Backend questions come in every level; a test that waits for a time-out fixes it.
     void SetLevels(const std::string& level) {
-        for (auto& q : QuizManager::QuestionsQueue) q.Level = level;
+        for (auto& q : QuizManager::QuestionsQueue()) q.Level = level;
     }
 
     QuestionOptionScript& Option(int i) { return *screen->options[static_cast<std::size_t>(i)]; }

@@ -57,9 +57,6 @@ protected:
         GameSettings::ResetToDefaults();
         InventoryInitializer::OnFinish.Clear();
         BackButtonPress::OnBackPress.Clear();
-        SceneLoader::GameState = {};
-        PermanentObjects::ShouldShowConfirmOnButtonsClick = false;
-        GameInitializer::LoginStarted = false;
         NetworkHandler::Game::player = {};
         platform::InAppStore::SetCurrent(nullptr);
         platform::ads::AdService::SetCurrent(std::make_shared<platform::ads::SandboxAdService>());

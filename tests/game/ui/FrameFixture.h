@@ -56,9 +56,6 @@ protected:
     void SetUp() override {
         EconomyTest::SetUp();
         GameSettings::ResetToDefaults();
-        PermanentObjects::ShouldShowConfirmOnButtonsClick = false;
-        PermanentObjects::ConfirmMessageOnButtonsClick.clear();
-        SceneLoader::GameState = {};
         BackButtonPress::OnBackPress.Clear();
         GameSounds::SetFolder(Dir() / "sounds");
         engine::sdl::Mixer::PreferDummyDriver(true);
@@ -96,10 +93,7 @@ protected:
         CloseEngine();
         engine_ = nullptr;
         platform::ads::AdService::SetCurrent(nullptr);
-        SceneLoader::GameState = {};
         BackButtonPress::OnBackPress.Clear();
-        PermanentObjects::ShouldShowConfirmOnButtonsClick = false;
-        PermanentObjects::ConfirmMessageOnButtonsClick.clear();
         GameSounds::SetFolder({});
         EconomyTest::TearDown();
     }
