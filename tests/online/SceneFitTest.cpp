@@ -22,7 +22,7 @@ TEST_P(SceneFit, ThePersonalChallengeFromHomeToItsFinish) {
     ExpectFits("MainScene/", "home");
 
     Press("GoToPersonalChallange");
-    ASSERT_TRUE(Until([] { return QuizManager::QuestionsQueue.size() > 3; }));
+    ASSERT_TRUE(Until([] { return QuizManager::QuestionsQueue().size() > 3; }));
     ExpectFits("PersonalChallengeScene/IntroObject/", "personal intro");
     // The way in is a button the player can reach, not one under the footer.
     auto* start = Find("StartQuiz");
