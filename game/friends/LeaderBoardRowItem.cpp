@@ -6,11 +6,11 @@
 #include "engine/GameObject.h"
 #include "engine/ui/Style.h"
 #include "game/shell/GameManagerScript.h"
+#include "game/ui/Icons.h"
+#include "game/ui/Palette.h"
 #include "network/Game.h"
 
 namespace {
-
-constexpr engine::ui::Color kOwnRow{70, 96, 160, 255};
 
 int ToInt(const std::string& text) {
     int value = 0;
@@ -26,8 +26,13 @@ void LeaderBoardRowItem::Draw(const Tovaro::BaaS::LeaderBoardDataRow& row) {
     if (auto* name = Fullname.Get()) name->SetText(row.Player.DisplayName);
     if (auto* score = PersonalScoreText.Get()) score->SetText(std::to_string(row.PersonalScore));
     if (auto* order = OrderText.Get()) order->SetText(std::to_string(row.Order));
-    if (auto* band = Band.Get())
-        band->SetColor(Id != 0 && Id == NetworkHandler::Game::player.Id ? kOwnRow : engine::ui::style::kPanel);
+    const bool own = Id != 0 && Id == NetworkHandler::Game::player.Id;
+    const engine::ui::Color ground = own ? palette::PanelOwn : palette::Panel;
+    if (auto* band = Band.Get()) band->SetColor(ground);
+    // The avatar's frame takes the row's colour round its disc.
+    if (auto* mask = AvatarMask.Get(); mask && own != ownRow_)
+        mask->SetPicture(Icons::AvatarMask(ground, MaskPixels));
+    ownRow_ = own;
     // A row scrolled back into sight with the same player keeps the picture it has.
     if (hasAvatar_ && avatarUrl_ == row.Player.Avatar) return;
     if (hasAvatar_ && MakeImage)

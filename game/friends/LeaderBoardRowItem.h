@@ -20,6 +20,9 @@ public:
     engine::Handle<engine::ui::Text> OrderText;
     // The band behind the row, tinted for the player's own row.
     engine::Handle<engine::ui::Image> Band;
+    // The round frame over the picture, drawn in the row's colour at MaskPixels.
+    engine::Handle<engine::ui::Image> AvatarMask;
+    int MaskPixels = 64;
     // Makes a fresh picture under the avatar's frame. A row shown for another player gets
     // a new one, so a picture still downloading for the player before lands nowhere.
     std::function<engine::ui::Image&(engine::GameObject& frame)> MakeImage;
@@ -29,4 +32,5 @@ public:
 private:
     std::string avatarUrl_;  // the picture the row shows or is loading
     bool hasAvatar_ = false;
+    bool ownRow_ = false;  // the frame is drawn in the own row's colour
 };

@@ -1,6 +1,6 @@
 #pragma once
 // The online match's pictures, vector art of our own in assets/online/: the winner's
-// crown, the coin, the result ribbons, the two speech clouds and the nine emojis.
+// crown, the result ribbons, the two speech clouds and the nine emojis.
 #include <string_view>
 
 #include "engine/ui/Picture.h"
@@ -10,7 +10,6 @@ public:
     OnlineArt() = delete;
 
     static constexpr std::string_view Crown = "crown";
-    static constexpr std::string_view Coin = "coin";
     static constexpr std::string_view RibbonWon = "ribbon_won";
     static constexpr std::string_view RibbonLost = "ribbon_lost";
     // The clouds hang below a card; each one's tail points up at it from the named side.

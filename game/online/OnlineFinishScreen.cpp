@@ -12,6 +12,8 @@
 #include "game/online/OnlineChallengePlayAgain.h"
 #include "game/scenes/MenuWidgets.h"
 #include "game/ui/GameSounds.h"
+#include "game/ui/FitWidth.h"
+#include "game/ui/Palette.h"
 #include "game/ui/Widgets.h"
 
 namespace ui = engine::ui;
@@ -22,8 +24,6 @@ namespace {
 
 constexpr float kCardTop = 118;
 constexpr float kCardHeight = 300;
-constexpr ui::Color kCard{40, 58, 108, 255};
-constexpr ui::Color kCounter{12, 18, 40, 255};
 
 template <class T>
 engine::Handle<T> H(T& t) {
@@ -57,39 +57,27 @@ struct Card {
 // the gold counter with its coin.
 Card PlayerCard(GameObject& content, const std::string& name, float from, float to, bool right) {
     Card card;
-    auto& panel = Widgets::Panel(content, name, kCard);
+    auto& panel = Widgets::Panel(content, name, palette::Panel, palette::Corner);
     MenuWidgets::Cell(panel, kCardTop, kCardHeight, from, to, 10);
     panel.GetComponent<ui::Image>()->SetRaycastTarget(false);
 
-    auto& frame = Widgets::Panel(panel, name + "Frame", style::kGold, 70);
-    frame.GetComponent<ui::RectTransform>()->Place({0.5f, 1}, {140, 140}, {0, -40}).SetPivot({0.5f, 1});
-    frame.GetComponent<ui::Image>()->SetRaycastTarget(false);
-    auto& ground = Widgets::Panel(frame, name + "Ground", style::kPanelDark, 64);
-    ground.GetComponent<ui::RectTransform>()->Stretch(6, 6, 6, 6);
-    ground.GetComponent<ui::Image>()->SetRaycastTarget(false);
-    auto& image = Picture(frame, name + "Image", Widgets::AvatarPicture());
-    image.SetCornerRadius(64);
-    image.Owner().GetComponent<ui::RectTransform>()->Stretch(6, 6, 6, 6);
-    Widgets::AvatarMask(image.Owner(), style::kPanelDark);
+    auto& image = Widgets::Avatar(panel, name + "Frame", 140, palette::Panel);
+    image.Owner().Parent()->Parent()->GetComponent<ui::RectTransform>()->Place({0.5f, 1}, {140, 140}, {0, -40});
 
     auto& crown = Picture(panel, name + "WonMark", OnlineArt::Get(OnlineArt::Crown));
     crown.Owner().GetComponent<ui::RectTransform>()->Place({0.5f, 1}, {96, 72}, {0, 30}).SetPivot({0.5f, 1});
     card.mark = &crown.Owner();
 
-    auto& playerName = Widgets::Label(panel, name + "Name", "", style::kFontBody, style::kText);
+    auto& playerName = Widgets::Label(panel, name + "Name", "", style::kFontBody, palette::Text);
     playerName.SetBold(true).SetAlignment(ui::HAlign::Center, ui::VAlign::Middle);
     MenuWidgets::Band(playerName.Owner(), 186, 44, 10);
+    FitWidth::Keep(playerName);
 
-    auto& pill = Widgets::Panel(panel, name + "CoinsPill", kCounter, 26);
-    MenuWidgets::Band(pill, 238, 52, 22);
-    pill.GetComponent<ui::Image>()->SetRaycastTarget(false);
+    // The gold won or lost; the counting animates the coin.
     const std::string coinsName = right ? "PlayerCoins" : "OpponentCoins";
-    auto& coins = Widgets::Label(pill, coinsName, "", style::kFontHeading, style::kText);
-    coins.SetBold(true).SetAlignment(ui::HAlign::Center, ui::VAlign::Middle);
-    coins.Owner().GetComponent<ui::RectTransform>()->Stretch(44, 0, 8, 0);
-    auto& coin = Picture(coins.Owner(), coinsName + "Coin", OnlineArt::Get(OnlineArt::Coin));
-    coin.Owner().GetComponent<ui::RectTransform>()->Place({0, 0.5f}, {36, 36}, {-22, 0});
-    coin.Owner().AddComponent<ui::ClipPlayer>();
+    auto& coins = Widgets::CountPill(panel, coinsName, Icon::Coin, palette::Text);
+    MenuWidgets::Band(*coins.Owner().Parent(), 238, 52, 22);
+    if (auto* coin = coins.Owner().FindChild(coinsName + "Icon")) coin->AddComponent<ui::ClipPlayer>();
     card.coins = &coins;
 
     auto& profile = panel.AddComponent<QuizProfile>();
@@ -134,15 +122,11 @@ OnlineChallengeFinishUI& OnlineFinishScreen::Build(GameObject& parent) {
     // The player reads first, so the player's card is on the right.
     const Card player = PlayerCard(content, "FinishUIPlayerCard", 0.5f, 1, true);
     const Card opponent = PlayerCard(content, "FinishUIOpponenetCard", 0, 0.5f, false);
-    auto& versus = Widgets::Panel(content, "Versus", style::kDanger, 26);
-    versus.GetComponent<ui::RectTransform>()->Place({0.5f, 1}, {52, 52}, {0, -(kCardTop + 84)}).SetPivot({0.5f, 1});
-    versus.GetComponent<ui::Image>()->SetRaycastTarget(false);
-    auto& vs = Widgets::Label(versus, "VersusText", "ضد", style::kFontSmall, style::kText);
-    vs.SetBold(true).SetAlignment(ui::HAlign::Center, ui::VAlign::Middle);
-    vs.Owner().GetComponent<ui::RectTransform>()->Stretch();
+    auto& versus = Widgets::Versus(content, "Versus", "ضد", 52);
+    versus.GetComponent<ui::RectTransform>()->Place({0.5f, 1}, {52, 52}, {0, -(kCardTop + 84)});
 
     // The head-to-head score: the player's wins on the right, the opponent's on the left.
-    auto& board = Widgets::Panel(content, "ScoreBoardPanel", style::kPanelDark);
+    auto& board = Widgets::Panel(content, "ScoreBoardPanel", palette::PanelDark, palette::Corner);
     MenuWidgets::Band(board, 430, 108, 40);
     board.GetComponent<ui::Image>()->SetRaycastTarget(false);
     auto& caption = Widgets::Label(board, "ScoreBoardCaption", "نتيجتكما معاً", style::kFontSmall, style::kTextMuted);
@@ -165,14 +149,15 @@ OnlineChallengeFinishUI& OnlineFinishScreen::Build(GameObject& parent) {
             if (auto* f = self.Get()) (f->*op)();
         };
     };
-    auto& again = MenuWidgets::ActionButton(content, "PlayAgainOnClic", "العب مرة أخرى", style::kSuccess,
+    auto& again = MenuWidgets::ActionButton(content, "PlayAgainOnClic", "العب مرة أخرى", palette::Action,
                                             run(&OnlineChallengeFinishUI::PlayAgainOnClic), style::kFontHeading);
     MenuWidgets::Band(again.Owner(), 552, 84, 40);
-    auto& home = MenuWidgets::ActionButton(content, "BackToHome", "الرئيسية", style::kPrimary,
+    auto& home = MenuWidgets::ActionButton(content, "BackToHome", "الرئيسية", palette::Secondary,
                                            run(&OnlineChallengeFinishUI::BackToHome));
+    Widgets::AddIcon(home, Icon::Home, Widgets::IconPlace::Leading, 36);
     MenuWidgets::Cell(home.Owner(), 648, 76, 0.5f, 1, 40);
     home.Owner().GetComponent<ui::RectTransform>()->SetOffsetMin({8, -(648 + 76)});
-    auto& share = MenuWidgets::ActionButton(content, "ShareOnFacebookIcon", "مشاركة النتيجة", style::kPrimary,
+    auto& share = MenuWidgets::ActionButton(content, "ShareOnFacebookIcon", "مشاركة النتيجة", palette::Facebook,
                                             run(&OnlineChallengeFinishUI::ShareOnFacebookOnClick));
     MenuWidgets::Cell(share.Owner(), 648, 76, 0, 0.5f, 40);
     share.Owner().GetComponent<ui::RectTransform>()->SetOffsetMax({-8, -648});

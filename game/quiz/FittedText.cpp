@@ -41,7 +41,11 @@ void FittedText::Fit() {
     auto* rect = GetComponent<engine::ui::RectTransform>();
     if (!text || !rect) return;
     if (maxSize_ == 0) maxSize_ = text->FontSize();
-    const auto area = rect->ScreenRect();
+    // In the text's own units: under a scaled parent the screen rectangle is smaller, but
+    // so are the letters.
+    engine::ui::RectF area;
+    engine::ui::LayoutTransform unused;
+    rect->Locate(area, unused);
     const std::string& logical = text->Logical();
     const auto lines = static_cast<float>(std::count(logical.begin(), logical.end(), '\n') + 1);
     const auto letters = static_cast<float>(WidestLine(logical));

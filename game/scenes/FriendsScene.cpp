@@ -10,6 +10,8 @@
 #include "game/scenes/SocialListWidgets.h"
 #include "game/social/ChallengesScript.h"
 #include "game/social/FriendsChallangeTypeUI.h"
+#include "game/ui/FitWidth.h"
+#include "game/ui/Palette.h"
 #include "game/ui/Widgets.h"
 
 namespace ui = engine::ui;
@@ -21,7 +23,6 @@ namespace {
 constexpr float kCardHeight = 124;
 constexpr float kAvatar = 76;
 constexpr float kListTop = 78;
-constexpr ui::Color kFacebookBlue{59, 89, 152, 255};
 
 template <class T>
 engine::Handle<T> H(T& t) {
@@ -33,7 +34,7 @@ engine::Handle<T> H(T& t) {
 FriendUIScript& BuildCard(GameObject& card) {
     auto& script = card.AddComponent<FriendUIScript>();
     engine::Handle<FriendUIScript> self(&script);
-    auto& band = Widgets::Panel(card, "Card", style::kPanel, 22);
+    auto& band = Widgets::Panel(card, "Card", palette::Panel, palette::Corner);
     band.GetComponent<ui::RectTransform>()->Stretch(0, 6, 0, 6);
     band.GetComponent<ui::Image>()->SetRaycastTarget(false);
 
@@ -44,6 +45,7 @@ FriendUIScript& BuildCard(GameObject& card) {
     name.SetBold(true).SetAlignment(ui::HAlign::Right, ui::VAlign::Middle);
     name.Owner().GetComponent<ui::RectTransform>()->SetAnchors({0, 0.5f}, {1, 1}).SetOffsetMin({190, 0});
     name.Owner().GetComponent<ui::RectTransform>()->SetOffsetMax({-textRight, -8});
+    FitWidth::Keep(name);
     script.Fullname = H(name);
 
     auto& dot = Widgets::Panel(band, "StatusImage", style::kTextMuted, 8);
@@ -56,12 +58,13 @@ FriendUIScript& BuildCard(GameObject& card) {
     status.Owner().GetComponent<ui::RectTransform>()->SetOffsetMax({-textRight - 26, 0});
     script.StatusText = H(status);
 
-    auto& challenge = MenuWidgets::ActionButton(band, "ChallangeButton", "تحدي", style::kSuccess, [self] {
+    auto& challenge = MenuWidgets::ActionButton(band, "ChallangeButton", "تحدي", palette::Action, [self] {
         if (auto* c = self.Get()) c->SendChallenge();
     });
     challenge.Owner().GetComponent<ui::RectTransform>()->Place({0, 0.5f}, {150, 54}, {16, 18}).SetPivot({0, 0.5f});
+    Widgets::AddIcon(challenge, Icon::Swords, Widgets::IconPlace::Leading, 34);
     script.ChallangeButton = H(challenge);
-    auto& invite = MenuWidgets::ActionButton(band, "SendFacebookNotification", "دعوة", kFacebookBlue,
+    auto& invite = MenuWidgets::ActionButton(band, "SendFacebookNotification", "دعوة", palette::Facebook,
                                              [self] {
                                                  if (auto* c = self.Get()) c->SendFacebookNotification();
                                              },
@@ -78,8 +81,8 @@ void FriendsScene::Build(engine::Scene& scene) {
     auto& manager = root.AddComponent<FriendsSceneManage>();
     engine::Handle<FriendsSceneManage> self(&manager);
 
-    auto& content = Widgets::ContentArea(root);
-    SocialListWidgets::Title(content, "تحدي الأصدقاء");
+    auto& content = Widgets::ContentArea(root, "Content", Widgets::Fit::Reflow);
+    Widgets::Title(content, "تحدي الأصدقاء", Icon::Friends);
     SocialListWidgets::CornerButton(content, "ShowDescription", "؟", [self] {
         if (auto* m = self.Get()) m->ShowDescription();
     });

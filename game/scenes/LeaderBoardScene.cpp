@@ -11,6 +11,8 @@
 #include "game/scenes/SocialListWidgets.h"
 #include "game/shell/SceneLoader.h"
 #include "game/ui/BackButtonPress.h"
+#include "game/ui/FitWidth.h"
+#include "game/ui/Palette.h"
 #include "game/ui/Widgets.h"
 
 namespace ui = engine::ui;
@@ -24,8 +26,6 @@ constexpr float kRankTop = 74;
 constexpr float kRankHeight = 76;
 constexpr float kListTop = kRankTop + kRankHeight + 14;
 constexpr float kAvatar = 60;
-constexpr ui::Color kOrderBack{246, 190, 44, 255};
-constexpr ui::Color kOrderText{60, 40, 0, 255};
 
 template <class T>
 engine::Handle<T> H(T& t) {
@@ -35,25 +35,29 @@ engine::Handle<T> H(T& t) {
 // One row, right to left: the rank in a gold disc, the picture, the name, and the record
 // at the left end.
 void BuildRow(GameObject& row) {
-    auto& band = Widgets::Panel(row, "Band", style::kPanel, 20);
+    auto& band = Widgets::Panel(row, "Band", palette::Panel, palette::Corner);
     band.GetComponent<ui::RectTransform>()->Stretch(0, 5, 0, 5);
     auto& item = row.AddComponent<LeaderBoardRowItem>();
     item.Band = H(*band.GetComponent<ui::Image>());
 
-    auto& disc = Widgets::Panel(band, "OrderBadge", kOrderBack, 24);
+    auto& disc = Widgets::Panel(band, "OrderBadge", palette::Money, 24);
     disc.GetComponent<ui::RectTransform>()->Place({1, 0.5f}, {64, 48}, {-12, 0}).SetPivot({1, 0.5f});
     disc.GetComponent<ui::Image>()->SetRaycastTarget(false);
-    auto& order = Widgets::Label(disc, "OrderText", "0", style::kFontBody, kOrderText);
+    auto& order = Widgets::Label(disc, "OrderText", "0", style::kFontBody, palette::TextOnMoney);
     order.SetBold(true).SetAlignment(ui::HAlign::Center, ui::VAlign::Middle);
     order.Owner().GetComponent<ui::RectTransform>()->Stretch();
     item.OrderText = H(order);
 
-    item.Image = H(SocialListWidgets::Avatar(band, kAvatar, 88));
-    item.MakeImage = &SocialListWidgets::AvatarImage;
+    auto& picture = SocialListWidgets::Avatar(band, kAvatar, 88);
+    item.Image = H(picture);
+    item.MakeImage = &Widgets::AvatarImage;
+    if (auto* mask = band.FindChild("Avatar")->FindChild("AvatarMask")) item.AvatarMask = H(*mask->GetComponent<ui::Image>());
+    item.MaskPixels = static_cast<int>(kAvatar);
 
     auto& name = Widgets::Label(band, "Fullname", "", style::kFontBody, style::kText);
     name.SetAlignment(ui::HAlign::Right, ui::VAlign::Middle);
     name.Owner().GetComponent<ui::RectTransform>()->Stretch(130, 0, 88 + kAvatar + 6 + 16, 0);
+    FitWidth::Keep(name);
     item.Fullname = H(name);
 
     auto& score = Widgets::Label(band, "PersonalScoreText", "0", style::kFontHeading, style::kGold);
@@ -71,20 +75,20 @@ void LeaderBoardScene::Build(engine::Scene& scene) {
     auto& board = root.AddComponent<LeaderBoard>();
     engine::Handle<LeaderBoard> self(&board);
 
-    auto& panel = Widgets::ContentArea(root, "LeaderBoardPanel");
+    auto& panel = Widgets::ContentArea(root, "LeaderBoardPanel", Widgets::Fit::Reflow);
     board.LeaderBoardPanel = panel.GetHandle();
-    SocialListWidgets::Title(panel, "المتصدرون");
+    Widgets::Title(panel, "المتصدرون", Icon::Trophy);
     SocialListWidgets::CornerButton(panel, "HidePanel", "×", [self] {
         if (auto* b = self.Get()) b->HidePanel();
     });
 
     // The player's own rank.
-    auto& rank = Widgets::Panel(panel, "YourRank", style::kPanelDark, 22);
+    auto& rank = Widgets::Panel(panel, "YourRank", palette::PanelDark, palette::Corner);
     MenuWidgets::Band(rank, kRankTop, kRankHeight);
     rank.GetComponent<ui::Image>()->SetRaycastTarget(false);
     auto& caption = Widgets::Label(rank, "YourRankCaption", "ترتيبك بين اللاعبين", style::kFontBody, style::kText);
     caption.SetAlignment(ui::HAlign::Right, ui::VAlign::Middle);
-    caption.Owner().GetComponent<ui::RectTransform>()->Stretch(150, 0, 24, 0);
+    caption.Owner().GetComponent<ui::RectTransform>()->Stretch(24 + 130 + 12, 0, 24, 0);
     auto& number = Widgets::Label(rank, "YourRankText", "-", style::kFontHeading, style::kGold);
     number.SetBold(true).SetAlignment(ui::HAlign::Left, ui::VAlign::Middle);
     number.Owner().GetComponent<ui::RectTransform>()->Place({0, 0.5f}, {130, 60}, {24, 0}).SetPivot({0, 0.5f});

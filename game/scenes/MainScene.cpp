@@ -10,6 +10,7 @@
 #include "game/shell/SceneLoader.h"
 #include "game/shell/MainSceneManager.h"
 #include "game/social/ChallengesScript.h"
+#include "game/ui/Palette.h"
 #include "game/ui/Widgets.h"
 
 namespace ui = engine::ui;
@@ -18,9 +19,7 @@ namespace style = engine::ui::style;
 namespace {
 
 // The social network's own blue, so its button reads as its own at a glance.
-constexpr ui::Color kFacebookBlue{59, 89, 152, 255};
 constexpr ui::Color kAppleBlack{10, 10, 12, 255};
-constexpr ui::Color kGiftText{60, 40, 0, 255};
 
 // Layout of the area between header and footer (730 logical pixels high), top down.
 constexpr float kTitleTop = 6;
@@ -105,17 +104,8 @@ void MainScene::Build(engine::Scene& scene) {
     MenuWidgets::Band(play.Owner(), 14, 92, 14);
     auto& freeRow = Widgets::Rect(personal, "FreeMatches");
     MenuWidgets::Band(freeRow, 116, 48, 14);
-    auto& freeCaption = Widgets::Label(freeRow, "FreeMatchesCaption", "المباريات المجانية المتبقية اليوم",
-                                       style::kFontBody, style::kText);
-    freeCaption.Owner().GetComponent<ui::RectTransform>()->SetAnchors({0.22f, 0}, {1, 1}).SetOffsetMin({0, 0});
-    freeCaption.Owner().GetComponent<ui::RectTransform>()->SetOffsetMax({-8, 0});
-    freeCaption.SetAlignment(ui::HAlign::Right, ui::VAlign::Middle);
-    auto& badge = Widgets::Panel(freeRow, "FreeMatchesBadge", style::kGold, 24);
-    badge.GetComponent<ui::RectTransform>()->Place({0.1f, 0.5f}, {72, 48});
-    badge.GetComponent<ui::Image>()->SetRaycastTarget(false);
-    auto& free = Widgets::Label(badge, "PersonalChallengeRemainingFreeText", "0", style::kFontHeading, kGiftText);
-    free.Owner().GetComponent<ui::RectTransform>()->Stretch();
-    free.SetBold(true).SetAlignment(ui::HAlign::Center, ui::VAlign::Middle);
+    auto& free = MenuWidgets::BadgeRow(freeRow, "FreeMatches", "المباريات المجانية المتبقية اليوم",
+                                       "PersonalChallengeRemainingFreeText", {72, 48}, 8);
     main.PersonalChallengeRemainingFreeText = engine::Handle<ui::Text>(&free);
 
     // Online matches through the map; read from the right, the single one first. Rows of
@@ -127,7 +117,7 @@ void MainScene::Build(engine::Scene& scene) {
                                                        run(&MainSceneManager::GoToOnlineChallange))
                           : nullptr;
     auto* twice = hasMap ? &MenuWidgets::ActionButton(online, "GoToDoubleOnlineChallange", "التحدي المضاعف",
-                                                      {140, 82, 210, 255},
+                                                      palette::Double,
                                                       run(&MainSceneManager::GoToDoubleOnlineChallange))
                          : nullptr;
     if (single) Widgets::AddIcon(*single, Icon::Swords, Widgets::IconPlace::Above, 40);
@@ -152,17 +142,17 @@ void MainScene::Build(engine::Scene& scene) {
     MenuWidgets::Band(social, top, kRowHeight, style::kMargin - 8);
     auto& gift = MenuWidgets::ActionButton(social, "FreeGolds", "الهدية اليومية", style::kGold,
                                            run(&MainSceneManager::GetFreeGolds), style::kFontBody);
-    if (auto* caption = Widgets::Caption(gift.Owner())) caption->SetColor(kGiftText);
+    if (auto* caption = Widgets::Caption(gift.Owner())) caption->SetColor(palette::TextOnMoney);
     Widgets::AddIcon(gift, Icon::Gift);
     MenuWidgets::Cell(gift.Owner(), 0, kRowHeight, 0.5f, 1);
     main.FreeGolds = engine::Handle<ui::Button>(&gift);
-    auto& connect = MenuWidgets::ActionButton(social, "ConnectWithFacebook", "الدخول عبر الفيسبوك", kFacebookBlue,
+    auto& connect = MenuWidgets::ActionButton(social, "ConnectWithFacebook", "الدخول عبر الفيسبوك", palette::Facebook,
                                               run(&MainSceneManager::LoginWithFacebook), style::kFontBody);
     MenuWidgets::Cell(connect.Owner(), 0, kRowHeight, 0, 0.5f);
     main.ConnectWithFacebook = engine::Handle<engine::GameObject>(&connect.Owner());
     // Logging out belongs to the settings; the home screen keeps this one as built.
     auto& disconnect = MenuWidgets::ActionButton(social, "DisconnectFromFacebook", "الخروج من الفيسبوك",
-                                                 kFacebookBlue, run(&MainSceneManager::LogoutFromFacebook),
+                                                 palette::Facebook, run(&MainSceneManager::LogoutFromFacebook),
                                                  style::kFontBody);
     MenuWidgets::Cell(disconnect.Owner(), 0, kRowHeight, 0, 0.5f);
     disconnect.Owner().SetActive(false);
@@ -175,7 +165,7 @@ void MainScene::Build(engine::Scene& scene) {
 
     // Lent to the friends-challenge dialog; it waits here, hidden, between loans.
     auto& lent = MenuWidgets::ActionButton(root, "ConnectWithFacebookInsideDialog", "الدخول عبر الفيسبوك",
-                                           kFacebookBlue, run(&MainSceneManager::LoginWithFacebook), style::kFontBody);
+                                           palette::Facebook, run(&MainSceneManager::LoginWithFacebook), style::kFontBody);
     auto& lentRect = *lent.Owner().GetComponent<ui::RectTransform>();
     lentRect.SetAnchors({0, 0.5f}, {1, 0.5f}).SetPivot({0.5f, 0.5f}).SetSizeDelta({0, style::kButtonHeight});
     lent.Owner().SetActive(false);

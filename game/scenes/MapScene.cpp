@@ -123,6 +123,7 @@ void Page(engine::GameObject& group, int n, ui::ScrollView& scroll) {
 void Clouds(engine::GameObject& parent) {
     auto& layer = Widgets::Rect(parent, "FogClouds");
     layer.GetComponent<ui::RectTransform>()->Stretch(0, Widgets::FooterHeight, 0, kTopBarHeight);
+    Widgets::FitArea(layer, Widgets::DesignHeight, Widgets::Fit::Reflow, MapArt::PageWidth);  // over the road only
     auto& fog = layer.AddComponent<FogClouds>();
     fog.InitialCloudsCount = 4;
     fog.Interval = 9;
@@ -167,6 +168,8 @@ void MapScene::Build(engine::Scene& scene) {
     auto& viewport = Widgets::Panel(root, "MapScroll", ui::Color{40, 60, 40, 255}, 0);
     // Between the footer and the top bar, so the top of the last page is not hidden under the bar.
     viewport.GetComponent<ui::RectTransform>()->Stretch(0, Widgets::FooterHeight, 0, kTopBarHeight);
+    // The road and its nodes are drawn for a phone's width: a wide window shows that column.
+    Widgets::FitArea(viewport, Widgets::DesignHeight, Widgets::Fit::Reflow, MapArt::PageWidth);
     auto& scroll = viewport.AddComponent<ui::ScrollView>();
     scroll.SetWheelStep(120);
     auto& content = Widgets::Rect(viewport, "Content");

@@ -13,6 +13,7 @@
 #include "game/market/MarketVirtualCurrencyPackUIScript.h"
 #include "game/market/VirtualCurrencyPackUIScript.h"
 #include "game/scenes/MenuWidgets.h"
+#include "game/ui/Palette.h"
 #include "game/ui/Widgets.h"
 
 namespace ui = engine::ui;
@@ -28,7 +29,6 @@ constexpr ui::Color kCoinEdge{196, 136, 20, 255};
 constexpr ui::Color kCoinShine{255, 236, 160, 255};
 constexpr ui::Color kShineGlow{255, 220, 110, 70};
 constexpr ui::Color kVideoRed{214, 48, 64, 255};
-constexpr ui::Color kFacebookBlue{59, 89, 152, 255};
 constexpr ui::Color kEntryBand{44, 62, 112, 255};
 
 template <class T>
@@ -190,7 +190,7 @@ void MarketScene::RegisterTemplates(engine::SceneManager& scenes) {
     scenes.RegisterTemplate(std::string(MarketManager::Gold4), &Gold4Icon);
     scenes.RegisterTemplate(std::string(MarketManager::VideoIcon), &VideoIcon);
     scenes.RegisterTemplate(std::string(MarketManager::FacebookIcon),
-                            [](GameObject& o) { ActionIcon(o, kFacebookBlue, "f"); });
+                            [](GameObject& o) { ActionIcon(o, palette::Facebook, "f"); });
 }
 
 void MarketScene::Build(engine::Scene& scene) {

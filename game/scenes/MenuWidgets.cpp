@@ -1,6 +1,7 @@
 #include "game/scenes/MenuWidgets.h"
 
 #include "engine/ui/Image.h"
+#include "game/ui/Palette.h"
 #include "game/ui/Widgets.h"
 
 namespace ui = engine::ui;
@@ -51,6 +52,20 @@ ui::Text& MenuWidgets::NumberCard(engine::GameObject& parent, const std::string&
     number.Owner().GetComponent<ui::RectTransform>()->SetAnchors({0, 0}, {1, 0.62f}).SetOffsetMin({10, 8});
     number.Owner().GetComponent<ui::RectTransform>()->SetOffsetMax({-10, 0});
     number.SetBold(true).SetAlignment(ui::HAlign::Center, ui::VAlign::Middle);
+    return number;
+}
+
+ui::Text& MenuWidgets::BadgeRow(engine::GameObject& row, const std::string& name, std::string caption,
+                                std::string numberName, ui::Vec2 badgeSize, float inset) {
+    auto& badge = Widgets::Panel(row, name + "Badge", palette::Money, badgeSize.y / 2);
+    badge.GetComponent<ui::RectTransform>()->Place({0, 0.5f}, badgeSize, {inset, 0});
+    badge.GetComponent<ui::Image>()->SetRaycastTarget(false);
+    auto& number = Widgets::Label(badge, std::move(numberName), "0", style::kFontHeading, palette::TextOnMoney);
+    number.Owner().GetComponent<ui::RectTransform>()->Stretch();
+    number.SetBold(true).SetAlignment(ui::HAlign::Center, ui::VAlign::Middle);
+    auto& words = Widgets::Label(row, name + "Caption", std::move(caption), style::kFontBody, palette::Text);
+    words.Owner().GetComponent<ui::RectTransform>()->Stretch(inset + badgeSize.x + 12, 0, inset, 0);
+    words.SetAlignment(ui::HAlign::Right, ui::VAlign::Middle);
     return number;
 }
 

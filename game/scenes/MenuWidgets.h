@@ -29,6 +29,11 @@ public:
     // numberName. The card itself is cardName.
     static engine::ui::Text& NumberCard(engine::GameObject& parent, const std::string& cardName,
                                         const std::string& numberName, const std::string& caption);
+    // A caption across row, right-aligned, beside a gold badge of badgeSize at row's left
+    // end; the objects are "<name>Caption" and "<name>Badge", the badge's number numberName.
+    // Returns the number.
+    static engine::ui::Text& BadgeRow(engine::GameObject& row, const std::string& name, std::string caption,
+                                      std::string numberName, engine::ui::Vec2 badgeSize, float inset);
     // A rounded button whose click runs action.
     static engine::ui::Button& ActionButton(engine::GameObject& parent, std::string name, std::string caption,
                                             engine::ui::Color color, std::function<void()> action,

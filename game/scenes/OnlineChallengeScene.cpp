@@ -22,6 +22,8 @@
 #include "game/shell/GameSession.h"
 #include "game/shell/GameSettings.h"
 #include "game/ui/GameSounds.h"
+#include "game/ui/FitWidth.h"
+#include "game/ui/Palette.h"
 #include "game/ui/Widgets.h"
 #include "network/Game.h"
 
@@ -30,9 +32,10 @@ namespace style = engine::ui::style;
 
 namespace {
 
-constexpr ui::Color kLoss{214, 69, 65, 255};
-constexpr ui::Color kRing{246, 190, 44, 255};
 constexpr float kTop = 24;  // the header is hidden in this scene
+// The rules take three lines at the small size (the double challenge's are the longest).
+constexpr float kRulesHeight = 124;
+constexpr float kCardsTop = 128 + kRulesHeight + 12;
 
 // The decoys the search flips through; their pictures are the game's avatar.
 constexpr std::array<const char*, 9> kDecoys{"نورة", "Ziad", "أبو سالم", "ريما", "Khaled", "سيف", "Mona", "بدر",
@@ -41,55 +44,37 @@ constexpr std::array<const char*, 9> kDecoys{"نورة", "Ziad", "أبو سال�
 engine::GameObject& Area(engine::GameObject& root, const char* name) {
     auto& panel = Widgets::Rect(root, name);
     panel.GetComponent<ui::RectTransform>()->Stretch(0, Widgets::FooterHeight, 0, kTop);
+    Widgets::FitArea(panel, Widgets::DesignHeight + Widgets::HeaderHeight - kTop);
     return panel;
 }
 
-ui::Text& Count(engine::GameObject& parent, const std::string& name, ui::Color color, float from, float to) {
-    auto& chip = Widgets::Panel(parent, name + "Chip", style::kPanelDark, 14);
-    chip.GetComponent<ui::Image>()->SetRaycastTarget(false);
-    auto& r = *chip.GetComponent<ui::RectTransform>();
-    r.SetAnchors({from, 0}, {to, 0}).SetPivot({0.5f, 0});
-    r.SetOffsetMin({6, 8});
-    r.SetOffsetMax({-6, 44});
-    auto& text = Widgets::Label(chip, name, "0", style::kFontHeading, color);
-    text.Owner().GetComponent<ui::RectTransform>()->Stretch();
-    text.SetBold(true).SetAlignment(ui::HAlign::Center, ui::VAlign::Middle);
-    return text;
-}
-
-// A player's card: a ringed picture over the name; with counts, the right and wrong
-// answers under them (right in green on the right, as the player reads).
+// A player's card: the round picture over the name; with counts, the right and wrong
+// answers under them, each with its mark (right on the right, as the player reads).
 OnlineChallengeCard& Card(engine::GameObject& parent, const std::string& name, float pictureSize, bool counts) {
-    auto& panel = Widgets::Panel(parent, name, style::kPanel);
+    auto& panel = Widgets::Panel(parent, name, palette::Panel, palette::Corner);
     panel.GetComponent<ui::Image>()->SetRaycastTarget(false);
     auto& card = panel.AddComponent<OnlineChallengeCard>();
-    const float ringTop = counts ? 8 : 14;
-    const float half = pictureSize / 2 + 4;
-    auto& ring = Widgets::Panel(panel, name + "Ring", kRing, half);
-    ring.GetComponent<ui::Image>()->SetRaycastTarget(false);
-    ring.GetComponent<ui::RectTransform>()->SetAnchors({0.5f, 1}, {0.5f, 1}).SetPivot({0.5f, 1});
-    ring.GetComponent<ui::RectTransform>()->SetOffsetMin({-half, -(ringTop + 2 * half)});
-    ring.GetComponent<ui::RectTransform>()->SetOffsetMax({half, -ringTop});
-    // A dark disc behind the picture: a picture with transparent parts sits on it, not on the ring.
-    auto& disc = Widgets::Panel(ring, name + "Disc", style::kBackground, pictureSize / 2);
-    disc.GetComponent<ui::Image>()->SetRaycastTarget(false);
-    disc.GetComponent<ui::RectTransform>()->Stretch(4, 4, 4, 4);
-    auto& initial = Widgets::Label(disc, name + "Initial", "", static_cast<int>(pictureSize * 0.45f), kRing);
-    initial.Owner().GetComponent<ui::RectTransform>()->Stretch();
-    initial.SetBold(true).SetAlignment(ui::HAlign::Center, ui::VAlign::Middle);
-    card.Initial = engine::Handle<ui::Text>(&initial);
-    auto& picture = Widgets::Rect(disc, name + "Picture");
-    picture.GetComponent<ui::RectTransform>()->Stretch();
-    auto& image = picture.AddComponent<ui::Image>(ui::Color{255, 255, 255, 255}, false);
-    image.SetPicture(Widgets::AvatarPicture()).SetCornerRadius(pictureSize / 2);
+    const float top = counts ? 8 : 14;
+    auto& image = Widgets::Avatar(panel, name + "Avatar", pictureSize, palette::Panel);
+    image.Owner().Parent()->Parent()->GetComponent<ui::RectTransform>()->Place({0.5f, 1}, {pictureSize, pictureSize},
+                                                                              {0, -top});
     auto& label = Widgets::Label(panel, name + "Name", "", counts ? style::kFontSmall : style::kFontBody);
-    MenuWidgets::Band(label.Owner(), ringTop + 2 * half + 4, counts ? 30 : 40, 8);
+    MenuWidgets::Band(label.Owner(), top + pictureSize + 4, counts ? 30 : 40, 8);
     label.SetBold(true).SetAlignment(ui::HAlign::Center, ui::VAlign::Middle);
+    FitWidth::Keep(label);
     card.PlayerName = engine::Handle<ui::Text>(&label);
     card.Picture = engine::Handle<ui::Image>(&image);
     if (counts) {
-        card.SuccessText = engine::Handle<ui::Text>(&Count(panel, name + "SuccessText", style::kSuccess, 0.5f, 1));
-        card.WrongText = engine::Handle<ui::Text>(&Count(panel, name + "WrongText", kLoss, 0, 0.5f));
+        auto count = [&](const std::string& what, Icon icon, ui::Color color, float from, float to) {
+            auto& number = Widgets::CountPill(panel, name + what, icon, color);
+            auto& r = *number.Owner().Parent()->GetComponent<ui::RectTransform>();
+            r.SetAnchors({from, 0}, {to, 0}).SetPivot({0.5f, 0});
+            r.SetOffsetMin({6, 8});
+            r.SetOffsetMax({-6, 48});
+            return engine::Handle<ui::Text>(&number);
+        };
+        card.SuccessText = count("SuccessText", Icon::Check, palette::Right, 0.5f, 1);
+        card.WrongText = count("WrongText", Icon::Cross, palette::Wrong, 0, 0.5f);
     }
     return card;
 }
@@ -113,12 +98,11 @@ void OnlineChallengeScene::Build(engine::Scene& scene) {
 
     // Search: the mode, the status, both intro cards and the count-down.
     auto& search = Area(root, "SearchForOpponent");
-    auto& title = MenuWidgets::Line(search, "Title", doubled ? "التحدي المضاعف" : "تحدي عشوائي", 10, 60,
-                                    style::kFontTitle, style::kGold);
-    title.SetBold(true);
+    Widgets::Title(search, doubled ? "التحدي المضاعف" : "تحدي عشوائي", doubled ? Icon::DoubleSwords : Icon::Swords, 10,
+                   60);
     auto& status = MenuWidgets::Line(search, "StatusText", "", 76, 44, style::kFontBody, style::kText);
-    auto& rules = Widgets::Panel(search, "Rules", style::kPanelDark);
-    MenuWidgets::Band(rules, 132, 96);
+    auto& rules = Widgets::Panel(search, "Rules", palette::PanelDark, palette::Corner);
+    MenuWidgets::Band(rules, 128, kRulesHeight);
     rules.GetComponent<ui::Image>()->SetRaycastTarget(false);
     auto& rulesText = Widgets::Label(
         rules, "RulesText",
@@ -129,26 +113,20 @@ void OnlineChallengeScene::Build(engine::Scene& scene) {
     rulesText.Owner().GetComponent<ui::RectTransform>()->Stretch(18, 8, 18, 8);
     rulesText.SetWrap(true).SetAlignment(ui::HAlign::Right, ui::VAlign::Middle);
     auto& introMe = Card(search, "IntroPlayerCard", 150, false);
-    Cell(introMe, 252, 230, 0.52f, 1);
+    Cell(introMe, kCardsTop, 230, 0.52f, 1);
     auto& introThem = Card(search, "IntroOpponenetCard", 150, false);
-    Cell(introThem, 252, 230, 0, 0.48f);
-    auto& versus = Widgets::Panel(search, "Versus", style::kGold, 30);
-    versus.GetComponent<ui::Image>()->SetRaycastTarget(false);
-    versus.GetComponent<ui::RectTransform>()->SetAnchors({0.5f, 1}, {0.5f, 1}).SetPivot({0.5f, 1});
-    versus.GetComponent<ui::RectTransform>()->SetOffsetMin({-30, -(252 + 115 + 30)});
-    versus.GetComponent<ui::RectTransform>()->SetOffsetMax({30, -(252 + 115 - 30)});
-    auto& vs = Widgets::Label(versus, "VersusText", "VS", style::kFontBody, ui::Color{60, 40, 0, 255});
-    vs.Owner().GetComponent<ui::RectTransform>()->Stretch();
-    vs.SetBold(true).SetAlignment(ui::HAlign::Center, ui::VAlign::Middle);
+    Cell(introThem, kCardsTop, 230, 0, 0.48f);
+    auto& versus = Widgets::Versus(search, "Versus", "VS", 60);
+    versus.GetComponent<ui::RectTransform>()->Place({0.5f, 1}, {60, 60}, {0, -(kCardsTop + 115)}).SetPivot({0.5f, 0.5f});
     auto& dial = Widgets::Rect(search, "CompassArea");
-    MenuWidgets::Band(dial, 494, 140);
+    MenuWidgets::Band(dial, kCardsTop + 242, 140);
     auto& compass = CompassHandler::Create(dial, 140);
-    auto& countdown = Widgets::Label(search, "CountDownText", "3", 90, style::kGold);
-    MenuWidgets::Band(countdown.Owner(), 636, 104);
+    auto& countdown = Widgets::Label(search, "CountDownText", "3", 90, palette::Money);
+    MenuWidgets::Band(countdown.Owner(), kCardsTop + 384, 104);
     countdown.SetBold(true).SetAlignment(ui::HAlign::Center, ui::VAlign::Middle);
     countdown.Owner().AddComponent<ui::ClipPlayer>("Pop");
     countdown.Owner().SetActive(false);
-    auto& token = MenuWidgets::Line(search, "DebugTokenText", "", 744, 30, style::kFontSmall, style::kTextMuted);
+    auto& token = MenuWidgets::Line(search, "DebugTokenText", "", kCardsTop + 492, 30, style::kFontSmall, style::kTextMuted);
     auto& decoys = Widgets::Rect(search, "DummyPlayers");
     for (const char* name : kDecoys) {
         auto& decoy = Widgets::Rect(decoys, std::string("Dummy_") + name).AddComponent<OnlineDummyPlayer>();

@@ -4,6 +4,7 @@
 #include "engine/ui/ClipPlayer.h"
 #include "engine/ui/ParticleBurst.h"
 #include "engine/ui/RectMask.h"
+#include "engine/ui/ScrollView.h"
 #include "game/shell/KeepAlive.h"
 #include "game/shell/PermanentBackground.h"
 #include "game/shell/PermanentObjects.h"
@@ -58,10 +59,17 @@ GameObject& DialogFrame(DialogUI& dialog) {
         .SetSizeDelta({-48, 72}).SetAnchoredPosition({0, -12});
     dialog.TitleText = H(title);
 
-    auto& body = Widgets::Label(panel, "BodyText", "", style::kFontBody, style::kText);
+    // The body scrolls when even its smallest size does not fit the screen; the see-through
+    // viewport takes the drags.
+    auto& view = Widgets::Rect(panel, "BodyScroll");
+    view.GetComponent<RectTransform>()->Stretch(28, 220, 28, 96);
+    view.AddComponent<Image>(Color{0, 0, 0, 0});
+    auto& scroll = view.AddComponent<ScrollView>();
+    auto& body = Widgets::Label(view, "BodyText", "", style::kFontBody, style::kText);
     body.SetAlignment(HAlign::Right, VAlign::Middle).SetWrap(true).SetLineSpacing(1.15f);
     DialogUI::ShapeLike(body);
-    body.Owner().GetComponent<RectTransform>()->Stretch(28, 220, 28, 96);
+    body.Owner().GetComponent<RectTransform>()->SetSizeDelta({0, 204});
+    scroll.SetContent(body.Owner().GetComponent<RectTransform>());
     dialog.BodyText = H(body);
 
     auto& children = Widgets::Rect(panel, "Children");
@@ -73,6 +81,7 @@ GameObject& DialogFrame(DialogUI& dialog) {
     layout.Panel = H(*panel.GetComponent<RectTransform>());
     layout.Title = H(title);
     layout.Body = H(body);
+    layout.BodyView = H(scroll);
     layout.Children = children.GetHandle();
     return panel;
 }

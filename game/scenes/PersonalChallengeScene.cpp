@@ -24,7 +24,6 @@ namespace style = engine::ui::style;
 
 namespace {
 
-constexpr ui::Color kShareBlue{59, 89, 152, 255};
 
 engine::GameObject& PanelRoot(engine::GameObject& root, const char* name) {
     auto& panel = Widgets::Rect(root, name);
@@ -38,17 +37,7 @@ ui::Text& FreeMatchesRow(engine::GameObject& parent, const std::string& name, fl
     auto& row = Widgets::Panel(parent, name, style::kPanelDark);
     MenuWidgets::Band(row, top, 64);
     row.GetComponent<ui::Image>()->SetRaycastTarget(false);
-    auto& caption = Widgets::Label(row, name + "Caption", "المباريات المجانية المتبقية اليوم", style::kFontBody);
-    caption.Owner().GetComponent<ui::RectTransform>()->SetAnchors({0.2f, 0}, {1, 1}).SetOffsetMin({0, 0});
-    caption.Owner().GetComponent<ui::RectTransform>()->SetOffsetMax({-18, 0});
-    caption.SetAlignment(ui::HAlign::Right, ui::VAlign::Middle);
-    auto& badge = Widgets::Panel(row, name + "Badge", style::kGold, 22);
-    badge.GetComponent<ui::RectTransform>()->Place({0.1f, 0.5f}, {68, 44});
-    badge.GetComponent<ui::Image>()->SetRaycastTarget(false);
-    auto& number = Widgets::Label(badge, std::move(numberName), "0", style::kFontHeading, ui::Color{60, 40, 0, 255});
-    number.Owner().GetComponent<ui::RectTransform>()->Stretch();
-    number.SetBold(true).SetAlignment(ui::HAlign::Center, ui::VAlign::Middle);
-    return number;
+    return MenuWidgets::BadgeRow(row, name, "المباريات المجانية المتبقية اليوم", std::move(numberName), {68, 44}, 18);
 }
 
 }  // namespace
@@ -141,17 +130,19 @@ void PersonalChallengeScene::Build(engine::Scene& scene) {
     auto& ways = Widgets::Rect(finishContent, "WaysRow");
     MenuWidgets::Band(ways, 590, 88, style::kMargin - 8);
     auto& share = MenuWidgets::ActionButton(
-        ways, "ShareOnFacebookOnClick", "شارك النتيجة", kShareBlue,
+        ways, "ShareOnFacebookOnClick", "شارك النتيجة", palette::Facebook,
         [self] {
             if (auto* c = self.Get()) c->ShareOnFacebookOnClick();
         },
         style::kFontBody);
     MenuWidgets::Cell(share.Owner(), 0, 88, 0.5f, 1);
+    // The caption keeps clear of the badge on the corner.
+    if (auto* caption = Widgets::Caption(share.Owner())) caption->Owner().GetComponent<ui::RectTransform>()->Stretch(8, 4, 28, 4);
     // A small badge on the share button's corner, inviting the first share.
     auto& icon = Widgets::Panel(share.Owner(), "ShareOnFacebookIcon", style::kGold, 14);
     icon.GetComponent<ui::RectTransform>()->Place({1, 1}, {28, 28}, {6, 6});
     icon.GetComponent<ui::Image>()->SetRaycastTarget(false);
-    auto& mark = Widgets::Label(icon, "ShareMark", "+", style::kFontSmall, kShareBlue);
+    auto& mark = Widgets::Label(icon, "ShareMark", "+", style::kFontSmall, palette::Facebook);
     mark.Owner().GetComponent<ui::RectTransform>()->Stretch();
     mark.SetBold(true).SetAlignment(ui::HAlign::Center, ui::VAlign::Middle);
     controller.ShareOnFacebookIcon = engine::Handle<engine::GameObject>(&icon);

@@ -16,6 +16,7 @@
 #include "game/quiz/QuizManager.h"
 #include "game/quiz/QuizScriptUI.h"
 #include "game/ui/CostBadge.h"
+#include "game/ui/FitWidth.h"
 #include "game/ui/GameSounds.h"
 #include "game/ui/HintUI.h"
 #include "game/ui/Palette.h"
@@ -82,7 +83,7 @@ ui::Text& Counter(engine::GameObject& header, const std::string& name, const std
     auto& captionText = Label(card, name + "Caption", caption, kCaptionFontSize, style::kTextMuted);
     Rect(captionText.Owner()).SetAnchors({0, 0.6f}, {1, 1}).SetOffsetMin({8, 0}).SetOffsetMax({-8, -2});
     auto& number = Label(card, name, "0", style::kFontHeading, style::kGold);
-    Rect(number.Owner()).SetAnchors({0, 0}, {1, 0.62f}).SetOffsetMin({8, 2}).SetOffsetMax({-8, 0});
+    Rect(number.Owner()).SetAnchors({0, 0}, {1, 0.6f}).SetOffsetMin({8, 2}).SetOffsetMax({-8, 0});
     number.SetBold(true);
     return number;
 }
@@ -212,6 +213,13 @@ QuizScreenParts QuizScreen::Build(engine::GameObject& parent, const QuizScreenOp
         Widgets::AddIcon(button, icon, Widgets::IconPlace::Leading, 36);
         help.ItemButton = engine::Handle<ui::Button>(&button);
         help.Badge = engine::Handle<CostBadge>(&CostBadge::Attach(button));
+        // The caption keeps clear of the badge on the button's left corner, on one line,
+        // smaller where it must be.
+        if (auto* caption = Widgets::Caption(o)) {
+            if (auto* r = caption->GetComponent<ui::RectTransform>()) r->SetOffsetMin({44, r->OffsetMin().y});
+            caption->SetWrap(false);
+            FitWidth::Keep(*caption);
+        }
         help.Hint = engine::Handle<HintUI>(&hint);
     };
     if (options.fiftyFifty) {

@@ -10,6 +10,7 @@
 #include "engine/ui/Toggle.h"
 #include "game/scenes/MenuWidgets.h"
 #include "game/shell/settingsSceneManager.h"
+#include "game/ui/Palette.h"
 #include "game/ui/Widgets.h"
 
 namespace ui = engine::ui;
@@ -18,7 +19,6 @@ using engine::GameObject;
 
 namespace {
 
-constexpr ui::Color kFacebookBlue{59, 89, 152, 255};
 constexpr ui::Color kSwitchOff{70, 84, 124, 255};
 constexpr float kRowHeight = 76;
 constexpr float kHeading = 34;
@@ -124,7 +124,7 @@ void SettingsScene::Build(engine::Scene& scene) {
 
     // The social network: exactly one of the two is shown.
     heading("SocialHeading", "حساب الفيسبوك");
-    auto& connect = MenuWidgets::ActionButton(content, "ConnectWithFacebook", "الدخول عبر الفيسبوك", kFacebookBlue,
+    auto& connect = MenuWidgets::ActionButton(content, "ConnectWithFacebook", "الدخول عبر الفيسبوك", palette::Facebook,
                                               run(&settingsSceneManager::LoginWithFacebook), style::kFontBody);
     MenuWidgets::Band(connect.Owner(), top, 80);
     settings.ConnectWithFacebook = connect.Owner().GetHandle();

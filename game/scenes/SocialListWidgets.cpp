@@ -4,24 +4,16 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Style.h"
 #include "game/scenes/MenuWidgets.h"
+#include "game/ui/Palette.h"
 #include "game/ui/Widgets.h"
 
 namespace ui = engine::ui;
 namespace style = engine::ui::style;
 
 ui::Image& SocialListWidgets::Avatar(engine::GameObject& parent, float size, float right) {
-    // A gold frame around the picture, as the header frames the player's own.
-    auto& ring = Widgets::Panel(parent, "AvatarRing", style::kGold, 10);
-    ring.GetComponent<ui::RectTransform>()->Place({1, 0.5f}, {size + 6, size + 6}, {-right, 0});
-    ring.GetComponent<ui::Image>()->SetRaycastTarget(false);
-    return AvatarImage(ring);
-}
-
-ui::Image& SocialListWidgets::AvatarImage(engine::GameObject& frame) {
-    auto& face = Widgets::Rect(frame, "Image");
-    face.GetComponent<ui::RectTransform>()->Stretch(3, 3, 3, 3);
-    auto& image = face.AddComponent<ui::Image>();
-    image.SetPicture(Widgets::AvatarPicture()).SetCornerRadius(8).SetRaycastTarget(false);
+    auto& image = Widgets::Avatar(parent, "Avatar", size, palette::Panel);
+    image.Owner().Parent()->Parent()->GetComponent<ui::RectTransform>()->Place({1, 0.5f}, {size, size}, {-right, 0})
+        .SetPivot({1, 0.5f});
     return image;
 }
 
@@ -34,12 +26,6 @@ ui::ScrollView& SocialListWidgets::ScrollArea(engine::GameObject& parent, const 
     auto& content = Widgets::Rect(viewport, "Content");
     scroll.SetContent(content.GetComponent<ui::RectTransform>());
     return scroll;
-}
-
-ui::Text& SocialListWidgets::Title(engine::GameObject& parent, const std::string& text) {
-    auto& title = MenuWidgets::Line(parent, "Title", text, 6, 60, style::kFontTitle, style::kGold);
-    title.SetBold(true);
-    return title;
 }
 
 engine::GameObject& SocialListWidgets::CornerButton(engine::GameObject& parent, const std::string& name,

@@ -4,6 +4,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Style.h"
 #include "engine/ui/Text.h"
+#include "game/ui/Palette.h"
 #include "game/ui/Widgets.h"
 
 namespace ui = engine::ui;
@@ -21,8 +22,9 @@ namespace {
 
 // One choice: a button with its caption and, under it, what the choice means.
 ui::Button& Choice(engine::GameObject& panel, const char* name, const char* caption, const char* hint,
-                   ui::Color color, float y) {
+                   ui::Color color, Icon icon, float y) {
     auto& button = Widgets::Button(panel, name, caption, color, style::kFontHeading);
+    Widgets::AddIcon(button, icon, Widgets::IconPlace::Leading, 44);
     button.Owner().GetComponent<ui::RectTransform>()->Place({0.5f, 1}, {380, style::kButtonHeight}, {0, y})
         .SetPivot({0.5f, 1});
     auto& note = Widgets::Label(panel, std::string(name) + "Hint", hint, style::kFontSmall, style::kTextMuted);
@@ -38,15 +40,20 @@ FriendsChallangeTypeUI& FriendsChallangeTypeUI::Build(engine::GameObject& parent
     auto& veil = Widgets::Rect(parent, "FriendsChallangeType");
     veil.GetComponent<ui::RectTransform>()->Stretch();
     veil.AddComponent<ui::Image>(style::kOverlay);
-    auto& panel = Widgets::Panel(veil, "ChallangeTypePanel", style::kPanel);
+    auto& panel = Widgets::Panel(veil, "ChallangeTypePanel", palette::Panel);
     panel.GetComponent<ui::RectTransform>()->Place({0.5f, 0.5f}, {460, 420});
-    auto& title = Widgets::Label(panel, "ChallangeTypeTitle", "اختر نوع التحدي", style::kFontHeading, style::kGold);
-    title.SetBold(true).SetAlignment(ui::HAlign::Center);
-    title.Owner().GetComponent<ui::RectTransform>()->Place({0.5f, 1}, {420, 64}, {0, -20}).SetPivot({0.5f, 1});
+    // Titled as the dialogs are: gold words on a dark band.
+    auto& band = Widgets::Panel(panel, "ChallangeTypeBand", palette::PanelDark);
+    band.GetComponent<ui::RectTransform>()->SetAnchors({0, 1}, {1, 1}).SetPivot({0.5f, 1}).SetSizeDelta({-24, 72})
+        .SetAnchoredPosition({0, -12});
+    band.GetComponent<ui::Image>()->SetRaycastTarget(false);
+    auto& title = Widgets::Label(panel, "ChallangeTypeTitle", "اختر نوع التحدي", style::kFontHeading, palette::Money);
+    title.SetBold(true).SetAlignment(ui::HAlign::Center, ui::VAlign::Middle);
+    title.Owner().GetComponent<ui::RectTransform>()->Place({0.5f, 1}, {300, 72}, {0, -12}).SetPivot({0.5f, 1});
     auto& normal = Choice(panel, "NormalChallange", "تحدي عادي", "الفائز يربح دنانير بعدد إجاباته الصحيحة",
-                          style::kPrimary, -104);
-    auto& twice = Choice(panel, "DoubleChallange", "تحدي مضاعف", "الربح والخسارة مضاعفان", style::kGold, -252);
-    if (auto* caption = Widgets::Caption(twice.Owner())) caption->SetColor(style::kOptionText);
+                          palette::Secondary, Icon::Swords, -104);
+    auto& twice = Choice(panel, "DoubleChallange", "تحدي مضاعف", "الربح والخسارة مضاعفان", palette::Double,
+                         Icon::DoubleSwords, -252);
 
     auto& ui = veil.AddComponent<FriendsChallangeTypeUI>();
     ui.NormalChallange = engine::Handle<engine::ui::Button>(&normal);

@@ -78,8 +78,17 @@ void DialogLayout::Paint(ui::Painter& painter, const ui::RectF& rect, float) {
 
     panel->SetSizeDelta({width, fixed + bodyHeight});
     const float bottom = ButtonsBottom + ui::style::kButtonHeight + Gap + child;
-    if (auto* bodyRect = body->GetComponent<ui::RectTransform>())
-        bodyRect->Stretch(Padding, bottom, Padding, TitleTop + TitleHeight + Gap);
+    const float top = TitleTop + TitleHeight + Gap;
+    if (auto* view = BodyView.Get()) {
+        // The viewport holds the body's place; the body hangs from its top, as tall as its
+        // lines, and starts at its first line.
+        if (auto* viewRect = view->GetComponent<ui::RectTransform>()) viewRect->Stretch(Padding, bottom, Padding, top);
+        if (auto* bodyRect = body->GetComponent<ui::RectTransform>())
+            bodyRect->SetSizeDelta({0, std::max(text, bodyHeight)});
+        view->SetOffset(0);
+    } else if (auto* bodyRect = body->GetComponent<ui::RectTransform>()) {
+        bodyRect->Stretch(Padding, bottom, Padding, top);
+    }
     if (auto* children = Children.Get())
         if (auto* r = children->GetComponent<ui::RectTransform>())
             r->SetAnchoredPosition({0, ButtonsBottom + ui::style::kButtonHeight + Gap});

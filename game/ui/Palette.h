@@ -14,14 +14,17 @@ namespace s = engine::ui::style;
 inline constexpr Color Ground = s::kBackground;
 inline constexpr Color Panel = s::kPanel;
 inline constexpr Color PanelDark = s::kPanelDark;
+inline constexpr Color PanelOwn{70, 96, 160, 255};     // the player's own row in a list
 inline constexpr Color Veil = s::kOverlay;
 
 inline constexpr Color Action = s::kSuccess;            // the main action: go, buy, accept
 inline constexpr Color Leave = s::kDanger;              // leaving a match, destroying something
 inline constexpr Color Cancel{92, 104, 140, 255};       // cancelling: nothing happens
 inline constexpr Color Secondary = s::kPrimary;         // other choices and navigation
+inline constexpr Color Double{140, 82, 210, 255};       // the double challenge, double stakes
 inline constexpr Color Money = s::kGold;
 inline constexpr Color Gem = s::kDiamond;
+inline constexpr Color Facebook{59, 89, 152, 255};      // the social network's own buttons
 
 inline constexpr Color Right = s::kSuccess;
 inline constexpr Color Wrong = s::kDanger;
@@ -30,6 +33,8 @@ inline constexpr Color Warning{236, 84, 64, 255};       // the last seconds of a
 inline constexpr Color Text = s::kText;
 inline constexpr Color TextMuted = s::kTextMuted;
 inline constexpr Color TextOnLight = s::kOptionText;
+inline constexpr Color TextOnMoney{60, 40, 0, 255};    // words on a gold badge
+inline constexpr Color Pill{12, 18, 40, 255};           // the dark pill behind a counter
 
 // The one corner radius of panels, buttons and pills.
 inline constexpr float Corner = s::kButtonRadius;

@@ -85,7 +85,7 @@ protected:
         ASSERT_OK(g.Must("tap SocialCreateAccount"));
         ASSERT_OK(g.Must("wait-active SocialSheetConfirm 10"));
         ASSERT_OK(g.Must("tap SocialSheetConfirm"));
-        ASSERT_TRUE(WaitForText(g, "PermanentDialogs/Info/ForeGround/BodyText", "تم تسجيل الدخول بنجاح إلى الفيسبوك"));
+        ASSERT_TRUE(WaitForText(g, "PermanentDialogs/Info/ForeGround/BodyScroll/BodyText", "تم تسجيل الدخول بنجاح إلى الفيسبوك"));
         ASSERT_OK(g.Must("tap PermanentDialogs/Info/ForeGround/Button"));
         // The account the sheet made, by its name: "ID<tab>NAME<tab>N friends" lines.
         const std::string list = Operator("sandbox account list --data " + backend.DataDir().string());
@@ -190,7 +190,7 @@ TEST_F(FriendsEndToEnd, BAcceptsAndBothEnterTheOnlineChallenge) {
 TEST_F(FriendsEndToEnd, BRejectsAndASeesTheRejection) {
     ASSERT_NO_FATAL_FAILURE(BSeesTheChallenge());
     ASSERT_OK(b.game->Must("tap PermanentDialogs/Confirm/ForeGround/RedButton"));
-    EXPECT_TRUE(WaitForText(*a.game, "PermanentDialogs/Confirm/ForeGround/BodyText",
+    EXPECT_TRUE(WaitForText(*a.game, "PermanentDialogs/Confirm/ForeGround/BodyScroll/BodyText",
                             "تم رفض طلب التحدي هذه المرة, يمكنك المحاولة مرةً أخرى"));
     EXPECT_EQ(a.game->Must("scene").value("scene", ""), "friends");
 }

@@ -125,7 +125,7 @@ TEST_F(LeaderBoardTest, ARowWidgetShownForAnotherPlayerLoadsIntoAFreshPicture) {
     Engine().Step(0);
     EXPECT_FALSE(first) << "the first player's picture, and its download, are gone";
     ASSERT_TRUE(item.Image);
-    EXPECT_EQ(item.Image->Owner().Parent()->Name(), "AvatarRing");
+    EXPECT_EQ(item.Image->Owner().Parent()->Name(), "AvatarFace") << "under the round frame";
 }
 
 TEST_F(LeaderBoardTest, ShowingThePanelAgainShowsEachRowOnce) {

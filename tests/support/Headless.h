@@ -9,9 +9,13 @@
 
 namespace testsupport {
 
-inline ::testing::AssertionResult OpenHeadless(std::unique_ptr<engine::sdl::FrontEnd>& fe, std::uint64_t seed) {
+// At phone size unless a screen size is given.
+inline ::testing::AssertionResult OpenHeadless(std::unique_ptr<engine::sdl::FrontEnd>& fe, std::uint64_t seed,
+                                               int width = 540, int height = 960) {
     engine::sdl::FrontEndOptions options;
     options.headless = true;
+    options.width = width;
+    options.height = height;
     options.manualClock = true;
     options.seed = seed;
     auto open = engine::sdl::FrontEnd::Open(options);

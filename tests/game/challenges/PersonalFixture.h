@@ -71,7 +71,7 @@ protected:
         GameSettings::ResetToDefaults();
         BackButtonPress::OnBackPress.Clear();
 
-        ASSERT_TRUE(testsupport::OpenHeadless(fe, 3));
+        ASSERT_TRUE(testsupport::OpenHeadless(fe, 3, ScreenWidth(), ScreenHeight()));
         // The catalogue is run state of the engine the game runs on.
         InventoryInitializer::init();
         gold = Tovaro::Store::StoreManager::GetInventoryItem("gold");
@@ -109,6 +109,9 @@ protected:
     }
 
     virtual void Login() { LoginAs("personal-"); }
+    // The screen the game is drawn on (a layout test opens others).
+    virtual int ScreenWidth() const { return 540; }
+    virtual int ScreenHeight() const { return 960; }
 
     void Enter(std::string_view scene) {
         Engine().Scenes().LoadScene(scene);

@@ -2,43 +2,29 @@
 // takes the size of what it holds, within the screen, and no text of an open dialog lies
 // outside its panel or over another text. Rectangles come from the automation driver's
 // tree, as a tester driving the real game would read them.
-#include <deque>
 #include <filesystem>
 
-#include "engine/automation/Driver.h"
 #include "engine/sdl/FrontEnd.h"
-#include "engine/sdl/RendererPainter.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/ScrollView.h"
 #include "game/ui/ButtonRole.h"
 #include "game/ui/DialogLayout.h"
 #include "game/ui/FrameFixture.h"
 #include "game/ui/Palette.h"
 #include "game/ui/Widgets.h"
-#include "platform/Json.h"
-
-using platform::Json;
+#include "support/LayoutCheck.h"
 
 namespace {
 
-struct Box {
-    double x = 0, y = 0, w = 0, h = 0;
-    bool Inside(const Box& o) const { return x >= o.x - 1 && y >= o.y - 1 && x + w <= o.x + o.w + 1 && y + h <= o.y + o.h + 1; }
-    bool Overlaps(const Box& o) const { return x < o.x + o.w - 1 && o.x < x + w - 1 && y < o.y + o.h - 1 && o.y < y + h - 1; }
-};
+using testsupport::Box;
+using testsupport::LayoutProbe;
 
-struct ScreenSize {
-    int w, h;
-};
-
-std::string SizeName(const testing::TestParamInfo<ScreenSize>& info) {
-    return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
-}
+using testsupport::ScreenSize;
 
 class DialogFit : public FrameFixture, public testing::WithParamInterface<ScreenSize> {
 protected:
     std::unique_ptr<engine::sdl::FrontEnd> fe;
-    std::unique_ptr<engine::automation::Driver> driver;
-    std::deque<std::string> answers;
+    std::unique_ptr<LayoutProbe> probe;
 
     engine::Engine& OpenEngine() override {
         engine::sdl::FrontEndOptions options;
@@ -56,70 +42,38 @@ protected:
         return fe->GetEngine();
     }
     void CloseEngine() override {
-        driver.reset();
+        probe.reset();
         fe.reset();
         FrameFixture::CloseEngine();
     }
     void SetUp() override {
         FrameFixture::SetUp();
         ASSERT_TRUE(fe);
-        engine::automation::DriverHooks hooks;
-        hooks.reply = [this](const std::string& line) { answers.push_back(line); };
-        driver = std::make_unique<engine::automation::Driver>(Engine(), fe->Ui(), std::move(hooks));
+        probe = std::make_unique<LayoutProbe>(*fe);
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) fe->Step(1.0 / 60);
     }
-    Json Tree() {
-        answers.clear();
-        driver->Submit("tree");
-        for (int i = 0; i < 100 && answers.empty(); ++i) fe->Step(1.0 / 60);
-        auto reply = answers.empty() ? std::nullopt : platform::ParseJson(answers.front());
-        return reply ? *reply : Json::object();
-    }
-    static Box BoxOf(const Json& o) {
-        const auto& r = o["rect"];
-        return {r[0].get<double>(), r[1].get<double>(), r[2].get<double>(), r[3].get<double>()};
-    }
-
     // Every active text of the open dialog lies inside its panel, its drawn lines fit its
     // own rectangle, and no two texts overlap.
     void ExpectFits(const std::string& dialog, const std::string& what) {
         Frames(40);  // past the zoom of the opening
-        const Json tree = Tree();
         const std::string panelPath = "PermanentDialogs/" + dialog + "/ForeGround";
-        Box panel;
-        bool found = false;
-        std::vector<std::pair<std::string, Box>> texts;
-        for (const auto& o : tree["objects"]) {
-            if (!o.value("active", false) || !o.contains("rect")) continue;
-            const std::string path = o.value("path", "");
-            if (path == panelPath) {
-                panel = BoxOf(o);
-                found = true;
-            }
-            // Texts themselves (a button reports its caption too).
-            if (path.starts_with(panelPath + "/") && o.value("kind", "") == "text" && o["text"].is_string() &&
-                !o["text"].get<std::string>().empty())
-                texts.emplace_back(path, BoxOf(o));
-        }
+        auto found = Engine().Scenes().Find(panelPath);
         ASSERT_TRUE(found) << what;
+        const Box panel = Box::Of(*found);
         const ScreenSize s = GetParam();
         EXPECT_TRUE(panel.Inside({0, 0, double(s.w), double(s.h)})) << what << ": the panel leaves the screen";
+        // Texts themselves (a button reports its caption too); one that scrolls is seen
+        // through its viewport, which is what must stay inside.
+        const auto texts = probe->Texts(panelPath + "/");
         EXPECT_FALSE(texts.empty()) << what;
-        engine::sdl::RendererPainter painter(fe->GetRenderer());
         for (std::size_t i = 0; i < texts.size(); ++i) {
-            const auto& [path, box] = texts[i];
-            EXPECT_TRUE(box.Inside(panel)) << what << ": " << path << " lies outside the panel";
+            const auto& t = texts[i];
+            EXPECT_TRUE(t.within.Inside(panel)) << what << ": " << t.path << " lies outside the panel";
             for (std::size_t j = i + 1; j < texts.size(); ++j)
-                EXPECT_FALSE(box.Overlaps(texts[j].second)) << what << ": " << path << " overlaps " << texts[j].first;
-            auto found = Engine().Scenes().Find(path);
-            ASSERT_TRUE(found) << path;
-            const auto* text = found->GetComponent<engine::ui::Text>();
-            ASSERT_TRUE(text);
-            const float drawn = text->MeasureHeight(painter, static_cast<float>(box.w));
-            EXPECT_LE(drawn, box.h + 1) << what << ": the lines of " << path << " run out of their place ("
-                                        << drawn << " > " << box.h << ")";
+                EXPECT_FALSE(t.within.Overlaps(texts[j].within)) << what << ": " << t.path << " overlaps " << texts[j].path;
+            EXPECT_TRUE(probe->LinesFit(t)) << what << ": " << t.path;
         }
     }
 };
@@ -151,6 +105,27 @@ TEST_P(DialogFit, EveryDialogHoldsItsTextsInsideItsPanel) {
         EXPECT_LT(Info().BodyText->FontSize(), engine::ui::style::kFontBody) << "set smaller to fit";
     }
 
+    // Longer still, with its breaks fixed: at the smallest readable size it scrolls in its
+    // place instead of being cut, and scrolling reaches its last line.
+    std::string lines;
+    for (int i = 1; i <= 40; ++i) lines += "سطر رقم " + std::to_string(i) + " من رسالة طويلة\n";
+    Dialogs().GetInfoDialog().SetTitle("رسالة طويلة").SetText(lines).Show();
+    ExpectFits("Info", "a text that scrolls");
+    EXPECT_GE(Info().BodyText->FontSize(), DialogLayout::MinBodySize) << "never below the readable size";
+    auto* view = Info().BodyText->Owner().Parent()->GetComponent<engine::ui::ScrollView>();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->Offset(), 0) << "it opens at its first line";
+    ASSERT_GT(view->MaxOffset(), 0) << "the text is taller than its place";
+    view->SetNormalizedPosition(0);
+    Frames(1);
+    const Box viewport = Box::Of(*Info().BodyText->Owner().Parent());
+    const Box body = Box::Of(Info().BodyText->Owner());
+    EXPECT_NEAR(body.y + body.h, viewport.y + viewport.h, 1) << "the last line comes into view";
+    // The next message starts at its top again.
+    Dialogs().GetInfoDialog().SetTitle("تنبيه").SetText(lines + "سطر أخير").Show();
+    Frames(2);
+    EXPECT_EQ(view->Offset(), 0);
+
     // A confirmation with no title given gets ours; a lent input keeps its own room.
     Dialogs().GetConfirmDialog().SetText("هل أنت متأكد؟ سيتم إنهاء السباق وستخسر الدنانير التي دفعتها للدخول").Show();
     ExpectFits("Confirm", "confirmation");
@@ -166,7 +141,7 @@ TEST_P(DialogFit, EveryDialogHoldsItsTextsInsideItsPanel) {
     ExpectFits("Confirm", "with a lent input");
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, DialogFit, testing::Values(ScreenSize{540, 960}, ScreenSize{1280, 720}), SizeName);
+INSTANTIATE_TEST_SUITE_P(Sizes, DialogFit, testsupport::LayoutSizes(), testsupport::SizeName);
 
 // The colour of a button says what it does, whichever slot of the dialog it is in.
 TEST(ButtonRoles, ColoursFollowWhatTheButtonDoes) {
