@@ -211,7 +211,7 @@ engine::Task<> MultiplayerNetworkManager::ShowOpponentIntro(Player player) {
 }
 
 engine::Task<> MultiplayerNetworkManager::WaitingTimeOut() {
-    co_await engine::Wait(static_cast<float>(GameSettings::WaitTimeToPlayVSAI));
+    co_await engine::Wait(static_cast<float>(GameSettings::Get().WaitTimeToPlayVSAI));
     // An opponent in the room whose start is on its way: going to the simulated opponent
     // now would have the other phone race a player who is no longer there.
     for (int i = 0; i < StartGraceTurns && Game::connected && Game::room && Game::room->Players.size() >= 2 &&

@@ -323,7 +323,7 @@ engine::Task<> OnlineChallengeManager::showQuestionOrWaitOpponent(float delay, b
     QuizManager* quiz = Quiz();
     if (!quiz || quiz->canChooseOption || GameHasEnded) co_return;
     const int n = quiz->QuestionOrder;
-    if (n >= GameSettings::OnlineQuestionsCount) {
+    if (n >= GameSettings::Get().OnlineQuestionsCount) {
         const bool bothDone = opponentQuestionOrder == n && correctAnswers != opponentCorrectAnswers;
         const bool aheadAlone = opponentQuestionOrder != n && OpponentHasLeft() && correctAnswers > opponentCorrectAnswers;
         if (bothDone || aheadAlone) {

@@ -2,6 +2,7 @@
 // that speaks the backend's room requests, and against the simulated opponent.
 #include "online/OnlineFixture.h"
 
+#include "engine/ManualEngine.h"
 #include "game/online/AIPlayer.h"
 #include "game/online/AIPlayersManager.h"
 #include "game/online/EmojisAndMessagesPanelUI.h"
@@ -27,14 +28,14 @@ TEST(OnlineRules, TheQuizStartsSevenSecondsAfterTheIntroAndNeverSoonerThanThreeA
 }
 
 TEST(OnlineRules, TheSimulatedOpponentsStrengthFollowsProgressAndRecord) {
-    GameSettings::ResetToDefaults();
+    engine::Engine run(enginetest::ManualOptions());  // its settings are the defaults
     EXPECT_NEAR(AIPlayer::StrengthFor(1, 0), 30.7f, 1e-4);
     EXPECT_NEAR(AIPlayer::ChanceFor(30.7f, "E"), 30.7f * 1.72f, 1e-3);
     EXPECT_NEAR(AIPlayer::ChanceFor(30.7f, "M"), 30.7f, 1e-4);
     EXPECT_NEAR(AIPlayer::ChanceFor(30.7f, "H"), 30.7f * 0.72f, 1e-3);
     EXPECT_FLOAT_EQ(AIPlayer::StrengthFor(150, 0), 100);
     EXPECT_NEAR(AIPlayer::ChanceFor(100, "H"), 72, 1e-3);
-    EXPECT_FLOAT_EQ(AIPlayer::StrengthFor(10, -40), GameSettings::MinimumAIStrength);
+    EXPECT_FLOAT_EQ(AIPlayer::StrengthFor(10, -40), GameSettings::Get().MinimumAIStrength);
 }
 
 TEST(OnlineRules, RandomNamesAreListedOnesOrNumberedGuests) {
@@ -234,7 +235,7 @@ TEST_F(OnlineMatch, AnOpponentLeavingMidMatchLetsThePlayerGoOnAlone) {
 TEST_F(OnlineMatch, NobodyComingBringsTheSimulatedOpponentWhichSendsNothing) {
     EnterRandom();
     ASSERT_TRUE(Until([] { return Game::connected; }));
-    Run(GameSettings::WaitTimeToPlayVSAI - 1.0);
+    Run(GameSettings::Get().WaitTimeToPlayVSAI - 1.0);
     EXPECT_FALSE(Match()->IsPlayingVSAI);
     ASSERT_TRUE(Until([&] { return Match()->IsPlayingVSAI; }, 3));
     EXPECT_FALSE(Game::connected);

@@ -61,7 +61,7 @@ TEST_F(CastleChallengeTest, SevenRightOfTenBeatTheCastleAndPayItsGold) {
     EXPECT_TRUE(Controller().DidWin);
     EXPECT_EQ(Controller().CorrectAnswers, 7);
     EXPECT_TRUE(Castle1()->DidBeat());
-    EXPECT_EQ(gold->GetBalance(), before + GameSettings::GoldsOnCastlePass);
+    EXPECT_EQ(gold->GetBalance(), before + GameSettings::Get().GoldsOnCastlePass);
     EXPECT_EQ(MapProgress::Of(Engine()).CurrentCastleNode->Name, "node_2_1");
     EXPECT_TRUE(Find("FinishObject"));
     EXPECT_EQ(Info().IsShown(), false) << "no gold dialog inside the castle challenge";

@@ -68,7 +68,6 @@ protected:
         GameFixture::SetUp();
         if (HasFatalFailure()) return;
         platform::Clock::Freeze(kStartSeconds * 1000);
-        GameSettings::ResetToDefaults();
         Tovaro::Social::SocialsManager::ResetForTesting();
         SceneLoader::GameState = {};
         BackButtonPress::OnBackPress.Clear();

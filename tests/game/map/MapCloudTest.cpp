@@ -45,7 +45,6 @@ protected:
         GameFixture::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(backend.PointClient());
-        GameSettings::ResetToDefaults();
         Tovaro::TovaroManager::RegisterTemplate(engine.Scenes());
         engine.Scenes().RegisterScene("main", [](engine::Scene&) {});
         engine.Scenes().LoadScene("main");

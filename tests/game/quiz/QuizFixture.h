@@ -47,7 +47,6 @@ public:
     void SetUp() override {
         GameFixture::SetUp();
         if (HasFatalFailure()) return;
-        GameSettings::ResetToDefaults();
         QuizManager::Mode = QuizMode::PersonalChallange;
         QuizManager::CastleChallengeType = CastleChallengeType::Normal;
         QuizManager::QuestionsQueue.clear();

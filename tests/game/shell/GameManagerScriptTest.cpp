@@ -162,7 +162,7 @@ TEST_F(GameManagerScriptTest, AWatchedVideoPaysItsGoldAndSaysSo) {
     ASSERT_TRUE(gold);
     const int before = gold->GetBalance();
     AdsManager::OnRewardedVideoSuccess.Invoke();
-    EXPECT_EQ(gold->GetBalance(), before + GameSettings::VideoRewardGolds);
+    EXPECT_EQ(gold->GetBalance(), before + GameSettings::Get().VideoRewardGolds);
     EXPECT_TRUE(Info().IsShown());
     EXPECT_EQ(Body(), Plain("تمت إضافة 2 دنانير إلى رصيدك بنجاح"));
 }

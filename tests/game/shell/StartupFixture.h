@@ -54,7 +54,6 @@ protected:
     }
 
     static void ResetStatics() {
-        GameSettings::ResetToDefaults();
         Tovaro::Social::SocialsManager::ResetForTesting();
         InventoryInitializer::OnFinish.Clear();
         BackButtonPress::OnBackPress.Clear();

@@ -55,7 +55,6 @@ protected:
 
     void SetUp() override {
         EconomyTest::SetUp();
-        GameSettings::ResetToDefaults();
         PermanentObjects::ShouldShowConfirmOnButtonsClick = false;
         PermanentObjects::ConfirmMessageOnButtonsClick.clear();
         SceneLoader::GameState = {};
