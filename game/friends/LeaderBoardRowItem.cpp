@@ -27,7 +27,7 @@ void LeaderBoardRowItem::Draw(const Tovaro::BaaS::LeaderBoardDataRow& row) {
     if (auto* score = PersonalScoreText.Get()) score->SetText(std::to_string(row.PersonalScore));
     if (auto* order = OrderText.Get()) order->SetText(std::to_string(row.Order));
     if (auto* band = Band.Get())
-        band->SetColor(Id != 0 && Id == NetworkHandler::Game::player.Id ? kOwnRow : engine::ui::style::kPanel);
+        band->SetColor(Id != 0 && Id == NetworkHandler::Game::player().Id ? kOwnRow : engine::ui::style::kPanel);
     // A row scrolled back into sight with the same player keeps the picture it has.
     if (hasAvatar_ && avatarUrl_ == row.Player.Avatar) return;
     if (hasAvatar_ && MakeImage)

@@ -393,7 +393,7 @@ void GameInitializer::OnFacebookLogOut(PlatformType) {
     API::LogoutFromFacebook({}, [self](const Tovaro::BaaS::LogoutResult& result) {
         auto* me = self.Get();
         if (!me || result.isError) return;
-        auto& player = NetworkHandler::Game::player;
+        auto& player = NetworkHandler::Game::player();
         player.BaseId = ToInt(result.PlayerID);
         player.Id = player.BaseId;
         player.Avatar = result.Avatar;

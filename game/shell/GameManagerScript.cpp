@@ -227,8 +227,8 @@ void GameManagerScript::UpdatePlayerData() {
             return;
         }
         // The identity exists once a login has set it up.
-        if (result.Player.Rank > 0 && NetworkHandler::Game::player.Id != 0)
-            NetworkHandler::Game::player.Rank = result.Player.Rank;
+        if (result.Player.Rank > 0 && NetworkHandler::Game::player().Id != 0)
+            NetworkHandler::Game::player().Rank = result.Player.Rank;
     });
 }
 
@@ -260,7 +260,7 @@ void GameManagerScript::OnLogin(const Tovaro::BaaS::LoginResult& result) {
     player.BaseId = ToInt(result.BaseId);
     player.Rank = result.Rank;
     player.DisplayName = result.DisplayName;
-    NetworkHandler::Game::player = player;
+    NetworkHandler::Game::player() = player;
     RefreshHeaderCastleNumber();
     Log::Info("player.Id {}, BaseId {}", player.Id, player.BaseId);
     OnPlayerLogin.Invoke();
@@ -275,7 +275,7 @@ bool GameManagerScript::IsUsablePicture(std::string_view bytes) {
 void GameManagerScript::ShowAlternativeAvatar(engine::ui::Image& image) {
     // A logged-in player without a picture gets the face of the default set that their
     // id stands for, the same on every run.
-    if (const int id = NetworkHandler::Game::player.Id; id != 0)
+    if (const int id = NetworkHandler::Game::player().Id; id != 0)
         image.SetPicture(Icons::Avatar(Icons::AvatarFor(std::to_string(id)), Widgets::AvatarPixels));
     else if (auto* objects = PermanentObjects::Instance.Get())
         image.SetPicture(objects->AlternativeAvatar);

@@ -71,7 +71,7 @@ void settingsSceneManager::Start() {
         t->SetIsOn(DisplayChoices::LargerText(), false);
     if (auto* t = EasternDigits.Get(); t && t->IsOn() != DisplayChoices::EasternDigits())
         t->SetIsOn(DisplayChoices::EasternDigits(), false);
-    ShowName(NetworkHandler::Game::player.DisplayName);
+    ShowName(NetworkHandler::Game::player().DisplayName);
 }
 
 void settingsSceneManager::ShowName(const std::string& name) {
@@ -197,7 +197,7 @@ void settingsSceneManager::OnNameUpdated(const Tovaro::BaaS::UpdateDisplayNameRe
         ShowChangeNamePopup("لا يمكن استخدام هذا الاسم، يرجى اختيار اسم آخر");
         return;
     }
-    NetworkHandler::Game::player.DisplayName = result.DisplayName;
+    NetworkHandler::Game::player().DisplayName = result.DisplayName;
     ShowName(result.DisplayName);
     if (auto* objects = PermanentObjects::Instance.Get())
         if (auto* header = objects->Header.Get())

@@ -60,7 +60,6 @@ protected:
         SceneLoader::GameState = {};
         PermanentObjects::ShouldShowConfirmOnButtonsClick = false;
         GameInitializer::LoginStarted = false;
-        NetworkHandler::Game::player = {};
         platform::InAppStore::SetCurrent(nullptr);
         platform::ads::AdService::SetCurrent(std::make_shared<platform::ads::SandboxAdService>());
     }
