@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 #include "engine/Engine.h"
 #include "engine/ManualEngine.h"
 #include "engine/Recorder.h"
+#include "engine/RunServices.h"
 
 using engine::Engine;
 using engine::EngineOptions;
@@ -229,6 +231,24 @@ TEST_F(LifecycleTest, EngineShutdownDestroysWhatIsLeft) {
         e.Step(0.1);
     }
     EXPECT_EQ(log, (CallLog{"a.Awake", "a.OnEnable", "a.Start", "a.OnDisable", "a.OnDestroy"}));
+}
+
+// What an object asks of the run while it goes with its engine is that engine's, even
+// when a newer engine runs meanwhile.
+TEST_F(LifecycleTest, ObjectsGoingWithTheirEngineReachItsServices) {
+    struct Tally {};
+    auto older = std::make_unique<Engine>(Manual());
+    const Tally* own = &older->GetServices().Get<Tally>();
+    bool reachedOwn = false;
+    older->CreateObject("A").AddComponent<Hook>().onDestroy = [&](Hook&) {
+        reachedOwn = engine::FindRunService<Tally>() == own;
+    };
+    older->Step(0);
+    Engine newer(Manual());
+    older.reset();
+    EXPECT_TRUE(reachedOwn);
+    EXPECT_EQ(Engine::Current(), &newer);
+    EXPECT_EQ(newer.GetServices().Find<Tally>(), nullptr);
 }
 
 }  // namespace
