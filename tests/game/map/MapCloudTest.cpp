@@ -52,7 +52,6 @@ protected:
     }
     void TearDown() override {
         progress.reset();
-        InventoryInitializer::OnFinish.Clear();
         platform::Profile::UseDir(Dir());
         GameFixture::TearDown();
     }

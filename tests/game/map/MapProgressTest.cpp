@@ -26,7 +26,6 @@ protected:
     }
     void TearDown() override {
         progress.reset();
-        InventoryInitializer::OnFinish.Clear();
         EconomyTest::TearDown();
     }
     // A fresh process: the catalogue defined again over the stored values, the position read.

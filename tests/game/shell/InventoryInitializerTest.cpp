@@ -23,7 +23,6 @@ class InventoryInitializerTest : public EconomyTest {
 protected:
     testutil::Subscriptions subs;
     void TearDown() override {
-        InventoryInitializer::OnFinish.Clear();
         platform::InAppStore::SetCurrent(nullptr);
         EconomyTest::TearDown();
     }
