@@ -70,7 +70,6 @@ protected:
         platform::Clock::Freeze(kStartSeconds * 1000);
         Tovaro::Social::SocialsManager::ResetForTesting();
         SceneLoader::GameState = {};
-        BackButtonPress::OnBackPress.Clear();
         PermanentObjects::ShouldShowConfirmOnButtonsClick = false;
         QuizManager::QuestionsQueue.clear();
         QuizManager::CurrentQuestion = {};
@@ -111,7 +110,6 @@ protected:
         Tovaro::Social::SocialsManager::ResetForTesting();
         platform::social::SocialNetwork::SetCurrent(nullptr);
         SceneLoader::GameState = {};
-        BackButtonPress::OnBackPress.Clear();
         PermanentObjects::ShouldShowConfirmOnButtonsClick = false;
         platform::Clock::Reset();
         GameFixture::TearDown();

@@ -55,7 +55,6 @@ protected:
 
     static void ResetStatics() {
         Tovaro::Social::SocialsManager::ResetForTesting();
-        BackButtonPress::OnBackPress.Clear();
         SceneLoader::GameState = {};
         PermanentObjects::ShouldShowConfirmOnButtonsClick = false;
         GameInitializer::LoginStarted = false;

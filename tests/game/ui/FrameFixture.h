@@ -58,7 +58,6 @@ protected:
         PermanentObjects::ShouldShowConfirmOnButtonsClick = false;
         PermanentObjects::ConfirmMessageOnButtonsClick.clear();
         SceneLoader::GameState = {};
-        BackButtonPress::OnBackPress.Clear();
         GameSounds::SetFolder(Dir() / "sounds");
         engine::sdl::Mixer::PreferDummyDriver(true);
         ads = std::make_shared<platform::ads::SandboxAdService>(AdSettings());
@@ -96,7 +95,6 @@ protected:
         engine_ = nullptr;
         platform::ads::AdService::SetCurrent(nullptr);
         SceneLoader::GameState = {};
-        BackButtonPress::OnBackPress.Clear();
         PermanentObjects::ShouldShowConfirmOnButtonsClick = false;
         PermanentObjects::ConfirmMessageOnButtonsClick.clear();
         GameSounds::SetFolder({});
