@@ -10,6 +10,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/Expected.h"
 #include "platform/Log.h"
 #include "platform/Profile.h"
 
@@ -74,14 +75,22 @@ struct PrefsStore::Impl {
         "CREATE TABLE IF NOT EXISTS prefs("
         "  key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID;";
 
-    // Returns SQLITE_OK or the code of the first failing step, with its text in error.
-    int TryOpen(const std::string& file, std::string& error) {
+    // The SQLite code of the first failing step of the last TryOpen (SQLITE_OK after one
+    // that worked): whether moving the file aside may help depends on it.
+    int openCode = SQLITE_OK;
+
+    Error OpenFailed(int rc, std::string message) {
+        openCode = rc;
+        return Error{std::move(message)};
+    }
+
+    // Opens the file (or ":memory:") and makes it ready; the first failing step's text
+    // otherwise, with its code in openCode.
+    Expected<void> TryOpen(const std::string& file) {
+        openCode = SQLITE_OK;
         int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
         int rc = sqlite3_open_v2(file.c_str(), &db, flags, nullptr);
-        if (rc != SQLITE_OK) {
-            error = DbError();
-            return rc;
-        }
+        if (rc != SQLITE_OK) return OpenFailed(rc, DbError());
         sqlite3_extended_result_codes(db, 1);
         sqlite3_busy_timeout(db, 500);
         // WAL with synchronous=NORMAL: a commit is in the log (and the OS's cache) when
@@ -97,38 +106,36 @@ struct PrefsStore::Impl {
         char* msg = nullptr;
         rc = sqlite3_exec(db, setup.c_str(), nullptr, nullptr, &msg);
         if (rc != SQLITE_OK) {
-            error = msg ? msg : DbError();
+            std::string text = msg ? msg : DbError();
             sqlite3_free(msg);
-            return rc;
+            return OpenFailed(rc, std::move(text));
         }
         // A damaged page may hide until it is read; look at every page once on open.
         sqlite3_stmt* check = nullptr;
         rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr);
+        std::string problem;
         if (rc == SQLITE_OK) {
             rc = sqlite3_step(check);
             if (rc == SQLITE_ROW) {
                 auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
                 std::string verdict = text ? text : "";
                 rc = verdict == "ok" ? SQLITE_OK : SQLITE_CORRUPT;
-                if (rc != SQLITE_OK) error = "integrity check: " + verdict;
+                if (rc != SQLITE_OK) problem = "integrity check: " + verdict;
             } else if (rc != SQLITE_DONE) {
-                error = DbError();
+                problem = DbError();
             } else {
                 rc = SQLITE_OK;
             }
         } else {
-            error = DbError();
+            problem = DbError();
         }
         sqlite3_finalize(check);
-        if (rc != SQLITE_OK) return rc;
+        if (rc != SQLITE_OK) return OpenFailed(rc, std::move(problem));
         for (std::size_t i = 0; i < kCount; ++i) {
             rc = sqlite3_prepare_v3(db, kSql[i], -1, SQLITE_PREPARE_PERSISTENT, &stmts[i], nullptr);
-            if (rc != SQLITE_OK) {
-                error = DbError();
-                return rc;
-            }
+            if (rc != SQLITE_OK) return OpenFailed(rc, DbError());
         }
-        return SQLITE_OK;
+        return {};
     }
 
     // Keeps the unusable file (and its log) under a new name so nothing is lost for good.
@@ -184,26 +191,23 @@ struct PrefsStore::Impl {
             Log::Error("preferences store {} is empty; keeping it aside and starting a fresh one", path.string());
             MoveAside();
         }
-        std::string error;
-        int rc = TryOpen(path.string(), error);
-        if (rc != SQLITE_OK && !Transient(rc) && std::filesystem::exists(path, ec)) {
+        Expected<void> opened = TryOpen(path.string());
+        if (!opened && !Transient(openCode) && std::filesystem::exists(path, ec)) {
             Log::Error("preferences store {} cannot be used ({}); keeping it aside and starting a fresh one",
-                path.string(), error);
+                path.string(), opened.error().message);
             Close();
             MoveAside();
-            error.clear();
-            rc = TryOpen(path.string(), error);
+            opened = TryOpen(path.string());
         }
-        if (rc == SQLITE_OK) {
+        if (opened) {
             persistent = true;
             return;
         }
         Log::Error("preferences store {} cannot be opened ({}); values of this run will not be kept",
-            path.string(), error);
+            path.string(), opened.error().message);
         Close();
-        std::string memError;
-        if (TryOpen(":memory:", memError) != SQLITE_OK) {
-            Log::Error("in-memory preferences store failed too: {}", memError);
+        if (Expected<void> memory = TryOpen(":memory:"); !memory) {
+            Log::Error("in-memory preferences store failed too: {}", memory.error().message);
             Close();
         }
     }

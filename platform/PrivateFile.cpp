@@ -11,14 +11,11 @@
 
 namespace platform {
 
-bool WritePrivateFile(const std::filesystem::path& file, std::string_view text, std::string& error) {
+Expected<void> WritePrivateFile(const std::filesystem::path& file, std::string_view text) {
     const std::filesystem::path temp = file.string() + ".tmp";
     ::unlink(temp.c_str());
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        error = "cannot write " + temp.string() + ": " + std::strerror(errno);
-        return false;
-    }
+    if (fd < 0) return Error{"cannot write " + temp.string() + ": " + std::strerror(errno)};
     std::size_t written = 0;
     while (written < text.size()) {
         const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
@@ -29,11 +26,11 @@ bool WritePrivateFile(const std::filesystem::path& file, std::string_view text, 
     const bool ok = written == text.size() && ::fsync(fd) == 0;
     ::close(fd);
     if (!ok || ::rename(temp.c_str(), file.c_str()) != 0) {
-        error = "cannot write " + file.string() + ": " + std::strerror(errno);
+        Error error{"cannot write " + file.string() + ": " + std::strerror(errno)};
         ::unlink(temp.c_str());
-        return false;
+        return error;
     }
-    return true;
+    return {};
 }
 
 std::optional<std::string> ReadPrivateFile(const std::filesystem::path& file) {

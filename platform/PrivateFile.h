@@ -7,9 +7,11 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Expected.h"
+
 namespace platform {
 
-bool WritePrivateFile(const std::filesystem::path& file, std::string_view text, std::string& error);
+Expected<void> WritePrivateFile(const std::filesystem::path& file, std::string_view text);
 // The text of a private file; none when it does not exist. A file others could read is
 // closed to them before it is read.
 std::optional<std::string> ReadPrivateFile(const std::filesystem::path& file);

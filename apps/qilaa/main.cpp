@@ -20,7 +20,9 @@
 #include "game/shell/SceneLoader.h"
 #include "game/social/SocialLoginSheet.h"
 #include "modules/baas/API.h"
+#include "modules/iap/IAPMarket.h"
 #include "modules/social/SocialsManager.h"
+#include "modules/store/StoreManager.h"
 #include "platform/Log.h"
 #include "platform/Profile.h"
 #include "platform/QuitSignals.h"
@@ -143,6 +145,9 @@ int main(int argc, char** argv) {
     // The run's state has one owner, handed to the engine so scenes reach it there; it
     // goes with the engine, after every scene object.
     engine.GetServices().Provide(std::make_unique<GameSession>());
+    // Market prices buy through the in-app purchase module from the start: a buy before its
+    // purchaser is ready fails at once instead of waiting for an answer.
+    Tovaro::Store::StoreManager::SetMarketPurchases(std::make_shared<Tovaro::IAP::IAPMarket>());
     MapProgress::Of(engine).DeveloperKeys = developerKeys;
     // The social network's sandbox lives beside the backend; its dialogs are the game's
     // sheet, and shares read what was drawn last.
@@ -164,7 +169,7 @@ int main(int argc, char** argv) {
 
     const int code = fe.Run();
     Log::Info("qilaa stopping");
-    Tovaro::Social::SocialsManager::ScreenReader = nullptr;
+    Tovaro::Social::SocialsManager::ScreenReader() = nullptr;
     shown = {};
     open.frontEnd.reset();
     if (embedded) embedded->Stop();

@@ -208,7 +208,7 @@ void MainSceneManager::LoginWithFacebook() {
         if (auto* info = dialogs->Info.Get()) info->Hide();
     // A social layer that cannot log in answers nothing at all: the loading veil would
     // then stay over the screen for good.
-    if (!SocialsManager::IsInitialized || !SocialsManager::GetPlatform(PlatformType::Facebook)) {
+    if (!SocialsManager::IsInitialized() || !SocialsManager::GetPlatform(PlatformType::Facebook)) {
         Log::Warning("MainSceneManager: the social network is not available; no login");
         return;
     }

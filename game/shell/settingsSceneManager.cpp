@@ -108,7 +108,7 @@ void settingsSceneManager::StopLoginListening() {
 
 void settingsSceneManager::LoginWithFacebook() {
     // A social layer that cannot log in answers nothing: the veil would stay for good.
-    if (!SocialsManager::IsInitialized || !SocialsManager::GetPlatform(PlatformType::Facebook)) {
+    if (!SocialsManager::IsInitialized() || !SocialsManager::GetPlatform(PlatformType::Facebook)) {
         Log::Warning("settingsSceneManager: the social network is not available; no login");
         return;
     }

@@ -94,7 +94,7 @@ std::shared_ptr<sdk::SandboxSocialNetwork> SocialLoginSheet::UseSandbox(engine::
 }
 
 void SocialLoginSheet::ShareScreenFrom(engine::ScreenCapture& screen) {
-    Tovaro::Social::SocialsManager::ScreenReader = [&screen]() -> std::optional<Tovaro::Social::ScreenImage> {
+    Tovaro::Social::SocialsManager::ScreenReader() = [&screen]() -> std::optional<Tovaro::Social::ScreenImage> {
         std::optional<engine::CapturedScreen> frame = screen.CaptureScreen();
         if (!frame || frame->width <= 0 || frame->height <= 0) return std::nullopt;
         return Tovaro::Social::ScreenImage{frame->width, frame->height, frame->Rgb()};

@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/RunServices.h"
 #include "engine/SceneManager.h"
 #include "platform/Log.h"
 #include "platform/PrefsStore.h"
@@ -9,12 +10,13 @@
 namespace Tovaro {
 
 TovaroManager* TovaroManager::Instance() {
-    if (TovaroManager* live = _Instance.Get()) return live;
     engine::Engine* engine = engine::Engine::Current();
     if (!engine) {
         platform::Log::Warning("TovaroManager: no engine is running");
         return nullptr;
     }
+    engine::Handle<TovaroManager>& held = engine->GetServices().Get<TovaroManagerHost>().Manager;
+    if (TovaroManager* live = held.Get()) return live;
     engine::Handle<engine::GameObject> object = engine->Instantiate(TemplateName);
     if (!object) return nullptr;  // the engine has already said the template is missing
     engine->DontDestroyOnLoad(*object);
@@ -23,11 +25,13 @@ TovaroManager* TovaroManager::Instance() {
         platform::Log::Warning("TovaroManager: the \"Tovaro\" template holds no TovaroManager");
         return nullptr;
     }
-    _Instance = engine::Handle<TovaroManager>(manager);
+    held = engine::Handle<TovaroManager>(manager);
     return manager;
 }
 
-void TovaroManager::SetInstance(TovaroManager* manager) { _Instance = engine::Handle<TovaroManager>(manager); }
+void TovaroManager::SetInstance(TovaroManager* manager) {
+    engine::RunService<TovaroManagerHost>().Manager = engine::Handle<TovaroManager>(manager);
+}
 
 void TovaroManager::RegisterTemplate(engine::SceneManager& scenes) {
     scenes.RegisterTemplate(TemplateName, [](engine::GameObject& root) { root.AddComponent<TovaroManager>(); });

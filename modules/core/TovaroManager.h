@@ -11,6 +11,14 @@ class SceneManager;
 
 namespace Tovaro {
 
+class TovaroManager;
+
+// The run's manager object: a service of the running engine, so each engine makes its own.
+struct TovaroManagerHost {
+    // A handle, so a destroyed manager is never handed out.
+    engine::Handle<TovaroManager> Manager;
+};
+
 class TovaroManager : public engine::Component {
 public:
     static constexpr const char* TemplateName = "Tovaro";
@@ -32,8 +40,6 @@ public:
 private:
     bool _IsFirstRun = false;
     bool _IsFirstRunChecked = false;
-    // A handle, so a destroyed manager (a torn-down engine) is never handed out.
-    static inline engine::Handle<TovaroManager> _Instance;
 };
 
 }  // namespace Tovaro

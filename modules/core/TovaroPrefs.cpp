@@ -5,8 +5,11 @@
 namespace Tovaro {
 
 TovaroPrefs& TovaroPrefs::Instance() {
-    if (!_Instance) _Instance = std::make_unique<TovaroLocalPrefs>();
-    return *_Instance;
+    TovaroPrefsBackend* chosen = engine::FindRunService<TovaroPrefsBackend>();
+    if (chosen != nullptr && chosen->Backend) return *chosen->Backend;
+    // Holds nothing of its own: every value is in the device store.
+    static TovaroLocalPrefs device;
+    return device;
 }
 
 int32_t TovaroPrefs::GetInt(std::string_view key) { return Instance()._GetInt(key); }

@@ -1,12 +1,22 @@
 #pragma once
 // The module library's key-value facade: every persistent value of the game goes through
-// these static calls, which forward to one replaceable backend (TovaroLocalPrefs by default).
+// these static calls, which forward to one replaceable backend (TovaroLocalPrefs by default;
+// a backend put in with Activate belongs to the running engine and goes with it).
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "engine/RunServices.h"
+
 namespace Tovaro {
+
+class TovaroPrefs;
+
+// The backend the run chose with TovaroPrefs::Activate: a service of the running engine.
+struct TovaroPrefsBackend {
+    std::unique_ptr<TovaroPrefs> Backend;
+};
 
 class TovaroPrefs {
 public:
@@ -21,13 +31,14 @@ public:
     static std::string GetString(std::string_view key);
     static void SetString(std::string_view key, std::string_view Val);
 
-    // The backend in use; a TovaroLocalPrefs is made on first use.
+    // The backend in use: the run's, or the device store (TovaroLocalPrefs) when the run
+    // chose none.
     static TovaroPrefs& Instance();
 
-    // Replaces the backend in place with a default-constructed T.
+    // Makes a default-constructed T the running engine's backend in place of any earlier one.
     template <class T>
     static void Activate() {
-        _Instance = std::make_unique<T>();
+        engine::RunService<TovaroPrefsBackend>().Backend = std::make_unique<T>();
     }
 
 protected:
@@ -39,9 +50,6 @@ protected:
     virtual void _SetBool(std::string_view key, bool Val) = 0;
     virtual std::string _GetString(std::string_view key) = 0;
     virtual void _SetString(std::string_view key, std::string_view Val) = 0;
-
-private:
-    static inline std::unique_ptr<TovaroPrefs> _Instance;
 };
 
 }  // namespace Tovaro

@@ -16,7 +16,7 @@ public:
     static std::string GetCurrentLanguageCode();  // "en", whatever the device language
 
     // Sent with the login as decimal text; nothing in the game changes it.
-    static inline int32_t CurrentGroup = 2;
+    static constexpr int32_t CurrentGroup = 2;
 };
 
 }  // namespace Tovaro

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "modules/iap/DeliveredTransactions.h"
+#include "modules/iap/IAPMarket.h"
 #include "modules/store/ItemMarketPrice.h"
 #include "modules/store/LifeTime.h"
 #include "modules/store/PurchaseableVirtualItem.h"
@@ -42,6 +43,9 @@ TovaroIAPurchaser* TovaroIAPurchaser::Instance() {
 
 void TovaroIAPurchaser::Install(std::shared_ptr<TovaroIAPurchaser> purchaser) {
     engine::RunService<IAPState>().Purchaser = std::move(purchaser);
+    // The store's market prices buy through this module from now on.
+    if (Store::StoreManager::GetMarketPurchases() == nullptr)
+        Store::StoreManager::SetMarketPurchases(std::make_shared<IAPMarket>());
 }
 
 void TovaroIAPurchaser::AddProduct(TovaroIAPProduct Item) {

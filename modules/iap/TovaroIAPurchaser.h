@@ -58,7 +58,8 @@ public:
     TovaroIAPurchaser(const TovaroIAPurchaser&) = delete;
     TovaroIAPurchaser& operator=(const TovaroIAPurchaser&) = delete;
 
-    // Makes a T the purchaser in use.
+    // Makes a T the purchaser in use, and this module the store's receiver of market buys
+    // (IAPMarket) for the run.
     template <class T, class... A>
     static T& Activate(A&&... args) {
         auto purchaser = std::make_shared<T>(std::forward<A>(args)...);

@@ -17,8 +17,8 @@ namespace {
 
 std::shared_ptr<sdk::SocialNetwork> Sdk() { return sdk::SocialNetwork::Current(); }
 
-// SDK answers may come after the platform is gone (a test's reset, the end of a run).
-Facebook* Live() { return Facebook::Instance; }
+// SDK answers may come after the platform is gone (the end of a run).
+Facebook* Live() { return Facebook::Instance(); }
 
 void StoreConnected(bool connected) {
     if (Facebook* self = Live()) self->ConnectStorage->Set(connected).Save();
@@ -42,18 +42,23 @@ std::string StringAt(const platform::Json& node, const char* key) {
 }
 
 std::string PictureFields() {
-    const std::string d = std::to_string(Facebook::AvatarDimension);
+    const std::string d = std::to_string(Facebook::AvatarDimension());
     return "picture.width(" + d + ").height(" + d + ")";
 }
 
 }  // namespace
 
 void Facebook::SetAvatarDimension(int value) {
-    if (value > 0) AvatarDimension = value;
+    if (value > 0) SocialState::Get().AvatarDimension = value;
 }
 
-Facebook::Facebook() {
-    Instance = this;
+Facebook* Facebook::Instance() {
+    SocialState* state = SocialState::IfAny();
+    return state != nullptr ? state->FacebookInstance : nullptr;
+}
+
+Facebook::Facebook() : state_(SocialState::Get()) {
+    state_.FacebookInstance = this;
     ConnectStorage = std::make_unique<Storage::BoolStorageItem>("facebook.connected");
     ConnectStorage->PushToStack = false;
     // The SDK answers from its own queue; the frame loop moves it along.
@@ -61,7 +66,7 @@ Facebook::Facebook() {
 }
 
 Facebook::~Facebook() {
-    if (Instance == this) Instance = nullptr;
+    if (state_.FacebookInstance == this) state_.FacebookInstance = nullptr;
 }
 
 void Facebook::Init() {
@@ -83,7 +88,7 @@ void Facebook::Login(PlatformLoginSuccess success, PlatformLoginFailed fail, Pla
             return;
         }
         if (Sdk()->IsLoggedIn()) {
-            if (auto token = Sdk()->CurrentAccessToken()) FacebookUserId = token->userId;
+            if (auto token = Sdk()->CurrentAccessToken()) FacebookUserId() = token->userId;
             if (success) success();
             return;
         }
@@ -117,7 +122,7 @@ void Facebook::GetUserProfile(GetUserProfileSuccess success, GetUserProfileFaile
                                 SocialProfile profile;
                                 profile.Avatar = PictureUrl(r.resultDictionary);
                                 profile.DisplayName = StringAt(r.resultDictionary, "name");
-                                profile.ProfileId = FacebookUserId;
+                                profile.ProfileId = FacebookUserId();
                                 if (success) success(profile);
                             });
     });
@@ -270,8 +275,8 @@ void Facebook::ShareStroy(const std::string& to, const std::string& link, const 
 }
 
 void Facebook::Like(const std::string& pageId) {
-    const std::string url = PageUrlPrefix + pageId;
-    if (OpenUrl) OpenUrl(url);
+    const std::string url = std::string(PageUrlPrefix) + pageId;
+    if (const auto& open = OpenUrl()) open(url);
     else Log::Warning("No browser to open {}", url);
 }
 

@@ -6,24 +6,29 @@
 // succeeded; it stays on the device.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Event.h"
 #include "engine/Task.h"
 #include "modules/social/IPlatform.h"
+#include "modules/social/SocialState.h"
 #include "modules/storage/BoolStorageItem.h"
 
 namespace Tovaro::Social {
 
 class Facebook : public IPlatform {
 public:
-    static inline int AvatarDimension = 90;
-    static inline std::string FacebookUserId;
-    static inline Facebook* Instance = nullptr;
-    // The web address the page ids of Like are appended to.
-    static inline std::string PageUrlPrefix = "https://www.facebook.com/";
+    // Thin lookups into the running engine's SocialState.
+    static int AvatarDimension() { return SocialState::Get().AvatarDimension; }
+    static std::string& FacebookUserId() { return SocialState::Get().FacebookUserId; }
+    // The platform object of the run, none before Initialize() or once it is gone.
+    static Facebook* Instance();
     // Opens a web page in the device's browser; tests and front ends replace it.
-    static inline std::function<void(const std::string& url)> OpenUrl;
+    static std::function<void(const std::string& url)>& OpenUrl() { return SocialState::Get().OpenUrl; }
+
+    // The web address the page ids of Like are appended to.
+    static constexpr std::string_view PageUrlPrefix = "https://www.facebook.com/";
 
     static constexpr int FriendsLimit = 250;
 
@@ -60,6 +65,8 @@ public:
 
 private:
     static engine::Task<> LogoutTask(PlatformLogoutSuccess success);
+    // The run this platform belongs to, which owns it.
+    SocialState& state_;
     engine::ScopedConnection pump_;
 };
 

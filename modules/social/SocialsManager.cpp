@@ -17,8 +17,11 @@ std::string ToString(PlatformType type) {
     return "PlatformType(" + std::to_string(static_cast<int>(type)) + ")";
 }
 
+SocialState& SocialState::Get() { return engine::RunService<SocialState>(); }
+SocialState* SocialState::IfAny() { return engine::FindRunService<SocialState>(); }
+
 IPlatform* SocialsManager::Usable(PlatformType type) {
-    if (!IsInitialized) {
+    if (!SocialState::Get().IsInitialized) {
         Log::Error("You must call SocialsManager.Initialize() at first");
         return nullptr;
     }
@@ -28,14 +31,16 @@ IPlatform* SocialsManager::Usable(PlatformType type) {
 }
 
 void SocialsManager::Initialize() {
-    IsInitialized = true;
-    Platforms[PlatformType::Facebook] = std::make_unique<Facebook>();
-    for (auto& [type, platform] : Platforms) platform->Init();
+    SocialState& state = SocialState::Get();
+    state.IsInitialized = true;
+    state.Platforms[PlatformType::Facebook] = std::make_unique<Facebook>();
+    for (auto& [type, platform] : state.Platforms) platform->Init();
 }
 
 IPlatform* SocialsManager::GetPlatform(PlatformType type) {
-    auto it = Platforms.find(type);
-    return it == Platforms.end() ? nullptr : it->second.get();
+    auto& platforms = SocialState::Get().Platforms;
+    auto it = platforms.find(type);
+    return it == platforms.end() ? nullptr : it->second.get();
 }
 
 void SocialsManager::InvokePlatformInit(PlatformType type) { OnPlatformInit.Invoke(type); }
@@ -155,7 +160,8 @@ void SocialsManager::ShareScreenshot(PlatformType type, float, float, float, flo
 engine::Task<> SocialsManager::ShareScreenshotTask(PlatformType type) {
     // The frame must be fully drawn before it is read.
     co_await engine::EndOfFrame();
-    std::optional<ScreenImage> screen = ScreenReader ? ScreenReader() : std::nullopt;
+    const auto& reader = SocialState::Get().ScreenReader;
+    std::optional<ScreenImage> screen = reader ? reader() : std::nullopt;
     IPlatform* platform = GetPlatform(type);
     if (!screen || screen->width <= 0 || screen->height <= 0 || !platform) {
         OnShareScreenshotFailed.Invoke(type, "The screen could not be read");
@@ -169,24 +175,6 @@ engine::Task<> SocialsManager::ShareScreenshotTask(PlatformType type) {
     platform->UploadImage(
         *png, [type] { OnShareScreenshotSuccess.Invoke(type); },
         [type](const std::string& message) { OnShareScreenshotFailed.Invoke(type, message); });
-}
-
-void SocialsManager::ResetForTesting() {
-    IsInitialized = false;
-    Platforms.clear();
-    for (auto* e : {&OnPlatformInit, &OnLoginStarted, &OnLoginCancelled, &OnLogoutSuccess, &OnShareScreenshotSuccess,
-                    &OnShareStorySuccess})
-        e->Clear();
-    for (auto* e : {&OnLoginFailed, &OnLogoutFailed, &OnGetFriendsFailed, &OnInvitationFailed, &OnAppRequestFailed,
-                    &OnShareScreenshotFailed, &OnShareStoryFailed})
-        e->Clear();
-    OnLoginSuccess.Clear();
-    OnGetFriendsSuccess.Clear();
-    OnInvitationSuccess.Clear();
-    OnAppRequestSuccess.Clear();
-    ScreenReader = nullptr;
-    Facebook::FacebookUserId.clear();
-    Facebook::AvatarDimension = 90;
 }
 
 }  // namespace Tovaro::Social

@@ -1,7 +1,7 @@
 #pragma once
 // The one facade of the social layer: callers name a platform and ask for login, logout,
 // friends, invitations, app requests and shares; the answers come back as the facade's
-// events, each carrying the platform type.
+// events, each carrying the platform type. Its state is the running engine's SocialState.
 #include <functional>
 #include <map>
 #include <memory>
@@ -9,53 +9,42 @@
 #include <string>
 #include <vector>
 
-#include "engine/Event.h"
+#include "engine/RunServices.h"
 #include "engine/Task.h"
 #include "modules/social/IPlatform.h"
 #include "modules/social/PlatformType.h"
+#include "modules/social/SocialDelegates.h"
+#include "modules/social/SocialState.h"
 
 namespace Tovaro::Social {
 
-using SocialActionSuccessDelegate = engine::Event<PlatformType>;
-using SocialActionFaileDelegate = engine::Event<PlatformType, const std::string&>;
-using LoginSuccessDelegate = engine::Event<PlatformType, const SocialProfile&>;
-using GetFriendsSuccessDelegate = engine::Event<PlatformType, const std::vector<SocialProfile>&>;
-using AppRequestSuccessDelegate =
-    engine::Event<PlatformType, const std::string&, const std::vector<std::string>&>;
-
-// The drawn screen, 3 bytes (R, G, B) a pixel, rows from the top.
-struct ScreenImage {
-    int width = 0;
-    int height = 0;
-    std::string rgb;
-};
-
 class SocialsManager {
 public:
-    static inline bool IsInitialized = false;
-    static inline std::map<PlatformType, std::unique_ptr<IPlatform>> Platforms;
+    // Thin lookups into the running engine's SocialState.
+    static bool& IsInitialized() { return SocialState::Get().IsInitialized; }
+    static std::map<PlatformType, std::unique_ptr<IPlatform>>& Platforms() { return SocialState::Get().Platforms; }
 
-    static inline SocialActionSuccessDelegate OnPlatformInit;
-    static inline SocialActionSuccessDelegate OnLoginStarted;
-    static inline SocialActionSuccessDelegate OnLoginCancelled;
-    static inline SocialActionFaileDelegate OnLoginFailed;
-    static inline LoginSuccessDelegate OnLoginSuccess;
-    static inline SocialActionFaileDelegate OnLogoutFailed;
-    static inline SocialActionSuccessDelegate OnLogoutSuccess;
-    static inline SocialActionFaileDelegate OnGetFriendsFailed;
-    static inline GetFriendsSuccessDelegate OnGetFriendsSuccess;
-    static inline SocialActionFaileDelegate OnInvitationFailed;
-    static inline AppRequestSuccessDelegate OnInvitationSuccess;
-    static inline SocialActionFaileDelegate OnAppRequestFailed;
-    static inline AppRequestSuccessDelegate OnAppRequestSuccess;
-    static inline SocialActionFaileDelegate OnShareScreenshotFailed;
-    static inline SocialActionSuccessDelegate OnShareScreenshotSuccess;
-    static inline SocialActionFaileDelegate OnShareStoryFailed;
-    static inline SocialActionSuccessDelegate OnShareStorySuccess;
+    static constexpr engine::ServiceEvent<SocialState, &SocialState::OnPlatformInit> OnPlatformInit{};
+    static constexpr engine::ServiceEvent<SocialState, &SocialState::OnLoginStarted> OnLoginStarted{};
+    static constexpr engine::ServiceEvent<SocialState, &SocialState::OnLoginCancelled> OnLoginCancelled{};
+    static constexpr engine::ServiceEvent<SocialState, &SocialState::OnLoginFailed> OnLoginFailed{};
+    static constexpr engine::ServiceEvent<SocialState, &SocialState::OnLoginSuccess> OnLoginSuccess{};
+    static constexpr engine::ServiceEvent<SocialState, &SocialState::OnLogoutFailed> OnLogoutFailed{};
+    static constexpr engine::ServiceEvent<SocialState, &SocialState::OnLogoutSuccess> OnLogoutSuccess{};
+    static constexpr engine::ServiceEvent<SocialState, &SocialState::OnGetFriendsFailed> OnGetFriendsFailed{};
+    static constexpr engine::ServiceEvent<SocialState, &SocialState::OnGetFriendsSuccess> OnGetFriendsSuccess{};
+    static constexpr engine::ServiceEvent<SocialState, &SocialState::OnInvitationFailed> OnInvitationFailed{};
+    static constexpr engine::ServiceEvent<SocialState, &SocialState::OnInvitationSuccess> OnInvitationSuccess{};
+    static constexpr engine::ServiceEvent<SocialState, &SocialState::OnAppRequestFailed> OnAppRequestFailed{};
+    static constexpr engine::ServiceEvent<SocialState, &SocialState::OnAppRequestSuccess> OnAppRequestSuccess{};
+    static constexpr engine::ServiceEvent<SocialState, &SocialState::OnShareScreenshotFailed> OnShareScreenshotFailed{};
+    static constexpr engine::ServiceEvent<SocialState, &SocialState::OnShareScreenshotSuccess> OnShareScreenshotSuccess{};
+    static constexpr engine::ServiceEvent<SocialState, &SocialState::OnShareStoryFailed> OnShareStoryFailed{};
+    static constexpr engine::ServiceEvent<SocialState, &SocialState::OnShareStorySuccess> OnShareStorySuccess{};
 
     // Reads what was drawn last; installed by the front end that owns the screen.
     // None (or a hook that gives none) makes a screenshot share fail.
-    static inline std::function<std::optional<ScreenImage>()> ScreenReader;
+    static std::function<std::optional<ScreenImage>()>& ScreenReader() { return SocialState::Get().ScreenReader; }
 
     static void Initialize();
     static IPlatform* GetPlatform(PlatformType type);
@@ -79,9 +68,6 @@ public:
     static void ShareScreenshot(PlatformType type);
     // The coordinates are accepted for callers that pass them; the whole screen is shared.
     static void ShareScreenshot(PlatformType type, float SourceX, float SourceY, float DestX, float DestY);
-
-    // Back to the state before Initialize(): no platforms, no handlers, no screen reader.
-    static void ResetForTesting();
 
 private:
     // The platform when the facade may use it; logs why not otherwise.

@@ -6,7 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Event.h"
+#include "engine/RunServices.h"
+#include "modules/storage/CloudSaveState.h"
 #include "modules/storage/IntStorageItem.h"
 #include "modules/storage/ListStorageItem.h"
 #include "modules/storage/SavePayload.h"
@@ -64,7 +65,7 @@ public:
     // (the store drops what it built from the old values) and discards the change stacks.
     static void DeleteAllKeys();
     // Raised by DeleteAllKeys once the keys are gone, before the stacks are discarded.
-    static inline engine::Event<> OnAllKeysDeleted;
+    static constexpr engine::ServiceEvent<CloudSaveState, &CloudSaveState::OnAllKeysDeleted> OnAllKeysDeleted{};
     // Called by every push, so that a key saved again during a save is kept afterwards.
     static void NoteStackPush(StackType type, std::string_view str);
     // The key's value in the store now, as a payload sends it (its type's default when

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <set>
 #include <utility>
 
 #include "modules/core/TovaroPrefs.h"
@@ -15,41 +14,17 @@
 
 namespace Tovaro::Storage {
 
+CloudSaveState& CloudSaveState::Get() { return engine::RunService<CloudSaveState>(); }
+CloudSaveState* CloudSaveState::IfAny() { return engine::FindRunService<CloudSaveState>(); }
+
 namespace {
 
 constexpr std::array<StackType, 4> kStacks{StackType::Int, StackType::Float, StackType::Bool, StackType::String};
 
-// The save under way, if any: what it sent, and which keys were saved again since (those
-// must stay in their stacks, their new values have not been sent). One save is in
-// flight at a time; a save asked for meanwhile is sent when it ends. A save whose reply
-// never came (no connection, the server failed) stays, and the next save sends it again
-// as it was, with its key: the server may have kept it, and then answers it as before.
-// Memory only: after a restart the reply can no longer arrive and the stacks are sent
-// whole again (the server then refuses the version, and the conflict merge settles it).
-struct PendingSave {
-    std::array<std::vector<std::string>, 4> sent;
-    std::array<std::set<std::string, std::less<>>, 4> savedAgain;
-    std::string payload;
-    std::string key;
-    bool inFlight = false;
-    bool askedAgain = false;
-};
-
 // Conflicts settled by a merge in a row before the save gives up until it is asked again.
 constexpr int kMaxConflictMerges = 2;
 
-struct SaveFlight {
-    std::optional<PendingSave> pending;
-    Synchronizer* keeper = nullptr;
-    int conflictMerges = 0;
-    engine::Connection success;
-    engine::Connection error;
-};
-
-SaveFlight& Flight() {
-    static SaveFlight flight;
-    return flight;
-}
+CloudSaveState& Flight() { return CloudSaveState::Get(); }
 
 std::size_t Index(StackType type) { return static_cast<std::size_t>(type); }
 
@@ -113,8 +88,8 @@ PayloadValue StorageItemsManager::StoredValue(StackType type, const std::string&
 }
 
 void StorageItemsManager::NoteStackPush(StackType type, std::string_view str) {
-    auto& pending = Flight().pending;
-    if (pending) pending->savedAgain[Index(type)].emplace(str);
+    CloudSaveState* flight = CloudSaveState::IfAny();
+    if (flight != nullptr && flight->pending) flight->pending->savedAgain[Index(type)].emplace(str);
 }
 
 void StorageItemsManager::SaveStackToServer(Synchronizer& synchronizer) {
@@ -184,14 +159,17 @@ void StorageItemsManager::DeleteAllKeys() {
     const std::vector<StorageItem*> items = StorageItems();
     for (StorageItem* item : items)
         if (item->PushToStack) item->Remove();
-    OnAllKeysDeleted.Invoke();
+    CloudSaveState* flight = CloudSaveState::IfAny();
+    if (flight != nullptr) flight->OnAllKeysDeleted.Invoke();
     // Changes not yet sent give way to the loaded data.
     RemoveStacks();
     // A save under way can no longer settle anything: its reply must not empty the
     // stacks or move the version of the data that replaces it.
-    Flight().pending.reset();
-    Flight().keeper = nullptr;
-    Flight().success.Disconnect();
+    if (flight != nullptr) {
+        flight->pending.reset();
+        flight->keeper = nullptr;
+        flight->success.Disconnect();
+    }
 }
 
 }  // namespace Tovaro::Storage

@@ -1,6 +1,6 @@
 #pragma once
 // Moves the synchronised storage items between the device and a save keeper (the
-// backend, or a local file). Outcomes are announced through four store-wide events; a
+// backend, or a local file). Outcomes are announced through four events of the run; a
 // loaded payload replaces every synchronised key on the device.
 #include <cstdint>
 #include <functional>
@@ -8,15 +8,11 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Event.h"
+#include "engine/RunServices.h"
 #include "modules/baas/Error.h"
+#include "modules/storage/CloudSaveState.h"
 
 namespace Tovaro::Storage {
-
-using SaveSuccess = engine::Event<int32_t>;        // the version the keeper now holds
-using SaveError = engine::Event<BaaS::Error>;
-using LoadSuccess = engine::Event<int32_t>;        // the version of the loaded data
-using LoadError = engine::Event<BaaS::Error>;
 
 class Synchronizer {
 public:
@@ -25,10 +21,11 @@ public:
     Synchronizer& operator=(const Synchronizer&) = delete;
     virtual ~Synchronizer() = default;
 
-    static inline SaveSuccess OnSaveSuccess;
-    static inline SaveError OnSaveError;
-    static inline LoadSuccess OnLoadSuccess;
-    static inline LoadError OnLoadError;
+    // Names of the run's events (CloudSaveState), looked up at each use.
+    static constexpr engine::ServiceEvent<CloudSaveState, &CloudSaveState::OnSaveSuccess> OnSaveSuccess{};
+    static constexpr engine::ServiceEvent<CloudSaveState, &CloudSaveState::OnSaveError> OnSaveError{};
+    static constexpr engine::ServiceEvent<CloudSaveState, &CloudSaveState::OnLoadSuccess> OnLoadSuccess{};
+    static constexpr engine::ServiceEvent<CloudSaveState, &CloudSaveState::OnLoadError> OnLoadError{};
 
     // Sends the payload text; answers through OnSaveSuccess / OnSaveError. `Key` names
     // this save: a payload sent again after a lost reply carries the same key, so the

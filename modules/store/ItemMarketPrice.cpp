@@ -1,6 +1,7 @@
 #include "modules/store/ItemMarketPrice.h"
 
-#include "modules/iap/TovaroIAPurchaser.h"
+#include "modules/store/MarketPurchases.h"
+#include "modules/store/StoreManager.h"
 #include "platform/Log.h"
 
 namespace Tovaro::Store {
@@ -12,15 +13,11 @@ std::string ItemMarketPrice::ToString() const { return "MarketPrice." + Name; }
 
 void ItemMarketPrice::Consume() {
     platform::Log::Info("real money consume");
-    if (auto* purchaser = IAP::TovaroIAPurchaser::Instance()) {
-        purchaser->TriggerBuyRequest(Name);
+    if (MarketPurchases* market = StoreManager::GetMarketPurchases()) {
+        market->BuyProduct(Name);
         return;
     }
-    // Without a purchaser the buy can never complete; say so through the usual failure
-    // event so the market screen does not wait for an answer that will not come.
     platform::Log::Warning("No in-app purchaser is active; cannot buy `{}`", Name);
-    IAP::TovaroIAPurchaser::OnItemPurchaseFailed.Invoke(nullptr,
-                                                        IAP::IAItemPurchaseFailureReason::PurchasingUnavailable);
 }
 
 void ItemMarketPrice::SetMetaData(float _Price, std::string _isoCurrencyCode, std::string _localizedPriceString,

@@ -4,6 +4,7 @@
 #include "modules/store/CategoriesManager.h"
 #include "modules/store/Category.h"
 #include "modules/store/Events.h"
+#include "modules/store/MarketPurchases.h"
 #include "modules/store/PurchaseableVirtualItem.h"
 #include "modules/store/StoreState.h"
 #include "modules/store/VirtualCurrenciesManager.h"
@@ -15,6 +16,11 @@ StoreState& StoreState::Get() { return engine::RunService<StoreState>(); }
 StoreState* StoreState::IfAny() { return engine::FindRunService<StoreState>(); }
 
 void StoreManager::Keep(std::shared_ptr<void> object) { StoreState::Get().Owned.push_back(std::move(object)); }
+
+void StoreManager::SetMarketPurchases(std::shared_ptr<MarketPurchases> market) {
+    StoreState::Get().Market = std::move(market);
+}
+MarketPurchases* StoreManager::GetMarketPurchases() { return StoreState::Get().Market.get(); }
 
 PurchaseableVirtualItem* StoreManager::GetPurchaseableVirtualItem(std::string_view Name) {
     return StoreState::Get().PVIs.Get(Name);

@@ -13,6 +13,7 @@ namespace Tovaro::Store {
 class Category;
 class Equipable;
 class InventoryItem;
+class MarketPurchases;
 class PurchaseableVirtualItem;
 
 class StoreManager {
@@ -42,6 +43,11 @@ public:
     static std::vector<PurchaseableVirtualItem*> GetMarketPurchasableItems();
     static std::vector<PurchaseableVirtualItem*> GetPurchaseableVirtualItems();
     static std::vector<InventoryItem*> GetInventoryItems();
+
+    // The receiver of market buys for the run (the in-app purchase module registers one);
+    // none until then.
+    static void SetMarketPurchases(std::shared_ptr<MarketPurchases> market);
+    static MarketPurchases* GetMarketPurchases();
 
     // Destructors of registered objects take themselves out.
     static void ForgetPurchaseableVirtualItem(const PurchaseableVirtualItem& item);

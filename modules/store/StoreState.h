@@ -1,7 +1,7 @@
 #pragma once
 // The economy's state for one run: the registries behind StoreManager, the managers of
-// currencies and categories, the catalogue objects made through Create, and the
-// store-wide events. A service of the running engine (engine/RunServices.h), so it goes
+// currencies and categories, the catalogue objects made through Create, the market
+// purchases' receiver and the store-wide events. A service of the running engine (engine/RunServices.h), so it goes
 // with the engine and a fresh engine starts with an empty catalogue.
 #include <memory>
 #include <vector>
@@ -13,6 +13,7 @@ namespace Tovaro::Store {
 
 class Category;
 class InventoryItem;
+class MarketPurchases;
 class PurchaseableVirtualItem;
 class VirtualCurrency;
 
@@ -31,6 +32,8 @@ struct StoreState {
     NamedRegistry<VirtualCurrency> Currencies;
     NamedRegistry<Category> Categories;
     std::vector<std::shared_ptr<void>> Owned;
+    // Where market prices send their buys; registered by the in-app purchase module.
+    std::shared_ptr<MarketPurchases> Market;
 
     BalanceChanged OnBalanceChanged;
     ItemPurchased OnItemPurchased;

@@ -79,8 +79,8 @@ void SandboxPushMessaging::SaveState() {
     Json j = Json::object();
     j["token"] = token_;
     j["last_message"] = lastMessage_;
-    std::string error;
-    if (!WritePrivateFile(StateFile(), WriteJson(j), error)) Log::Warning("push: {}", error);
+    if (Expected<void> written = WritePrivateFile(StateFile(), WriteJson(j)); !written)
+        Log::Warning("push: {}", written.error().message);
 }
 
 void SandboxPushMessaging::SetHandlers(TokenHandler onToken, MessageHandler onMessage) {

@@ -58,9 +58,7 @@ Expected<void> PurchaseLedger::Write() const {
         list.push_back(Json{{"transactionID", p.transactionID}, {"productID", p.productID}});
     std::error_code ec;
     std::filesystem::create_directories(file_.parent_path(), ec);
-    std::string error;
-    if (!WritePrivateFile(file_, Json{{"pending", list}}.dump(), error)) return Error{error};
-    return {};
+    return WritePrivateFile(file_, Json{{"pending", list}}.dump());
 }
 
 }  // namespace platform::sandbox

@@ -122,10 +122,12 @@ void SandboxSocialNetwork::Pump() {
 void SandboxSocialNetwork::Init(std::function<void()> done) {
     if (!initStarted_) {
         initStarted_ = true;
-        std::string error;
-        session_ = SocialSession::Load(SessionFile(), error);
-        if (!error.empty()) {
-            Log::Warning("{}; logged out of the social network", error);
+        Expected<std::optional<SocialSession>> loaded = SocialSession::Load(SessionFile());
+        if (loaded) {
+            session_ = std::move(*loaded);
+        } else {
+            session_.reset();
+            Log::Warning("{}; logged out of the social network", loaded.error().message);
             SocialSession::Remove(SessionFile());
         }
     }
@@ -258,9 +260,8 @@ void SandboxSocialNetwork::Authorize(std::string accountId, std::vector<std::str
                  s.name = Text(*json, "name");
                  s.granted = StringList(*json, "granted");
                  s.declined = StringList(*json, "declined");
-                 std::string saveError;
-                 if (!s.Save(me->SessionFile(), saveError))
-                     Log::Warning("{}; the social network login lasts for this run only", saveError);
+                 if (Expected<void> saved = s.Save(me->SessionFile()); !saved)
+                     Log::Warning("{}; the social network login lasts for this run only", saved.error().message);
                  me->session_ = std::move(s);
              }
              if (done) done(result);

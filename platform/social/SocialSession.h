@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Expected.h"
+
 namespace platform::social {
 
 struct SocialSession {
@@ -17,9 +19,9 @@ struct SocialSession {
     std::vector<std::string> granted;
     std::vector<std::string> declined;
 
-    // None when there is no file; a damaged file is reported in error and yields none.
-    static std::optional<SocialSession> Load(const std::filesystem::path& file, std::string& error);
-    bool Save(const std::filesystem::path& file, std::string& error) const;
+    // None when there is no file; an error for a damaged one.
+    static Expected<std::optional<SocialSession>> Load(const std::filesystem::path& file);
+    Expected<void> Save(const std::filesystem::path& file) const;
     static void Remove(const std::filesystem::path& file);
 };
 

@@ -68,7 +68,6 @@ protected:
         GameFixture::SetUp();
         if (HasFatalFailure()) return;
         platform::Clock::Freeze(kStartSeconds * 1000);
-        Tovaro::Social::SocialsManager::ResetForTesting();
         SceneLoader::GameState = {};
         PermanentObjects::ShouldShowConfirmOnButtonsClick = false;
         QuizManager::QuestionsQueue.clear();
@@ -107,7 +106,6 @@ protected:
     void TearDown() override {
         fe.reset();
         QuizManager::QuestionsQueue.clear();
-        Tovaro::Social::SocialsManager::ResetForTesting();
         platform::social::SocialNetwork::SetCurrent(nullptr);
         SceneLoader::GameState = {};
         PermanentObjects::ShouldShowConfirmOnButtonsClick = false;

@@ -54,7 +54,6 @@ protected:
     }
 
     static void ResetStatics() {
-        Tovaro::Social::SocialsManager::ResetForTesting();
         SceneLoader::GameState = {};
         PermanentObjects::ShouldShowConfirmOnButtonsClick = false;
         GameInitializer::LoginStarted = false;

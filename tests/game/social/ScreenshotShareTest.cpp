@@ -51,10 +51,10 @@ TEST(ScreenshotShare, TheLastFrameBecomesAPngOfTheWholeScreenTheRightWayUp) {
     fe.Step(1.0 / 60);
     fe.Step(1.0 / 60);
 
-    SocialsManager::ScreenReader = nullptr;
+    SocialsManager::ScreenReader() = nullptr;
     SocialLoginSheet::ShareScreenFrom(fe.GetRenderer());
-    ASSERT_TRUE(SocialsManager::ScreenReader);
-    auto screen = SocialsManager::ScreenReader();
+    ASSERT_TRUE(SocialsManager::ScreenReader());
+    auto screen = SocialsManager::ScreenReader()();
     ASSERT_TRUE(screen);
     ASSERT_EQ(screen->width, 540);
     ASSERT_EQ(screen->height, 960);
@@ -72,7 +72,7 @@ TEST(ScreenshotShare, TheLastFrameBecomesAPngOfTheWholeScreenTheRightWayUp) {
     EXPECT_EQ(PixelOf(decoded, 270, 940), (Rgb{20, 200, 40}));
     EXPECT_EQ(PixelOf(decoded, 270, 480), (Rgb{18, 28, 58})) << "the game's background between the bands";
     SDL_FreeSurface(decoded);
-    SocialsManager::ScreenReader = nullptr;
+    SocialsManager::ScreenReader() = nullptr;
 }
 
 }  // namespace

@@ -95,8 +95,7 @@ protected:
     void SetUp() override {
         TempProfile::SetUp();
         ASSERT_TRUE(backend);
-        // Before the scene: its handlers must outlive the reset.
-        SocialsManager::ResetForTesting();
+        // A fresh engine: the social layer starts uninitialised.
         ASSERT_TRUE(testsupport::OpenHeadless(fe, 1));
         auto& scenes = fe->GetEngine().Scenes();
         Tovaro::TovaroManager::RegisterTemplate(scenes);
@@ -118,10 +117,10 @@ protected:
     }
     void TearDown() override {
         driver.reset();
-        SocialsManager::ResetForTesting();
-        sdk::SocialNetwork::SetCurrent(nullptr);
         for (int i = 0; i < 200 && platform::HttpClient::Default().Running() > 0; ++i) Frame();
+        // The social layer goes with the engine.
         fe.reset();
+        sdk::SocialNetwork::SetCurrent(nullptr);
         TempProfile::TearDown();
     }
 

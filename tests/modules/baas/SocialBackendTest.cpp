@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "CloudBackend.h"
-#include "modules/social/SocialsManager.h"
 
 namespace Tovaro::BaaS::testing {
 namespace {
@@ -16,11 +15,6 @@ struct Phone {
 
 class SocialBackend : public CloudBackend {
 protected:
-    void SetUp() override {
-        CloudBackend::SetUp();
-        Social::SocialsManager::ResetForTesting();  // the backend's friends alone
-    }
-
     // A device login under a name unique to this test.
     Phone NewPlayer(const std::string& name) {
         const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();

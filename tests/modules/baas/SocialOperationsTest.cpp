@@ -6,18 +6,12 @@
 #include <optional>
 
 #include "CannedBackend.h"
-#include "modules/social/SocialsManager.h"
 
 namespace Tovaro::BaaS::testing {
 namespace {
 
 class SocialOperations : public CannedBackend {
 protected:
-    void SetUp() override {
-        CannedBackend::SetUp();
-        Social::SocialsManager::ResetForTesting();  // not connected to the social network
-    }
-
     template <class Req>
     static Req For(std::string playerId) {
         Req r;

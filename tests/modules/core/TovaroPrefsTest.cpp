@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 
+#include "engine/Engine.h"
 #include "modules/TempProfile.h"
 #include "modules/core/TovaroLocalPrefs.h"
 #include "modules/core/TovaroPrefs.h"
@@ -63,14 +64,22 @@ protected:
     std::map<std::string, int32_t> ints;
 };
 
-TEST_F(LocalPrefsTest, ActivateReplacesTheBackend) {
-    TovaroPrefs::Activate<MemoryPrefs>();
+TEST_F(LocalPrefsTest, ActivateReplacesTheBackendForTheRun) {
+    {
+        engine::Engine run;  // the backend chosen belongs to the run
+        TovaroPrefs::Activate<MemoryPrefs>();
+        TovaroPrefs::SetBool("b", true);
+        EXPECT_EQ(TovaroPrefs::GetInt("b"), 42);
+        EXPECT_EQ(TovaroPrefs::GetString("anything"), "memory");
+        EXPECT_FALSE(Store().HasKey("b"));
+        TovaroPrefs::Activate<Tovaro::TovaroLocalPrefs>();
+        EXPECT_EQ(TovaroPrefs::GetInt("b"), 0);
+        TovaroPrefs::Activate<MemoryPrefs>();
+    }
+    // The next run starts on the device store again.
     TovaroPrefs::SetBool("b", true);
-    EXPECT_EQ(TovaroPrefs::GetInt("b"), 42);
-    EXPECT_EQ(TovaroPrefs::GetString("anything"), "memory");
-    EXPECT_FALSE(Store().HasKey("b"));
-    TovaroPrefs::Activate<Tovaro::TovaroLocalPrefs>();
-    EXPECT_EQ(TovaroPrefs::GetInt("b"), 0);
+    EXPECT_EQ(TovaroPrefs::GetInt("b"), 1);
+    EXPECT_TRUE(Store().HasKey("b"));
 }
 
 TEST(UtilityTest, TimeStampDropsTheFractionOfASecond) {

@@ -25,6 +25,18 @@ TEST_F(PurchaserTest, StoreThatNeverAnswersFailsEveryPackAtOnce) {
     for (const char* name : {"gold2", "gold3", "gold4"}) EXPECT_EQ(Pack(name).Inventory.GetBalance(), 0) << name;
 }
 
+// The store hands market buys to the receiver the in-app purchase module registered; with
+// the purchaser gone the buy fails at once instead of waiting for an answer.
+TEST_F(PurchaserTest, AMarketBuyWithoutAPurchaserFailsAtOnce) {
+    Start("{}");
+    ASSERT_NE(Store::StoreManager::GetMarketPurchases(), nullptr) << "registered when the purchaser was activated";
+    engine::RunningServices().Get<IAP::IAPState>().Purchaser.reset();
+    events.clear();
+    Pack("gold2").Buy();
+    EXPECT_EQ(events, std::vector<std::string>{"failed:none:PurchasingUnavailable"});
+    EXPECT_EQ(gold->Inventory.GetBalance(), 40);
+}
+
 TEST_F(PurchaserTest, InitialisationFillsPricesFromTheStore) {
     auto& purchaser = Start(R"({"products": [
         {"id": "gold2", "price": 3.5, "currency": "SAR", "priceText": "3.50 ر.س", "title": "Gold", "description": "100 gold"},

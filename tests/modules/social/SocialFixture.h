@@ -182,18 +182,20 @@ protected:
         engine.Scenes().RegisterScene("main", [](engine::Scene&) {});
         engine.Scenes().LoadScene("main");
         engine.Step(0);
-        SocialsManager::ResetForTesting();
         network = NewNetwork();
         sdk::SocialNetwork::SetCurrent(network);
         events.Listen();
     }
     void TearDown() override {
         events.connections.clear();
-        SocialsManager::ResetForTesting();
         sdk::SocialNetwork::SetCurrent(nullptr);
         Settle();
         TempProfile::TearDown();
     }
+
+    // The game quits: the run's social state goes with it (the economy fixture's
+    // relaunch drops its services the same way).
+    void EndRun() { engine.GetServices().Remove<SocialState>(); }
 
     // The SDK as a fresh run of the game finds it (same login file).
     std::shared_ptr<sdk::SandboxSocialNetwork> NewNetwork() {
@@ -233,7 +235,7 @@ protected:
 
     bool Connected() { return SocialsManager::GetConnectStorageItem(PlatformType::Facebook)->Get(); }
 
-    std::int64_t MyId() { return std::stoll(Facebook::FacebookUserId); }
+    std::int64_t MyId() { return std::stoll(Facebook::FacebookUserId()); }
 };
 
 }  // namespace Tovaro::Social::testing

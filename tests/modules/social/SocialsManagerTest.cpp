@@ -73,7 +73,7 @@ TEST_F(SocialTest, LoginCarriesTheProfileWithAPictureOfTheAskedSizeAndLastsAcros
     EXPECT_FALSE(SocialsManager::IsLoggedIn(PlatformType::Facebook));
     LogInAs("ليلى");
     EXPECT_EQ(events.profile.DisplayName, "ليلى");
-    EXPECT_EQ(events.profile.ProfileId, Facebook::FacebookUserId);
+    EXPECT_EQ(events.profile.ProfileId, Facebook::FacebookUserId());
     auto account = Sandbox().FindAccount(MyId());
     ASSERT_TRUE(account && *account);
     EXPECT_EQ((*account)->name, "ليلى");
@@ -87,8 +87,8 @@ TEST_F(SocialTest, LoginCarriesTheProfileWithAPictureOfTheAskedSizeAndLastsAcros
     EXPECT_EQ(PngSize(picture->Response().body), std::make_pair(100, 100));
 
     // The next run finds the login once the SDK has initialised, without a dialog.
-    const std::string id = Facebook::FacebookUserId;
-    SocialsManager::ResetForTesting();
+    const std::string id = Facebook::FacebookUserId();
+    EndRun();
     Restart();
     network = NewNetwork();
     sdk::SocialNetwork::SetCurrent(network);
@@ -110,6 +110,35 @@ TEST_F(SocialTest, LoginCarriesTheProfileWithAPictureOfTheAskedSizeAndLastsAcros
     EXPECT_FALSE(SocialsManager::IsLoggedIn(PlatformType::Facebook));
     EXPECT_FALSE(std::filesystem::exists(Dir() / "social-session.json"));
     EXPECT_EQ(dialogs->logins.size(), 1u);
+}
+
+// The facade's state is the run's: a second engine (a fresh run) starts uninitialised, with
+// no platform, listener, user id or screen reader, and the first run's state is whole again
+// when it goes.
+TEST_F(SocialTest, EachRunStartsUninitialisedWithNoListeners) {
+    Facebook::SetAvatarDimension(100);
+    SocialsManager::ScreenReader() = [] { return std::optional<ScreenImage>(); };
+    Start();
+    LogInAs("سلمى");
+    {
+        engine::Engine next{ManualClock()};
+        EXPECT_FALSE(SocialsManager::IsInitialized());
+        EXPECT_TRUE(SocialsManager::Platforms().empty());
+        EXPECT_EQ(Facebook::Instance(), nullptr);
+        EXPECT_TRUE(Facebook::FacebookUserId().empty());
+        EXPECT_EQ(Facebook::AvatarDimension(), 90);
+        EXPECT_FALSE(SocialsManager::ScreenReader());
+        EXPECT_FALSE(SocialsManager::OnLoginSuccess.HasHandlers());
+        LogLines errors(LogLevel::Error);
+        SocialsManager::Login(PlatformType::Facebook);
+        EXPECT_EQ(errors.lines, std::vector<std::string>{"You must call SocialsManager.Initialize() at first"});
+    }
+    EXPECT_TRUE(SocialsManager::IsInitialized());
+    ASSERT_NE(Facebook::Instance(), nullptr);
+    EXPECT_EQ(Facebook::Instance(), SocialsManager::GetPlatform(PlatformType::Facebook));
+    EXPECT_EQ(events.profile.ProfileId, Facebook::FacebookUserId());
+    EXPECT_EQ(Facebook::AvatarDimension(), 100);
+    EXPECT_TRUE(SocialsManager::OnLoginSuccess.HasHandlers());
 }
 
 TEST_F(SocialTest, ALoginWhoseProfileCannotBeFetchedIsAFailedLogin) {
@@ -152,7 +181,7 @@ TEST_F(SocialTest, FriendsAskForTheMissingPermissionAndFailWhenItIsRefused) {
     const auto& asked = dialogs->logins[1];
     EXPECT_EQ(asked.permissions, std::vector<std::string>{"user_friends"});
     ASSERT_TRUE(asked.current) << "asked of the logged-in user, not a new login";
-    EXPECT_EQ(asked.current->id, Facebook::FacebookUserId);
+    EXPECT_EQ(asked.current->id, Facebook::FacebookUserId());
     EXPECT_TRUE(SocialsManager::IsLoggedIn(PlatformType::Facebook)) << "refusing keeps the login";
 
     // Asked again and granted, the list comes.
@@ -194,7 +223,7 @@ TEST_F(SocialTest, AScreenshotIsUploadedAsPngAskingForPublishingOnlyWhileTheToke
     Start();
     LogInAs("مصور");
     int reads = 0;
-    SocialsManager::ScreenReader = [&reads]() -> std::optional<ScreenImage> {
+    SocialsManager::ScreenReader() = [&reads]() -> std::optional<ScreenImage> {
         ++reads;
         ScreenImage s{4, 3, std::string(4 * 3 * 3, '\x40')};
         return s;
@@ -226,7 +255,7 @@ TEST_F(SocialTest, AScreenshotIsUploadedAsPngAskingForPublishingOnlyWhileTheToke
     EXPECT_EQ(*Sandbox().CountPhotos(MyId()), 2);
 
     // A screen that cannot be read is a failed share, not a crash.
-    SocialsManager::ScreenReader = nullptr;
+    SocialsManager::ScreenReader() = nullptr;
     share("ShareScreenshotFailed Facebook: The screen could not be read");
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Engine.h"
 #include "modules/TempProfile.h"
 #include "modules/storage/BoolStorageItem.h"
 #include "modules/storage/DictionaryStorageItem.h"
@@ -56,8 +57,16 @@ struct EventLog {
 
 class SynchronizerTest : public TempProfile {
 protected:
+    // The cloud save's events and the save under way belong to the run.
+    engine::Engine run{ManualClock()};
     RecordingSynchronizer sync;
     EventLog events;
+
+    static engine::EngineOptions ManualClock() {
+        engine::EngineOptions options;
+        options.manualClock = true;
+        return options;
+    }
 
     void TearDown() override {
         // A save left unanswered must not reach into the next test.
@@ -174,6 +183,31 @@ TEST_F(SynchronizerTest, ASaveAskedForDuringAnotherIsSentAfterIt) {
     Synchronizer::OnSaveSuccess.Invoke(1);
     EXPECT_EQ(Stack(StackType::Int), Strings{});
     EXPECT_EQ(Store().GetInt("data.ver"), 2);
+}
+
+// The save under way and the listeners belong to the run: the next run (the game
+// started again on this profile) sends the stacks at once and its answers reach only its
+// own listeners; the earlier run's save still settles when its answer comes.
+TEST_F(SynchronizerTest, EachRunHasItsOwnSaveUnderWayAndListeners) {
+    IntStorageItem gold("gold");
+    gold.Set(1).Save();
+    SaveNow();
+    {
+        engine::Engine next{ManualClock()};
+        EXPECT_FALSE(Synchronizer::OnSaveSuccess.HasHandlers());
+        EventLog nextEvents;
+        gold.Set(2).Save();
+        ASSERT_EQ(SaveNow(), R"({"int":{"gold":2}})") << "not held back by the other run's save";
+        Synchronizer::OnSaveSuccess.Invoke(4);
+        EXPECT_EQ(nextEvents.saveSuccess, std::vector<int>{4});
+        EXPECT_EQ(Store().GetInt("data.ver"), 5);
+    }
+    EXPECT_TRUE(events.saveSuccess.empty());
+    ASSERT_EQ(sync.sent.size(), 2u);
+    Synchronizer::OnSaveSuccess.Invoke(5);
+    EXPECT_EQ(events.saveSuccess, std::vector<int>{5});
+    EXPECT_EQ(Store().GetInt("data.ver"), 6);
+    EXPECT_EQ(sync.sent.size(), 2u) << "nothing was asked for during this run's save";
 }
 
 // A save whose reply never came is sent again as it was, key and version included (the

@@ -32,8 +32,8 @@ TEST(SocialSessionFile, KeepsTheLoginOwnerOnlyAndSurvivesARestart) {
     testutil::TempDir dir;
     const auto file = dir.Path() / "social-session.json";
     SocialSession s{"secret-token", "17", "Layla", {"public_profile", "user_friends"}, {"publish_actions"}};
-    std::string error;
-    ASSERT_TRUE(s.Save(file, error)) << error;
+    platform::Expected<void> saved = s.Save(file);
+    ASSERT_TRUE(saved) << saved.error().message;
     EXPECT_EQ(ModeOf(file), 0600u);
     EXPECT_FALSE(std::filesystem::exists(file.string() + ".tmp"));
 
@@ -55,7 +55,8 @@ TEST(SocialSessionFile, KeepsTheLoginOwnerOnlyAndSurvivesARestart) {
 
     // A file others could read is closed to them; logging out removes it.
     ::chmod(file.c_str(), 0644);
-    ASSERT_TRUE(SocialSession::Load(file, error));
+    auto loaded = SocialSession::Load(file);
+    ASSERT_TRUE(loaded && *loaded);
     EXPECT_EQ(ModeOf(file), 0600u);
     network->LogOut();
     EXPECT_FALSE(network->IsLoggedIn());
