@@ -67,6 +67,14 @@ std::map<std::string, AnimationClip, std::less<>> BuiltIns() {
         add(std::move(c));
     }
     {
+        // Taken away: fades while it shrinks to half its size, and ends unseen.
+        AnimationClip c = Named("Vanish", 0.3f);
+        c.ease = Ease::OutCubic;
+        c.scale = {{0, 1}, {0.3f, 0.5f}};
+        c.alpha = {{0, 1}, {0.3f, 0}};
+        add(std::move(c));
+    }
+    {
         AnimationClip c = Named("Pulse", 1.0f);
         c.loop = true;
         c.ease = Ease::InOutSine;

@@ -39,6 +39,8 @@ void CastleChallengeFinishUI::OnEnable() {
         picture->SetPicture(MapArt::CastlePicture(CastleOrder, won ? MapCastleLook::Beaten : MapCastleLook::Due));
     if (won) {
         SetText(WonGoldText, std::to_string(GameSettings::Get().GoldsOnCastlePass));
+        if (auto* text = WonGoldText.Get())
+            if (auto* rect = text->GetComponent<engine::ui::RectTransform>()) PermanentObjects::FlyGold(*rect);
         return;
     }
     const int penalty = std::max(0, CastleChallengeManager::PenaltyBase - manager->CorrectAnswers);

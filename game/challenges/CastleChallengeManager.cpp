@@ -5,6 +5,7 @@
 #include "game/quiz/QuizManager.h"
 #include "game/quiz/QuizScriptUI.h"
 #include "game/shell/GameSession.h"
+#include "game/shell/PermanentObjects.h"
 #include "game/shell/SceneLoader.h"
 #include "platform/Log.h"
 
@@ -126,6 +127,8 @@ void CastleChallengeManager::End() {
     const CastleInfo* castle = Castle();
     if (castle && CorrectAnswers >= castle->Threshold) {
         DidWin = true;
+        // The castle's gold is seen arriving on the finish panel, after the finish delay.
+        PermanentObjects::HoldGold(FinishDelay + GoldHoldSeconds);
         if (MapProgress* progress = MapProgress::Current()) progress->CastleIsBeated();
     }
 }

@@ -114,13 +114,13 @@ void PersonalChallengeBase::OnGetQuestions(const Tovaro::BaaS::GetQuestionsResul
         const float delay = FirstQuestionRetrySeconds * static_cast<float>(1 << retries_);
         ++retries_;
         PermanentObjects::ShowLoading();
-        PermanentObjects::SetLoadingNote(PermanentObjects::RetryingCaption);
+        PermanentObjects::ShowRetrying(true);
         retry_.Stop();
         retry_ = StartTask(RetryQuestionsAfter(delay));
         return;
     }
     retries_ = 0;
-    PermanentObjects::SetLoadingNote(PermanentObjects::LoadingCaption);
+    PermanentObjects::ShowRetrying(false);
     auto* dialogs = DialogsUI::Instance.Get();
     if (!dialogs) {
         platform::Log::Warning("PersonalChallengeBase: no dialogs to offer another try at the questions");

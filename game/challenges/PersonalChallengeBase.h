@@ -22,6 +22,9 @@ public:
     // seconds, with the veil saying so, before the player is asked.
     static constexpr int QuestionRetries = 3;
     static constexpr float FirstQuestionRetrySeconds = 1;
+    // How long the header's gold counter waits, from the end of a match, for the finish
+    // panel's coins to fly in.
+    static constexpr float GoldHoldSeconds = 3;
 
     engine::Handle<engine::GameObject> IntroObject;
     engine::Handle<engine::GameObject> QuizObject;

@@ -4,9 +4,11 @@
 #include <string>
 
 #include "engine/ui/ClipPlayer.h"
+#include "engine/ui/RectTransform.h"
 #include "game/challenges/PersonalChallengeLimiter.h"
 #include "game/challenges/PersonalChallengeManager.h"
 #include "game/quiz/QuizScriptUI.h"
+#include "game/shell/PermanentObjects.h"
 #include "modules/levelup/Score.h"
 
 void PersonalChallengeFinishUI::OnEnable() {
@@ -21,6 +23,9 @@ void PersonalChallengeFinishUI::OnEnable() {
     const Ending ending = controller ? controller->LastEnding : Ending::None;
     if (Reason)
         Reason->SetText(ending == Ending::WrongAnswer ? WrongAnswerText : ending == Ending::TimeUp ? TimeUpText : "");
+    // The record's gold, held back on the header, flies there from its line here.
+    if (auto* golds = Golds.Get())
+        if (auto* rect = golds->GetComponent<engine::ui::RectTransform>()) PermanentObjects::FlyGold(*rect);
     const float newRecord = controller ? controller->LastNewRecord : 0;
     if (auto* badge = NewRecordBadge.Get()) {
         badge->SetActive(newRecord > 0);

@@ -192,6 +192,8 @@ void PersonalChallengeManager::OnTimeIsUp() {
 }
 
 void PersonalChallengeManager::EndGameNow() {
+    // A new record's gold is seen arriving on the finish panel.
+    PermanentObjects::HoldGold(GoldHoldSeconds);
     if (personalChallengeScore) personalChallengeScore->Save();
     PersonalChallengeBase::EndGameNow();
 }

@@ -170,6 +170,8 @@ void FriendUIScript::OnChallengeResponseResult(const Tovaro::BaaS::GetPlayerChal
         ShowRejection("تم رفض طلب التحدي هذه المرة, يمكنك المحاولة مرةً أخرى");
         Log::Info("rejected");
     }
+    // The veil over the wait says when the status is being asked again after a lost line.
+    if (veiled_) PermanentObjects::ShowRetrying(result.isError && poll);
     if (poll) {
         StartWaitingForResponse();
         return;

@@ -8,6 +8,7 @@
 #include "engine/SceneManager.h"
 #include "game/friends/FriendUIScript.h"
 #include "game/shell/GameManagerScript.h"
+#include "engine/ui/Text.h"
 #include "game/shell/PermanentObjects.h"
 #include "game/shell/SceneLoader.h"
 #include "game/social/ChallengesScript.h"
@@ -94,6 +95,10 @@ void FriendsSceneManage::onGotFriends(const Tovaro::BaaS::GetFriendsResult& resu
             ShowListError(result.Error);
             return;
         }
+        // Still waiting for the first list: its line says it is being asked again.
+        if (auto* fetching = FetchingFriendsObject.Get(); fetching && fetching->ActiveSelf())
+            if (auto* line = fetching->GetComponent<engine::ui::Text>())
+                line->SetText(std::string(PermanentObjects::RetryingCaption));
         PlanGetFriends(RetrySeconds);
         return;
     }

@@ -107,6 +107,8 @@ void LeaderBoard::OnLeaderBoard(const Tovaro::BaaS::LeaderBoardResult& result) {
     Log::Error("Error {}", Tovaro::BaaS::ErrorName(result.Error));
     const bool transient = result.Error == Error::InternetConnection || result.Error == Error::ServiceNotAvailable;
     if (Retry <= MaxRetries && transient) {
+        // The first page is awaited under the veil: it says the request is tried again.
+        if (Page == 1) PermanentObjects::ShowRetrying(true);
         retry_ = StartTask(RetryAfter(RetryDelay));
     } else if (Page == 1) {
         // Nothing to show: the veil must not stay over an empty panel.

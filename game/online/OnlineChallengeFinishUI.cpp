@@ -5,12 +5,14 @@
 #include "engine/Engine.h"
 #include "engine/ui/ClipPlayer.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Style.h"
 #include "game/online/FriendScoreboard.h"
 #include "game/online/OnlineChallengePlayAgain.h"
 #include "game/quiz/QuizManager.h"
 #include "game/shell/GameManagerScript.h"
 #include "game/shell/GameSession.h"
+#include "game/shell/PermanentObjects.h"
 #include "game/shell/SceneLoader.h"
 #include "game/ui/AudioSourcesManager.h"
 
@@ -106,7 +108,13 @@ void OnlineChallengeFinishUI::CountCoins(engine::Handle<engine::ui::Text> first,
                                          int firstTo, engine::Handle<engine::ui::Text> second,
                                          std::string_view secondSide, int secondTo) {
     auto then = [this, second, secondSide, secondTo] {
-        counter_ = StartTask(AnimateCounter(SecondCounterDelay, secondSide, second, "+", 0, secondTo, [] {}));
+        // The player's gold, once counted here, flies to the header's counter.
+        auto fly = [second, secondSide] {
+            auto* text = second.Get();
+            auto* rect = text ? text->GetComponent<engine::ui::RectTransform>() : nullptr;
+            if (rect && secondSide == Right) PermanentObjects::FlyGold(*rect);
+        };
+        counter_ = StartTask(AnimateCounter(SecondCounterDelay, secondSide, second, "+", 0, secondTo, fly));
     };
     counter_ = StartTask(AnimateCounter(FirstCounterDelay, firstSide, first, "-", 0, firstTo, then));
 }

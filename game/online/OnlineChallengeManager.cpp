@@ -473,6 +473,8 @@ void OnlineChallengeManager::OnGameEnd(int) {
               opponentCorrectAnswers, won ? "won" : "lost");
     if (gold) {
         if (won) {
+            // Seen arriving when the finish screen has counted the player's coins.
+            PermanentObjects::HoldGold(WonGoldHoldSeconds);
             gold->Increase(factor * correctAnswers);
         } else if (wrongAnswers > 0) {
             // Never more than the player has: the rest of the loss is forgiven.

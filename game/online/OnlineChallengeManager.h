@@ -42,6 +42,9 @@ public:
     static constexpr float AfterTimeOutDelay = 1.5f;
     static constexpr float AfterOpponentStatusDelay = 1;
     static constexpr float LeaveRoomAfterEnd = 5;
+    // How long the header's gold waits for the finish screen to count the gold won and
+    // fly it there (the counting takes some 7 s at most).
+    static constexpr float WonGoldHoldSeconds = 12;
     static constexpr int CountDownFrom = 3;
 
     bool GameHasStarted = false;

@@ -12,9 +12,20 @@
 void QuestionHelpItem::Awake() {
     if (!ItemButton) ItemButton = engine::Handle<engine::ui::Button>(GetComponent<engine::ui::Button>());
     if (ItemButton) click_ = ItemButton->OnClick.Add([this] { apply(); });
+    if (ItemButton)
+        refused_ = ItemButton->OnDisabledClick.Add([this] {
+            if (auto* hint = Hint.Get()) hint->Say(WhyOff());
+        });
 }
 
 void QuestionHelpItem::Start() {
+    if (auto* badge = Badge.Get()) {
+        // A badge that runs out or comes back switches the button with it.
+        affordable_ = badge->OnAffordableChanged.Add([this](bool) {
+            if (isEnabled) OnHelpEnabled();
+        });
+        badge->ShowRemaining(canUse ? 1 : 0);
+    }
     QuizManager* quiz = QuizManager::Instance.Get();
     if (!quiz) {
         platform::Log::Warning("QuestionHelpItem: no quiz in this scene, the help stays idle");
@@ -33,6 +44,8 @@ void QuestionHelpItem::OnDestroy() {
     newQuestion_.Disconnect();
     timeUp_.Disconnect();
     click_.Disconnect();
+    refused_.Disconnect();
+    affordable_.Disconnect();
 }
 
 void QuestionHelpItem::SetEnabled(bool val) {
@@ -47,11 +60,20 @@ void QuestionHelpItem::SetCanUse(bool val) {
 }
 
 void QuestionHelpItem::OnHelpDisabled() {
+    if (auto* badge = Badge.Get()) badge->ShowRemaining(canUse ? 1 : 0);
     if (ItemButton) ItemButton->SetInteractable(false);
 }
 
 void QuestionHelpItem::OnHelpEnabled() {
-    if (ItemButton) ItemButton->SetInteractable(true);
+    auto* badge = Badge.Get();
+    if (badge) badge->ShowRemaining(canUse ? 1 : 0);
+    if (ItemButton) ItemButton->SetInteractable(!badge || badge->Affordable());
+}
+
+std::string QuestionHelpItem::WhyOff() const {
+    if (!canUse) return UsedText;
+    if (const auto* badge = Badge.Get(); badge && !badge->Affordable()) return badge->WhyNotAffordable();
+    return NextQuestionText;
 }
 
 void QuestionHelpItem::temproraryDeactivate(QuestionOptionScript&) {
@@ -100,8 +122,7 @@ void QuestionHelpFiftyFifty::apply() {
         if (!option || option->isCorrectAnswer || static_cast<std::size_t>(i) >= answers) continue;
         if (std::find(hidden.begin(), hidden.end(), i) != hidden.end()) continue;
         hidden.push_back(i);
-        option->removedByHelp = true;
-        option->hide();
+        option->remove();
     }
 
     restoreOnNewQuestion_ = quiz->OnNewQuestionShow.Add([this](int order) { restoreHiddenOptoins(order); }, *this);

@@ -1,11 +1,16 @@
 #pragma once
 // Base of the quiz screen's help buttons: usable once per match, and off between the
-// player's answer and the next question.
+// player's answer and the next question. Its badge shows the uses left; a tap on the
+// greyed-out button says why it is off.
+#include <string>
+
 #include "engine/Component.h"
 #include "engine/Event.h"
 #include "engine/Handle.h"
 #include "engine/Inspectable.h"
 #include "engine/ui/Button.h"
+#include "game/ui/CostBadge.h"
+#include "game/ui/HintUI.h"
 
 class QuestionOptionScript;
 
@@ -14,6 +19,13 @@ public:
     bool isEnabled = true;
     bool canUse = true;
     engine::Handle<engine::ui::Button> ItemButton;
+    // The uses left on the button's corner, and where the reason for an off button shows
+    // (both optional).
+    engine::Handle<CostBadge> Badge;
+    engine::Handle<HintUI> Hint;
+
+    static constexpr const char* UsedText = "تُستخدم كل مساعدة مرة واحدة في المباراة";
+    static constexpr const char* NextQuestionText = "تعود المساعدة مع السؤال التالي";
 
     void SetEnabled(bool val);
     void SetCanUse(bool val);
@@ -21,6 +33,8 @@ public:
     void OnHelpEnabled();
     void temproraryDeactivate(QuestionOptionScript& option);
     void temproraryReactivate(int order);
+    // What a tap on the greyed-out button says.
+    std::string WhyOff() const;
     // The button's action.
     virtual void apply() = 0;
 
@@ -35,6 +49,8 @@ protected:
 
 private:
     engine::ScopedConnection click_;
+    engine::ScopedConnection refused_;
+    engine::ScopedConnection affordable_;
     engine::ScopedConnection answer_;
     engine::ScopedConnection newQuestion_;
     engine::ScopedConnection timeUp_;

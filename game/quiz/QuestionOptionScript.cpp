@@ -2,6 +2,8 @@
 
 #include "engine/GameObject.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Style.h"
 
 void QuestionOptionScript::Awake() {
@@ -12,9 +14,16 @@ void QuestionOptionScript::Awake() {
     if (!Image) Image = engine::Handle<engine::ui::Image>(GetComponent<engine::ui::Image>());
     if (!Animation) Animation = engine::Handle<engine::ui::ClipPlayer>(GetComponent<engine::ui::ClipPlayer>());
     if (auto* button = GetComponent<engine::ui::Button>()) click_ = button->OnClick.Add([this] { onClick(); });
+    if (Animation)
+        removed_ = Animation->OnFinished.Add([this](const std::string& clip) {
+            if (clip == RemoveClip && removedByHelp && IsShown()) hide();
+        });
 }
 
-void QuestionOptionScript::onClick() { OnPicked.Invoke(*this); }
+// A taken answer is still on screen while it vanishes; it can no longer be picked.
+void QuestionOptionScript::onClick() {
+    if (!removedByHelp) OnPicked.Invoke(*this);
+}
 
 void QuestionOptionScript::setColor(engine::ui::Color color) {
     if (Image) Image->SetColor(color);
@@ -31,8 +40,17 @@ void QuestionOptionScript::hide() {
 }
 
 void QuestionOptionScript::show() {
+    // Brought back while still leaving (the match ended): the leaving stops here.
+    if (Animation && Animation->IsPlaying(RemoveClip)) Animation->Stop();
     if (Text) Text->Owner().SetActive(true);
     if (Image) Image->Owner().SetActive(true);
+    if (auto* rect = GetComponent<engine::ui::RectTransform>()) rect->SetLocalScale({1, 1});
+    if (auto* group = GetComponent<engine::ui::CanvasGroup>()) group->SetAlpha(1);
+}
+
+void QuestionOptionScript::remove() {
+    removedByHelp = true;
+    if (!IsShown() || !Animation || !Animation->Play(RemoveClip)) hide();
 }
 
 bool QuestionOptionScript::IsShown() const { return Owner().ActiveInHierarchy(); }

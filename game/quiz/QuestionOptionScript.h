@@ -12,6 +12,8 @@
 class QuestionOptionScript : public engine::Component, public engine::Inspectable {
 public:
     static constexpr const char* EntranceClip = "SlideLeft";
+    // How an answer taken away by the fifty-fifty help leaves: it fades and shrinks.
+    static constexpr const char* RemoveClip = "Vanish";
 
     engine::Handle<engine::ui::Text> Text;
     engine::Handle<engine::ui::Image> Image;
@@ -28,7 +30,11 @@ public:
     void setColor(engine::ui::Color color, engine::ui::Color textColor);
     // The background is the button itself, so a hidden option can be neither seen nor pressed.
     void hide();
+    // Back at full size and opacity, whatever a clip left it at.
     void show();
+    // Taken away by the fifty-fifty help: no longer pressable, it fades and shrinks, then
+    // hides (at once when it is not on screen or has no animation player).
+    void remove();
     void Play();
     bool IsShown() const;
 
@@ -39,4 +45,5 @@ protected:
 
 private:
     engine::ScopedConnection click_;
+    engine::ScopedConnection removed_;
 };

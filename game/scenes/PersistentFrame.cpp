@@ -13,6 +13,7 @@
 #include "game/social/SignInWithAppleManager.h"
 #include "game/ui/AudioSourcesManager.h"
 #include "game/ui/BackButtonPress.h"
+#include "game/ui/CoinFlight.h"
 #include "game/ui/DialogLayout.h"
 #include "game/ui/DialogsUI.h"
 #include "game/ui/DisplayChoices.h"
@@ -238,6 +239,15 @@ void PersistentFrame::BuildObjects(GameObject& root) {
         if (auto* p = PermanentObjects::Instance.Get()) p->GoToSettings();
     }));
     objects.Footer = H(footer);
+
+    // Gold won on a result screen flies to the counter's coin, over header and footer.
+    auto& flightObject = Widgets::Rect(root, "CoinFlight");
+    flightObject.GetComponent<RectTransform>()->Stretch();
+    auto& flight = flightObject.AddComponent<CoinFlight>();
+    flight.Counter = header.Golds;
+    flight.Target = H(*particles.GetComponent<RectTransform>());
+    flight.CoinPicture = Icons::Get(Icon::Coin, 48);
+    header.Flight = H(flight);
 
     objects.Challenger = ChallengerUIScript::Build(root).Owner().GetHandle();
 

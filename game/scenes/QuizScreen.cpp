@@ -15,7 +15,9 @@
 #include "game/quiz/QuestionOptionScript.h"
 #include "game/quiz/QuizManager.h"
 #include "game/quiz/QuizScriptUI.h"
+#include "game/ui/CostBadge.h"
 #include "game/ui/GameSounds.h"
+#include "game/ui/HintUI.h"
 #include "game/ui/Palette.h"
 #include "game/ui/Widgets.h"
 
@@ -39,6 +41,7 @@ constexpr float kOptionHeight = 60;
 constexpr float kOptionGap = 10;
 constexpr float kHelpsTop = 660;
 constexpr float kHelpsHeight = 60;
+constexpr float kHintHeight = 40;
 constexpr int kMinFontSize = 18;
 constexpr int kCaptionFontSize = 20;
 constexpr int kRemainingFontSize = 26;
@@ -166,7 +169,9 @@ QuizScreenParts QuizScreen::Build(engine::GameObject& parent, const QuizScreenOp
     Band(list, kOptionsTop, optionsHeight);
     for (int i = 0; i < 4; ++i) {
         auto& o = list.CreateChild("Option" + std::to_string(i));
-        Band(o, static_cast<float>(i) * (kOptionHeight + kOptionGap), kOptionHeight, 0, optionsHeight);
+        // Pivot in the middle: an answer the fifty-fifty takes shrinks towards its centre.
+        Band(o, static_cast<float>(i) * (kOptionHeight + kOptionGap), kOptionHeight, 0, optionsHeight)
+            .SetPivot({0.5f, 0.5f});
         PillButton(o, "", style::kOption, style::kOptionText, style::kFontButton);
         auto* caption = o.FindChild("Text");
         Rect(*caption).Stretch(24, 2, 24, 2);
@@ -198,18 +203,27 @@ QuizScreenParts QuizScreen::Build(engine::GameObject& parent, const QuizScreenOp
         PillButton(o, caption, style::kPrimary, style::kText, style::kFontBody);
         return o;
     };
+    // Why a greyed-out help is off, said for a moment just above the helps.
+    auto& hint = HintUI::Build(root, "HelpHint");
+    Band(hint.Owner(), kHelpsTop - kHintHeight - 14, kHintHeight, style::kMargin + 30);
+    // Each help: its icon, its uses left on the corner, and the shared hint.
+    auto dress = [&](engine::GameObject& o, Icon icon, QuestionHelpItem& help) {
+        auto& button = *o.GetComponent<ui::Button>();
+        Widgets::AddIcon(button, icon, Widgets::IconPlace::Leading, 36);
+        help.ItemButton = engine::Handle<ui::Button>(&button);
+        help.Badge = engine::Handle<CostBadge>(&CostBadge::Attach(button));
+        help.Hint = engine::Handle<HintUI>(&hint);
+    };
     if (options.fiftyFifty) {
         auto& o = helpButton("FiftyFifty", FiftyFiftyCaption, {0.5f, 0}, {1, 1});
-        Widgets::AddIcon(*o.GetComponent<ui::Button>(), Icon::FiftyFifty, Widgets::IconPlace::Leading, 36);
         auto& help = o.AddComponent<QuestionHelpFiftyFifty>();
-        help.ItemButton = engine::Handle<ui::Button>(o.GetComponent<ui::Button>());
+        dress(o, Icon::FiftyFifty, help);
         helps.FiftyFifty = engine::Handle<QuestionHelpFiftyFifty>(&help);
     }
     if (options.changeQuestion) {
         auto& o = helpButton("ChangeQuestion", ChangeQuestionCaption, {0, 0}, {0.5f, 1});
-        Widgets::AddIcon(*o.GetComponent<ui::Button>(), Icon::ChangeQuestion, Widgets::IconPlace::Leading, 36);
         auto& help = o.AddComponent<QuestionHelpChangeQuestion>();
-        help.ItemButton = engine::Handle<ui::Button>(o.GetComponent<ui::Button>());
+        dress(o, Icon::ChangeQuestion, help);
         helps.ChangeQuestion = engine::Handle<QuestionHelpChangeQuestion>(&help);
     }
 

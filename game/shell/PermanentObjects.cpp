@@ -52,12 +52,11 @@ void PermanentObjects::Start() {
     } else {
         Log::Warning("PermanentObjects: there is no \"gold\" item; the gold counter stays still");
     }
-    if (auto* h = Header.Get(); h && h->GoldsParticles2D)
-        h->GoldsParticles2D->OnParticle.Add(
-            [this] {
-                if (auto* audio = AudioSourcesManager::Instance.Get()) audio->PlaySound(GoldSound, 1.0f);
-            },
-            *this);
+    auto coinSound = [this] {
+        if (auto* audio = AudioSourcesManager::Instance.Get()) audio->PlaySound(GoldSound, 1.0f);
+    };
+    if (auto* h = Header.Get(); h && h->GoldsParticles2D) h->GoldsParticles2D->OnParticle.Add(coinSound, *this);
+    if (auto* h = Header.Get(); h && h->Flight) h->Flight->OnLanded.Add(coinSound, *this);
     if (PlayerDiamonds) {
         if (auto* h = Header.Get(); h && h->Diamonds) h->Diamonds->SetValueAtOnce(PlayerDiamonds->GetBalance());
         PlayerDiamonds->OnBalanceChanged.Add(
@@ -78,7 +77,9 @@ void PermanentObjects::OnGoldChange(Tovaro::Store::InventoryItem& item, int32_t 
     const int32_t balance = item.GetBalance();
     Log::Info("Gold changed to {} by adding {}", balance, Amount);
     if (header->Golds) header->Golds->SetValue(balance);
-    if (Amount > 0 && header->GoldsParticles2D)
+    // A held counter shows the gain by the coin flight that follows instead.
+    const bool held = header->Golds && header->Golds->IsHeld();
+    if (Amount > 0 && !held && header->GoldsParticles2D)
         header->GoldsParticles2D->Play(Amount, std::min(static_cast<float>(Amount) * 0.1f, 1.5f));
     if (balance < FreeGoldsThreshold && !FreeGoldsPerHour.IsPreviouslyStored()) {
         FreeGoldsPerHour.Set(Tovaro::Utility::GetTimeStamp());
@@ -143,6 +144,18 @@ void PermanentObjects::ShowHeader(bool on) {
     if (!header) return;
     if (on) header->Show();
     else header->Hide();
+}
+
+void PermanentObjects::HoldGold(float seconds) {
+    auto* p = Instance.Get();
+    auto* header = p ? p->Header.Get() : nullptr;
+    if (auto* counter = header ? header->Golds.Get() : nullptr) counter->Hold(seconds);
+}
+
+void PermanentObjects::FlyGold(const engine::ui::RectTransform& from) {
+    auto* p = Instance.Get();
+    auto* header = p ? p->Header.Get() : nullptr;
+    if (auto* flight = header ? header->Flight.Get() : nullptr) flight->Fly(from);
 }
 
 void PermanentObjects::SetLoadingNote(std::string_view note) {

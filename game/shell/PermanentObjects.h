@@ -13,6 +13,7 @@
 #include "engine/Handle.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/ui/Picture.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/ui/AudioSourceItem.h"
 #include "game/ui/FooterScriptUI.h"
@@ -63,6 +64,14 @@ public:
     // Hiding the veil puts its line back to LoadingCaption.
     static void HideLoading();
     static void SetLoadingNote(std::string_view note);
+    // The veil's line while a failed request is tried again (RetryingCaption), or back to
+    // the usual one when a reply came.
+    static void ShowRetrying(bool on) { SetLoadingNote(on ? RetryingCaption : LoadingCaption); }
+    // Gold about to be won on a result screen: the header's counter keeps what it shows
+    // (and plays no burst) for at most `seconds`, until FlyGold shows the gain arriving.
+    static void HoldGold(float seconds);
+    // Coins fly from `from` to the header's counter, which counts up as they land.
+    static void FlyGold(const engine::ui::RectTransform& from);
     // Shows or hides the header (scenes that have their own top bar hide it).
     static void ShowHeader(bool on);
 

@@ -181,6 +181,10 @@ engine::Task<> settingsSceneManager::SendName(std::string name, double delay) {
 }
 
 void settingsSceneManager::OnNameUpdated(const Tovaro::BaaS::UpdateDisplayNameResult& result, const std::string& name) {
+    auto* line = FullnameText.Get();
+    // The name's line says so while the name is sent again, and shows the name kept when
+    // the backend refuses it.
+    if (line && result.isError) line->SetText(NetworkHandler::Game::player().DisplayName);
     if (result.isError && result.Error == Tovaro::BaaS::Error::DisplayNameNotAvailable) {
         ShowChangeNamePopup("اسم المستخدم الذي اخترته محجوز لشخص آخر");
         return;
@@ -188,6 +192,7 @@ void settingsSceneManager::OnNameUpdated(const Tovaro::BaaS::UpdateDisplayNameRe
     if (result.isError && (result.Error == Tovaro::BaaS::Error::InternetConnection ||
                            result.Error == Tovaro::BaaS::Error::ServiceNotAvailable)) {
         Log::Warning("settingsSceneManager: the name change did not reach the backend; sending it again in 2 s");
+        if (line) line->SetText(std::string(PermanentObjects::RetryingCaption));
         sending_ = StartTask(SendName(name, NameRetrySeconds));
         return;
     }

@@ -1,5 +1,6 @@
 #include "game/ui/CurrencyCounterUI.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -11,12 +12,33 @@ void CurrencyCounterUI::SetValue(int value) {
 }
 
 void CurrencyCounterUI::SetValueAtOnce(int value) {
+    holdLeft_ = 0;
     target_ = from_ = value;
     elapsed_ = CountSeconds;
     Write(value);
 }
 
+void CurrencyCounterUI::Hold(float seconds) { holdLeft_ = std::max(holdLeft_, seconds); }
+
+void CurrencyCounterUI::ShowWhileHeld(int value) {
+    if (IsHeld()) Write(value);
+}
+
+void CurrencyCounterUI::Release() {
+    if (!IsHeld()) return;
+    holdLeft_ = 0;
+    from_ = shown_;
+    elapsed_ = 0;
+}
+
 void CurrencyCounterUI::Update(float dt) {
+    if (holdLeft_ > 0) {
+        if ((holdLeft_ -= dt) <= 0) {
+            holdLeft_ = 1;  // so that Release lets it go
+            Release();
+        }
+        return;
+    }
     if (elapsed_ >= CountSeconds && shown_ == target_) return;
     elapsed_ = std::min(CountSeconds, elapsed_ + dt);
     const float u = elapsed_ / CountSeconds;
@@ -32,5 +54,6 @@ void CurrencyCounterUI::Write(int value) {
 std::optional<platform::Json> CurrencyCounterUI::Field(std::string_view name) const {
     if (name == "value") return platform::Json(target_);
     if (name == "shown") return platform::Json(shown_);
+    if (name == "held") return platform::Json(IsHeld());
     return std::nullopt;
 }

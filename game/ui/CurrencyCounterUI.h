@@ -19,6 +19,15 @@ public:
     int Value() const { return target_; }
     int Shown() const { return shown_; }
 
+    // Keeps showing what it shows now while the value moves on, for at most `seconds`
+    // (gold won is then seen arriving by a coin flight), then counts to the value again.
+    void Hold(float seconds);
+    bool IsHeld() const { return holdLeft_ > 0; }
+    // Shows a number straight away while held (a coin landing).
+    void ShowWhileHeld(int value);
+    // Ends a hold: counts from what it shows to the value.
+    void Release();
+
     std::optional<platform::Json> Field(std::string_view name) const override;
 
 protected:
@@ -30,4 +39,5 @@ private:
     int shown_ = 0;
     int from_ = 0;
     float elapsed_ = CountSeconds;
+    float holdLeft_ = 0;
 };

@@ -117,6 +117,21 @@ TEST_F(FriendsSceneTest, ACardSaysWhetherTheFriendCanPlayOrWhenTheyWereLastSeen)
     EXPECT_EQ(card.Id, 77);
 }
 
+TEST_F(FriendsSceneTest, AFirstListTriedAgainSaysSoOnItsLine) {
+    SocialLogin();
+    Open();
+    ASSERT_TRUE(Find("FetchingFriendsObject")) << "the first list is awaited";
+    Tovaro::BaaS::GetFriendsResult failed;
+    failed.isError = true;
+    failed.Error = Error::InternetConnection;
+    Friends().onGotFriends(failed);
+    EXPECT_EQ(Find("FetchingFriendsObject")->GetComponent<engine::ui::Text>()->Logical(),
+              PermanentObjects::RetryingCaption);
+    // The list asked again 5 s later comes, and the line goes with the wait.
+    ASSERT_TRUE(Pump([&] { return Find("NoFriendsFoundObject") != nullptr; }, 400, 0.05));
+    EXPECT_FALSE(Find("FetchingFriendsObject"));
+}
+
 TEST_F(FriendsSceneTest, ListErrorsAreRetriedThenThePlayerIsAsked) {
     SocialLogin();
     Open();
@@ -211,6 +226,18 @@ TEST_F(FriendsSceneTest, ARejectionIsWordedAndMayBeSentAgainAsTheSameType) {
     EXPECT_TRUE(Veiled());
     ASSERT_TRUE(Pump([&] { return StatusAt(Me(), nour) == "pending"; }, 200, 0.05));
     EXPECT_FALSE(As(nour, "player/challenge/check_for_challenge.php").value("IsDouble", true));
+
+    // A poll that lost the line: the veil says the status is asked again, and the next
+    // answer (pending, 5 s later) puts its usual line back.
+    const auto& note = *PermanentObjects::Instance->LoadingNote;
+    Tovaro::BaaS::GetPlayerChallengeStatusResult lost;
+    lost.isError = true;
+    lost.Error = Error::InternetConnection;
+    Card(nour)->OnChallengeResponseResult(lost);
+    EXPECT_TRUE(Veiled());
+    EXPECT_EQ(note.Logical(), PermanentObjects::RetryingCaption);
+    ASSERT_TRUE(Pump([&] { return note.Logical() == PermanentObjects::LoadingCaption; }, 200, 0.1));
+    EXPECT_TRUE(Veiled()) << "still waiting for the answer";
 }
 
 TEST_F(FriendsSceneTest, EveryOtherAnswerEndsOrContinuesTheWaitAsItShould) {

@@ -155,6 +155,19 @@ TEST_F(LeaderBoardTest, AConnectionErrorIsRetriedUnderTheVeilAndTheFourthClosesT
               4);
 }
 
+TEST_F(LeaderBoardTest, ARetriedFirstPageSaysSoOnTheVeilUntilItComes) {
+    ASSERT_TRUE(Tovaro::BaaS::API::SetBaseURL("http://127.0.0.1:1/api/"));
+    Open();
+    ASSERT_TRUE(Pump([&] { return Board().Retry == 1; }, 200, 0.01));
+    const auto& note = *PermanentObjects::Instance->LoadingNote;
+    EXPECT_TRUE(Veiled());
+    EXPECT_EQ(note.Logical(), PermanentObjects::RetryingCaption);
+    ASSERT_TRUE(backend.PointClient());  // the line is back
+    ASSERT_TRUE(Pump([&] { return Data().TotalDataCount() == LeaderBoard::PageSize; }, 400, 0.05));
+    EXPECT_FALSE(Veiled());
+    EXPECT_EQ(note.Logical(), PermanentObjects::LoadingCaption);
+}
+
 TEST_F(LeaderBoardTest, ThePlayersOwnRankIsShownOnceTheyAreLoggedIn) {
     NetworkHandler::Game::player() = {};
     Open();

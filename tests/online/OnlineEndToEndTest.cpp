@@ -119,7 +119,10 @@ TEST_F(OnlineEndToEnd, TwoPlayersPlayOneMatchToTheSameResult) {
     EXPECT_EQ(Field(a, kMatch, "opponentWrongAnswers"), Field(b, kMatch, "wrongAnswers"));
     EXPECT_EQ(Field(b, kMatch, "opponentWrongAnswers"), Field(a, kMatch, "wrongAnswers"));
     ASSERT_TRUE(Ok(a.Must("sleep 1")));
-    EXPECT_EQ(Gold(a), goldA + 10) << "the winner gets a dinar a right answer";
+    // The winner's header waits for the finish screen to count the gold and fly it there.
+    EXPECT_EQ(Field(a, "Golds", "value"), json(goldA + 10)) << "the winner gets a dinar a right answer";
+    EXPECT_EQ(Field(a, "Golds", "held"), json(true));
+    EXPECT_TRUE(Ok(a.Must("wait-text GoldsAmount " + std::to_string(goldA + 10) + " 15")));
     EXPECT_EQ(Gold(b), goldB - 7) << "the loser gives a dinar a wrong answer";
 
     // Home, then the map: the winner stands on the next node, the loser where it was.

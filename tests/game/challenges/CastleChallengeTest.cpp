@@ -56,8 +56,14 @@ protected:
 TEST_F(CastleChallengeTest, SevenRightOfTenBeatTheCastleAndPayItsGold) {
     Enter(CastleChallengeType::Normal, 0, 7);
     const int before = gold->GetBalance();
+    auto& header = *PermanentObjects::Instance->Header;
     for (int q = 0; q < 10; ++q) Answer(q < 7);
-    Engine().RunFor(4.2, 0.05);
+    ASSERT_TRUE(Engine().RunUntil([&] { return Find("FinishObject") != nullptr; }, 3, 0.05));
+    EXPECT_EQ(header.Golds->Shown(), before) << "the header waits for the finish panel";
+    EXPECT_TRUE(header.Flight->IsFlying()) << "the castle's gold flies in from the finish panel";
+    Engine().RunFor(2, 0.05);
+    EXPECT_EQ(header.Golds->Shown(), before + GameSettings::Get().GoldsOnCastlePass);
+    EXPECT_EQ(header.GoldsParticles2D->Emitted(), 0);
     EXPECT_TRUE(Controller().DidWin);
     EXPECT_EQ(Controller().CorrectAnswers, 7);
     EXPECT_TRUE(Castle1()->DidBeat());

@@ -210,6 +210,15 @@ TEST_F(PersonalChallenge, ANewRecordPaysItsPointsInGoldAndALesserMatchPaysNothin
     EXPECT_EQ(TextOf("BestRecord"), "7");
     EXPECT_EQ(TextOf("Golds"), "7");
     EXPECT_TRUE(MusicPlays(Quiz().WinChallenge)) << "the win music plays";
+    // The gold flies in from the finish panel: the header's counter waits for it and
+    // counts up as the coins land, with no burst of its own.
+    auto& header = *PermanentObjects::Instance->Header;
+    EXPECT_TRUE(header.Flight->IsFlying());
+    EXPECT_EQ(header.Golds->Shown(), 40);
+    Engine().RunFor(2, 0.05);
+    EXPECT_EQ(header.Flight->Landed(), 7);
+    EXPECT_EQ(header.Golds->Shown(), 47);
+    EXPECT_EQ(header.GoldsParticles2D->Emitted(), 0);
     ASSERT_TRUE(Pump([&] { return reports->calls == 1; })) << "the new record goes to the player data";
     // Sharing needs the social login first; the invitation stays until a share starts.
     Press("ShareOnFacebookOnClick");
@@ -220,6 +229,8 @@ TEST_F(PersonalChallenge, ANewRecordPaysItsPointsInGoldAndALesserMatchPaysNothin
 
     PlayMatch(4);
     EXPECT_EQ(gold->GetBalance(), 47);
+    EXPECT_FALSE(header.Flight->IsFlying()) << "no gold, no coins";
+    EXPECT_FALSE(header.Golds->IsHeld());
     EXPECT_EQ(TextOf("CurrentScore"), "4");
     EXPECT_EQ(TextOf("BestRecord"), "7");
     EXPECT_EQ(TextOf("Golds"), "7");

@@ -67,6 +67,21 @@ TEST_F(Settings, ANameIsSentFromSixCharactersAndShownEverywhere) {
     EXPECT_EQ(PermanentObjects::Instance->Header->Profile->Name->Logical(), "سلمانة");
 }
 
+TEST_F(Settings, ANameSentAgainAfterALostLineSaysSoUntilItIsSaved) {
+    NetworkHandler::Game::player().DisplayName.clear();
+    Enter(SceneLoader::Settings);
+    ASSERT_TRUE(Tovaro::BaaS::API::SetBaseURL("http://127.0.0.1:1/api/"));  // nobody listens there
+    Press("ShowChangeNamePopup");
+    ASSERT_TRUE(Confirm().IsShown());
+    Type("ريحانة الشام");
+    PressGreen();
+    EXPECT_FALSE(Confirm().IsShown());
+    ASSERT_TRUE(Pump([&] { return TextOf("FullnameText") == PermanentObjects::RetryingCaption; }, 200, 0.05));
+    ASSERT_TRUE(backend.PointClient());  // the line is back
+    ASSERT_TRUE(Pump([&] { return NetworkHandler::Game::player().DisplayName == "ريحانة الشام"; }, 400, 0.05));
+    EXPECT_EQ(TextOf("FullnameText"), "ريحانة الشام");
+}
+
 TEST_F(Settings, ATakenNameReopensThePopupWithTheTypedName) {
     // Another player takes the name first.
     Enter(SceneLoader::Settings);

@@ -41,12 +41,30 @@ TEST_F(SceneScreenshots, MainSceneAndThePersonalChallengePanels) {
 
     auto* quiz = QuizManager::Instance.Get();
     ASSERT_TRUE(quiz);
+    // The fifty-fifty half-way through taking two answers away, then three right answers
+    // for a record whose gold flies to the header.
+    Press("FiftyFifty");
+    Engine().RunFor(0.15, 0.05);
+    Shoot("personal_fifty_fifty");
+    // A tap on the used help says why it is off.
+    Engine().RunFor(0.3, 0.05);
+    Find("FiftyFifty")->GetComponent<engine::ui::Button>()->OnRefusedClick();
+    Shoot("personal_help_hint");
+    for (int i = 0; i < 3; ++i) {
+        QuizScriptUI::Instance->options[static_cast<std::size_t>(quiz->correctAnswer)]
+            ->GetComponent<engine::ui::Button>()->Click();
+        ASSERT_TRUE(Engine().RunUntil([quiz] { return quiz->canChooseOption; }, 5, 0.05));
+        Engine().RunFor(0.7, 0.05);
+    }
     auto& wrong = *QuizScriptUI::Instance->options[static_cast<std::size_t>((quiz->correctAnswer + 1) % 4)];
     wrong.GetComponent<engine::ui::Button>()->Click();
     Engine().Step(0.1);
     Shoot("personal_answered");
     Engine().RunFor(4.1, 0.05);
     ASSERT_TRUE(Find("FinishObject"));
+    Engine().RunFor(0.3, 0.05);
+    Shoot("personal_coin_flight");
+    Engine().RunFor(1.5, 0.05);
     Shoot("personal_finish");
 
     // With the free matches used up, the offer of a paid match over the finish panel.
