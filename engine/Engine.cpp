@@ -23,19 +23,8 @@ std::vector<Engine*>& Running() {
 double Sanitize(double dt) { return std::isfinite(dt) && dt > 0 ? dt : 0.0; }
 }  // namespace
 
-Engine::RunningEntry::RunningEntry(Engine& e) : engine(&e) {
-    Running().push_back(engine);
-    g_current = engine;
-}
-
-Engine::RunningEntry::~RunningEntry() {
-    std::erase(Running(), engine);
-    g_current = Running().empty() ? nullptr : Running().back();
-}
-
 Engine::Engine(EngineOptions options)
-    : running_(*this),
-      options_(options),
+    : options_(options),
       random_(options.seed ? *options.seed : Random::FreshSeed()),
       scenes_(*this) {
     if (options_.manualClock) {
@@ -48,10 +37,20 @@ Engine::Engine(EngineOptions options)
     startClock_ = lastClock_ = clock_->Now();
     if (!options_.seed)
         platform::Log::Info("Random seed {} (pass --seed to repeat it)", random_.GetSeed());
+    Running().push_back(this);
+    g_current = this;
 }
 
-// The engine going is the current one while its parts go, even when a newer one lives.
-Engine::~Engine() { g_current = this; }
+Engine::~Engine() {
+    // The objects go while this engine is the running one, so what their OnDestroy asks
+    // of the run's services finds this engine's, not another's or none.
+    Engine* previous = g_current;
+    g_current = this;
+    scenes_.DestroyAll();
+    g_current = previous;
+    std::erase(Running(), this);
+    g_current = Running().empty() ? nullptr : Running().back();
+}
 
 Engine* Engine::Current() { return g_current; }
 

@@ -100,16 +100,6 @@ public:
     bool RunInBackground() const { return runInBackground_; }
 
 private:
-    // Keeps the engine among the running ones until its last part is gone, so what the
-    // objects and services ask of the run while they go reaches this engine's services.
-    struct RunningEntry {
-        explicit RunningEntry(Engine& engine);
-        ~RunningEntry();
-        RunningEntry(const RunningEntry&) = delete;
-        RunningEntry& operator=(const RunningEntry&) = delete;
-        Engine* engine;
-    };
-    RunningEntry running_;
     EngineOptions options_;
     std::unique_ptr<Clock> clock_;
     ManualClock* manual_ = nullptr;

@@ -21,14 +21,18 @@ SceneManager::SceneManager(Engine& engine) : engine_(engine) {
 }
 
 SceneManager::~SceneManager() {
+    DestroyAll();
+    scenes_.clear();
+    persistent_.reset();
+}
+
+void SceneManager::DestroyAll() {
     // Everything still alive gets its OnDisable/OnDestroy, scenes before the persistent
     // objects, so shutdown looks like any other destruction.
     committing_ = true;
     for (auto& scene : scenes_) DestroySceneObjects(*scene);
     DestroySceneObjects(*persistent_);
     committing_ = false;
-    scenes_.clear();
-    persistent_.reset();
 }
 
 // ---------------------------------------------------------------- scenes

@@ -32,6 +32,9 @@ public:
 
     explicit SceneManager(Engine& engine);
     ~SceneManager();
+    // Shutdown: every object of every scene is destroyed, the persistent ones last; the
+    // scenes stay, empty. The engine does this while it is still the running one.
+    void DestroyAll();
     SceneManager(const SceneManager&) = delete;
     SceneManager& operator=(const SceneManager&) = delete;
 

@@ -10,6 +10,8 @@
 #include "server/api/Api.h"
 #include "server/http/HttpListener.h"
 #include "server/model/QuestionBank.h"
+#include "server/api/RedisBuckets.h"
+#include "server/model/RedisActivityShare.h"
 #include "server/sandbox/SandboxFriendSource.h"
 #include "server/sandbox/PushSandbox.h"
 #include "server/sandbox/SandboxNetwork.h"
@@ -115,10 +117,12 @@ bool Server::Start(const ServerOptions& options) {
         return false;
     }
     std::error_code ec;
-    std::filesystem::create_directories(options.dataDir, ec);
-    if (ec) {
-        error_ = "cannot create the data folder " + options.dataDir.string() + ": " + ec.message();
-        return false;
+    for (const auto& dir : {options.dataDir, options.sharedDir}) {
+        if (!dir.empty()) std::filesystem::create_directories(dir, ec);
+        if (ec) {
+            error_ = "cannot create the data folder " + dir.string() + ": " + ec.message();
+            return false;
+        }
     }
     const unsigned threads = options.threads == 0 ? DefaultWorkerThreads() : options.threads;
     auto impl = std::make_unique<Impl>();
@@ -134,7 +138,8 @@ bool Server::Start(const ServerOptions& options) {
     impl->storage = std::move(stores->storage);
     ApiConfig api = options.api;
     api.questionReports = std::move(stores->questionReports);
-    if (api.catalogueFile.empty()) api.catalogueFile = options.dataDir / "catalogue.json";
+    const auto& sharedDir = options.sharedDir.empty() ? options.dataDir : options.sharedDir;
+    if (api.catalogueFile.empty()) api.catalogueFile = sharedDir / "catalogue.json";
     api.playerState = std::move(stores->playerState);
     api.social = std::move(stores->social);
     if (!options.roomsUrl.empty()) {
@@ -142,9 +147,22 @@ bool Server::Start(const ServerOptions& options) {
         if (!rooms) return false;
         rooms->TimeInto(impl->storageTimes);
         api.sharedRooms = std::move(rooms);
+        // Who is online and how fast a client may call hold across the processes too.
+        api.sharedActivity = RedisActivityShare::Open(options.roomsUrl, error_);
+        if (!api.sharedActivity) {
+            error_ = "cannot share who is online through Redis: " + error_;
+            return false;
+        }
+        if (api.limits.login.Limited() || api.limits.signup.Limited() || api.limits.request.Limited()) {
+            api.limits.shared = RedisBuckets::Open(options.roomsUrl, threads, error_);
+            if (!api.limits.shared) {
+                error_ = "cannot share the rate limits through Redis: " + error_;
+                return false;
+            }
+        }
     }
     impl->api = std::make_unique<Api>(*impl->storage, impl->bank, api);
-    if (options.sandbox && !StartSandbox(*impl, options.dataDir)) return false;
+    if (options.sandbox && !StartSandbox(*impl, sharedDir)) return false;
     ListenerOptions listen;
     listen.host = options.host;
     listen.port = options.port;

@@ -28,6 +28,11 @@ struct ServerOptions {
     std::string host = "127.0.0.1";
     std::uint16_t port = 0;              // 0: any free port
     std::filesystem::path dataDir;       // holds qilaa.db and server.secret; created when missing
+    // What every process of one game must read alike: the operator's catalogue.json and
+    // the sandbox services' databases (sandbox.db, push.db). Empty: dataDir. Several
+    // processes on one machine share it as a folder; processes on several machines need
+    // the same catalogue.json each (the sandbox, a development aid, stays on one machine).
+    std::filesystem::path sharedDir;
     // A postgresql:// URL: the stores live in that database, which several server
     // processes can share (each with the same server.secret). Empty: SQLite in dataDir.
     std::string databaseUrl;

@@ -42,7 +42,7 @@ void CastleChallengeManager::Start() {
     // the time bar stay where the quiz screen puts them: it already starts right under
     // the header, and raised they went under it.
     Nudge(QuizBody, {20, 0}, {-20, 0});
-    if (const CastleInfo* castle = Castle()) QuizManager::CastleChallengeType = castle->ChallengeType;
+    if (const CastleInfo* castle = Castle()) QuizManager::CastleChallengeType() = castle->ChallengeType;
     else platform::Log::Warning("CastleChallengeManager: no castle was given to challenge");
 }
 

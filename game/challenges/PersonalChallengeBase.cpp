@@ -26,7 +26,7 @@ void PersonalChallengeBase::PlaySound(const engine::AudioClipRef& clip, float vo
 }
 
 void PersonalChallengeBase::Awake() {
-    QuizManager::Mode = QuizMode::PersonalChallange;
+    QuizManager::Mode() = QuizMode::PersonalChallange;
     if (auto* objects = PermanentObjects::Instance.Get())
         if (auto* footer = objects->Footer.Get()) footer->ShowHomeButton();
 }
@@ -84,14 +84,14 @@ void PersonalChallengeBase::ShowFinish() {
 
 void PersonalChallengeBase::ResetQueue() {
     if (QuizManager* quiz = Quiz()) quiz->QuestionOrder = 0;
-    QuizManager::QuestionsQueue.clear();
+    QuizManager::QuestionsQueue().clear();
     CheckQueue();
 }
 
 void PersonalChallengeBase::CheckQueue() {
     QuizManager* quiz = Quiz();
     if (!quiz) return;
-    if (QuizManager::QuestionsQueue.size() <= QueueRefillThreshold && !quiz->loadingNewQuestions) loadNewQuestions();
+    if (QuizManager::QuestionsQueue().size() <= QueueRefillThreshold && !quiz->loadingNewQuestions) loadNewQuestions();
 }
 
 void PersonalChallengeBase::loadNewQuestions() {

@@ -16,7 +16,7 @@ void PersonalChallengeFinishUI::OnEnable() {
     Tovaro::LevelUp::Score* score = controller ? controller->personalChallengeScore : nullptr;
     const float record = score ? score->GetBestRecord() : 0;
     if (BestRecord) BestRecord->SetText(QuizScriptUI::Number(record));
-    if (CurrentScore) CurrentScore->SetText(QuizScriptUI::Number(PersonalChallengeManager::CurrentScoreAmount));
+    if (CurrentScore) CurrentScore->SetText(QuizScriptUI::Number(controller ? controller->CurrentScoreAmount : 0));
     if (Golds) Golds->SetText(QuizScriptUI::Number(std::max(record, 0.0f)));
     if (RemainingFree) RemainingFree->SetText(std::to_string(PersonalChallengeLimiter::GetRemainingFreeMatches()));
     using Ending = PersonalChallengeManager::Ending;

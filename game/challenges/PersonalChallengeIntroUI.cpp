@@ -1,12 +1,10 @@
 #include "game/challenges/PersonalChallengeIntroUI.h"
 
-#include "game/challenges/PersonalChallengeManager.h"
 #include "game/quiz/QuizScriptUI.h"
 #include "modules/levelup/Score.h"
 
-void PersonalChallengeIntroUI::Start() {
-    auto* controller = PersonalChallengeManager::Instance.Get();
-    Tovaro::LevelUp::Score* score = controller ? controller->personalChallengeScore : nullptr;
+void PersonalChallengeIntroUI::FollowScore(Tovaro::LevelUp::Score* score) {
+    newRecord_.Disconnect();
     if (!score) return;
     newRecord_ = score->OnScoreNewRecord.Add([this](Tovaro::LevelUp::Score& s, float v) { OnNewRecord(s, v); });
     if (BestRecord) BestRecord->SetText(QuizScriptUI::Number(score->GetBestRecord()));

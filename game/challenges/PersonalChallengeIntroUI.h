@@ -13,10 +13,11 @@ class PersonalChallengeIntroUI : public engine::Component {
 public:
     engine::Handle<engine::ui::Text> BestRecord;
 
+    // The controller has the panel follow its score (null stops).
+    void FollowScore(Tovaro::LevelUp::Score* score);
     void OnNewRecord(Tovaro::LevelUp::Score& score, float value);
 
 protected:
-    void Start() override;
     void OnDestroy() override;
 
 private:

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/challenges/PersonalChallengeIntroUI.h"
 #include "game/challenges/PersonalChallengeLimiter.h"
 #include "game/quiz/QuestionOptionScript.h"
 #include "game/quiz/QuizManager.h"
@@ -27,8 +28,8 @@ Tovaro::Store::InventoryItem* PersonalChallengeManager::Golds() {
 
 void PersonalChallengeManager::Awake() {
     PersonalChallengeBase::Awake();
-    Instance = engine::Handle<PersonalChallengeManager>(this);
-    QuizManager::CastleChallengeType = CastleChallengeType::Normal;
+    Instance.Set(*this);
+    QuizManager::CastleChallengeType() = CastleChallengeType::Normal;
     back_ = BackButtonPress::OnBackPress.Add(
         [] {
             if (auto* objects = PermanentObjects::Instance.Get()) objects->GoToMainScene();
@@ -36,16 +37,16 @@ void PersonalChallengeManager::Awake() {
         *this);
     personalChallengeScore = Tovaro::LevelUp::LevelUpManager::GetScore("personal_challenge");
     if (!personalChallengeScore) Log::Warning("PersonalChallengeManager: the score \"personal_challenge\" is not defined");
-    // The quiz screen follows this score only while this controller exists.
-    QuizScriptUI::PersonalChallengeScoreSource = [] {
-        auto* self = Instance.Get();
-        return self ? self->personalChallengeScore : nullptr;
-    };
     WriteRemainingFree();
 }
 
 void PersonalChallengeManager::Start() {
     PersonalChallengeBase::Start();
+    // The intro panel and the quiz screen follow this score; they go with this scene.
+    if (auto* intro = IntroObject.Get())
+        if (auto* panel = intro->GetComponent<PersonalChallengeIntroUI>()) panel->FollowScore(personalChallengeScore);
+    if (QuizManager* quiz = Quiz())
+        if (auto* screen = quiz->QuizScript.Get()) screen->FollowScore(personalChallengeScore);
     if (QuizManager* quiz = Quiz())
         firstQuestion_ = quiz->OnNewQuestionShow.Add([this](int order) {
             if (order == 1) OnFirstQuestionShown();
@@ -65,10 +66,7 @@ void PersonalChallengeManager::OnDestroy() {
     tempUpdate_.Disconnect();
     back_.Disconnect();
     payment_.Disconnect();
-    if (Instance.Get() == this) {
-        Instance.Reset();
-        QuizScriptUI::PersonalChallengeScoreSource = nullptr;
-    }
+    Instance.Clear(*this);
 }
 
 void PersonalChallengeManager::WriteRemainingFree() {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/Handle.h"
+#include "engine/SceneInstance.h"
 #include "engine/ui/Text.h"
 #include "game/challenges/PersonalChallengeBase.h"
 
@@ -17,9 +18,9 @@ class InventoryItem;
 
 class PersonalChallengeManager : public PersonalChallengeBase {
 public:
-    static inline engine::Handle<PersonalChallengeManager> Instance;
+    static constexpr engine::SceneInstance<PersonalChallengeManager> Instance{};
     // The running value last reported by the score: the finish panel shows it.
-    static inline float CurrentScoreAmount = 0;
+    float CurrentScoreAmount = 0;
 
     static constexpr float AnswerSoundVolume = 0.8f;
     static constexpr float NextQuestionDelay = 2.5f;

@@ -38,7 +38,7 @@ std::shared_ptr<platform::ads::SandboxAdService> AdsOverlay::Sandbox() const {
 }
 
 void AdsOverlay::Awake() {
-    Instance = engine::Handle<AdsOverlay>(this);
+    Instance.Set(*this);
     // The back key while an ad covers the game belongs to the ad, as on a phone where the
     // ad runs in a screen of its own: it closes the ad.
     BackKey::Get().OnAdBack.Add(
@@ -51,7 +51,7 @@ void AdsOverlay::Awake() {
 }
 
 void AdsOverlay::OnDestroy() {
-    if (Instance.Get() == this) Instance.Reset();
+    Instance.Clear(*this);
 }
 
 bool AdsOverlay::IsShowingAd() const {

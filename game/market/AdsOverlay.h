@@ -6,6 +6,7 @@
 
 #include "engine/Component.h"
 #include "engine/Handle.h"
+#include "engine/SceneInstance.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "platform/ads/SandboxAdService.h"
@@ -20,7 +21,7 @@ public:
     engine::Handle<engine::ui::Text> Hint;
     engine::Handle<engine::ui::Button> CloseButton;
 
-    static inline engine::Handle<AdsOverlay> Instance;
+    static constexpr engine::SceneInstance<AdsOverlay> Instance{};
 
     // The close button: ends the running ad.
     void CloseAd();

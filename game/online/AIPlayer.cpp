@@ -78,7 +78,7 @@ void AIPlayer::OnNewQuestionShow(int order) {
         return;
     AnsweredQuestionsOrders.push_back(order);
     pending_.Stop();
-    pending_ = StartTask(AnswerQuestionAfterWhile(order, QuizManager::CurrentQuestion));
+    pending_ = StartTask(AnswerQuestionAfterWhile(order, QuizManager::CurrentQuestion()));
 }
 
 engine::Task<> AIPlayer::AnswerQuestionAfterWhile(int order, Tovaro::BaaS::QuestionResult question) {

@@ -5,7 +5,7 @@
 #include "game/quiz/QuizManager.h"
 
 void EmojisAndMessagesUI::Start() {
-    if (QuizManager::Mode == QuizMode::PersonalChallange) Owner().SetActive(false);
+    if (QuizManager::Mode() == QuizMode::PersonalChallange) Owner().SetActive(false);
 }
 
 void EmojisAndMessagesUI::ClickedOnEmojisIcon() {

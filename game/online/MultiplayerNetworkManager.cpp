@@ -51,7 +51,7 @@ void MultiplayerNetworkManager::TellMatchOfOpponent() const {
 double MultiplayerNetworkManager::SinceRaceIntro() const { return GetEngine().Time().time - RaceIntroShowTime; }
 
 void MultiplayerNetworkManager::Awake() {
-    Instance = engine::Handle<MultiplayerNetworkManager>(this);
+    Instance.Set(*this);
     NetworkManualRPCs::RegisterHandlers();
     startRace_ = engine::RunService<OnlineMatchCalls>().StartRaceArrived.Add([this] { OnStartRace(); }, *this);
 }
@@ -90,7 +90,7 @@ void MultiplayerNetworkManager::OnDestroy() {
     waiting_.Stop();
     ownIntro_.Stop();
     opponentIntro_.Stop();
-    if (Instance.Get() == this) Instance.Reset();
+    Instance.Clear(*this);
 }
 
 void MultiplayerNetworkManager::Init() {

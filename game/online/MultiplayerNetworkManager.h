@@ -12,6 +12,7 @@
 #include "engine/Event.h"
 #include "engine/Handle.h"
 #include "engine/Inspectable.h"
+#include "engine/SceneInstance.h"
 #include "engine/Task.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/ui/Text.h"
@@ -23,7 +24,7 @@ class OnlineChallengeCard;
 
 class MultiplayerNetworkManager : public engine::Component, public engine::Inspectable {
 public:
-    static inline engine::Handle<MultiplayerNetworkManager> Instance;
+    static constexpr engine::SceneInstance<MultiplayerNetworkManager> Instance{};
     static constexpr int32_t MaxPlayers = 2;
     static constexpr float OwnIntroDelay = 0.6f;
     static constexpr float OpponentIntroDelay = 0.3f;

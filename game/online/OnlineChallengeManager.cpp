@@ -75,13 +75,13 @@ void OnlineChallengeManager::OpponentChanged(const std::optional<NetworkHandler:
 }
 
 void OnlineChallengeManager::Awake() {
-    Instance = engine::Handle<OnlineChallengeManager>(this);
+    Instance.Set(*this);
     if (!AIPlayer) AIPlayer = engine::Handle<::AIPlayer>(Owner().GetComponent<::AIPlayer>());
     PermanentBackground::Show();
-    QuizManager::Mode = QuizMode::OnlineChallange;
-    QuizManager::CastleChallengeType = CastleChallengeType::Normal;
+    QuizManager::Mode() = QuizMode::OnlineChallange;
+    QuizManager::CastleChallengeType() = CastleChallengeType::Normal;
     SetActive(SearchForOpponent, true);
-    QuizManager::QuestionsQueue.clear();
+    QuizManager::QuestionsQueue().clear();
     if (auto* status = StatusText.Get()) {
         const auto& friendRecord = GameManagerScript::Session().OpponentFriend;
         const bool expected = GameManagerScript::IsOnlineModeVSFriend() || GameManagerScript::IsOnlineModeVSStranger();
@@ -149,7 +149,7 @@ void OnlineChallengeManager::OnDestroy() {
     if (!GameHasEnded) EndGameProgress(true);
     PermanentObjects::ShowHeader(true);
     if (waitingForOpponent_) PermanentObjects::HideLoading();
-    if (Instance.Get() == this) Instance.Reset();
+    Instance.Clear(*this);
     AdsManager::ShowAdmobInterstitialIfPossible();
 }
 
@@ -216,7 +216,7 @@ void OnlineChallengeManager::ShowQuestion() {
 void OnlineChallengeManager::CheckQueue() {
     QuizManager* quiz = Quiz();
     if (!quiz) return;
-    if (QuizManager::QuestionsQueue.size() > QueueRefillThreshold || quiz->loadingNewQuestions) return;
+    if (QuizManager::QuestionsQueue().size() > QueueRefillThreshold || quiz->loadingNewQuestions) return;
     if (!IsMaster() && OpponentHasLeft()) return;
     Log::Info("Should Load new questions from server");
     engine::Handle<OnlineChallengeManager> self(this);

@@ -17,6 +17,7 @@
 #include "engine/GameObject.h"
 #include "engine/Handle.h"
 #include "engine/Inspectable.h"
+#include "engine/SceneInstance.h"
 #include "engine/Task.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/ui/Text.h"
@@ -33,7 +34,7 @@ class QuizManager;
 
 class OnlineChallengeManager : public engine::Component, public engine::Inspectable {
 public:
-    static inline engine::Handle<OnlineChallengeManager> Instance;
+    static constexpr engine::SceneInstance<OnlineChallengeManager> Instance{};
 
     // A fetch is asked for when the queue holds this many questions or fewer.
     static constexpr std::size_t QueueRefillThreshold = 3;

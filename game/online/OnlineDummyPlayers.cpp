@@ -8,14 +8,14 @@ void OnlineDummyPlayer::Start() {
 }
 
 void OnlineDummyPlayers::Awake() {
-    Instance = engine::Handle<OnlineDummyPlayers>(this);
+    Instance.Set(*this);
     DummyPlayers.clear();
     IsSwitching = false;
 }
 
 void OnlineDummyPlayers::OnDestroy() {
     turn_.Stop();
-    if (Instance.Get() == this) Instance.Reset();
+    Instance.Clear(*this);
 }
 
 void OnlineDummyPlayers::AddDummyPlayer(OnlineDummyPlayer& player) {

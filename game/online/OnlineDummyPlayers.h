@@ -6,6 +6,7 @@
 
 #include "engine/Component.h"
 #include "engine/Handle.h"
+#include "engine/SceneInstance.h"
 #include "engine/Task.h"
 #include "engine/ui/Picture.h"
 
@@ -23,7 +24,7 @@ protected:
 
 class OnlineDummyPlayers : public engine::Component {
 public:
-    static inline engine::Handle<OnlineDummyPlayers> Instance;
+    static constexpr engine::SceneInstance<OnlineDummyPlayers> Instance{};
     static constexpr float SwitchInterval = 0.3f;
     static constexpr int DrawsPerTurn = 10;
 

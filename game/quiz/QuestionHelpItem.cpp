@@ -106,7 +106,7 @@ void QuestionHelpFiftyFifty::apply() {
     Consume();
 
     const int count = static_cast<int>(ui->options.size());
-    const std::size_t answers = QuizManager::CurrentQuestion.Options.size();
+    const std::size_t answers = QuizManager::CurrentQuestion().Options.size();
     int wrong = 0;
     for (int i = 0; i < count; ++i) {
         auto* option = ui->options[static_cast<std::size_t>(i)].Get();
@@ -147,7 +147,7 @@ void QuestionHelpChangeQuestion::apply() {
     Consume();
     // Online both players must stay on the same count, so the replacement takes the
     // replaced question's number; alone it counts as a question of its own.
-    if (QuizManager::Mode == QuizMode::OnlineChallange) --quiz->QuestionOrder;
+    if (QuizManager::Mode() == QuizMode::OnlineChallange) --quiz->QuestionOrder;
     quiz->ShowQuestion();
 }
 

@@ -84,7 +84,7 @@ void QuizFeedbackUI::OnTimeUp() {
     // The right answer is named and ticked; no option takes a colour.
     Mark(quiz->correctAnswer, true);
     if (auto* text = RightAnswerText.Get()) {
-        const auto& options = QuizManager::CurrentQuestion.Options;
+        const auto& options = QuizManager::CurrentQuestion().Options;
         const auto i = static_cast<std::size_t>(quiz->correctAnswer);
         text->SetText(i < options.size() ? "الإجابة الصحيحة: " + options[i] : std::string());
     }

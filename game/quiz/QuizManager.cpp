@@ -14,7 +14,7 @@
 #include "platform/Log.h"
 
 void QuizManager::Awake() {
-    Instance = engine::Handle<QuizManager>(this);
+    Instance.Set(*this);
     if (!QuizScript) QuizScript = engine::Handle<QuizScriptUI>(Owner().World().FindComponent<QuizScriptUI>(true));
 }
 
@@ -69,8 +69,8 @@ void QuizManager::GetQuestions(QuestionsCallback resultCallback, const std::stri
     Tovaro::BaaS::GetQuestionsRequest request;
     request.Order = QuestionOrder;
     request.Ids = idsString;
-    request.Mode = std::string(QuizModeName(Mode));
-    request.ChallengeType = std::string(CastleChallengeTypeName(CastleChallengeType));
+    request.Mode = std::string(QuizModeName(Mode()));
+    request.ChallengeType = std::string(CastleChallengeTypeName(CastleChallengeType()));
     engine::Handle<QuizManager> self(this);
     Tovaro::BaaS::API::GetQuestions(
         request, [self, callback = std::move(resultCallback)](const Tovaro::BaaS::GetQuestionsResult& result) {
@@ -87,17 +87,17 @@ void QuizManager::OnQuestionsArrived(const Tovaro::BaaS::GetQuestionsResult& res
         isPaused = true;
     } else {
         isPaused = false;
-        for (const auto& question : result.Questions) QuestionsQueue.push_back(question);
+        for (const auto& question : result.Questions) QuestionsQueue().push_back(question);
     }
     if (callback) callback(result);
     OnGetQuestionsFromServer.Invoke();
 }
 
 std::optional<Tovaro::BaaS::QuestionResult> QuizManager::GetQuestionFromQueue() {
-    if (QuestionsQueue.empty()) return std::nullopt;
-    CurrentQuestion = std::move(QuestionsQueue.front());
-    QuestionsQueue.pop_front();
-    return CurrentQuestion;
+    if (QuestionsQueue().empty()) return std::nullopt;
+    CurrentQuestion() = std::move(QuestionsQueue().front());
+    QuestionsQueue().pop_front();
+    return CurrentQuestion();
 }
 
 void QuizManager::ShowQuestion() {
@@ -171,7 +171,7 @@ engine::Task<> QuizManager::PlayOptionsAnimation() {
         QuestionOptionScript* option = ui->options[static_cast<std::size_t>(i)].Get();
         // Slots the question has no answer for, and answers the fifty-fifty took away
         // while the others were still coming in, stay hidden.
-        const bool present = static_cast<std::size_t>(i) < CurrentQuestion.Options.size();
+        const bool present = static_cast<std::size_t>(i) < CurrentQuestion().Options.size();
         if (option && present && !option->removedByHelp) {
             option->show();
             option->Play();
@@ -193,9 +193,9 @@ float QuizManager::CurrentTimeLimit() const {
     float limit;
     if (oneTimeForAllQuestions) {
         limit = static_cast<float>(allQuestionsTime);
-    } else if (CurrentQuestion.Level == "H") {
+    } else if (CurrentQuestion().Level == "H") {
         limit = static_cast<float>(GameSettings::Get().HardQuestionTiming);
-    } else if (CurrentQuestion.Level == "M") {
+    } else if (CurrentQuestion().Level == "M") {
         limit = static_cast<float>(GameSettings::Get().MediumQuestionTiming);
     } else {
         limit = static_cast<float>(GameSettings::Get().EasyQuestionTiming);
@@ -252,7 +252,7 @@ void QuizManager::HoldForDialog(bool held) {
 }
 
 void QuizManager::Update(float dt) {
-    HoldForDialog(Mode != QuizMode::OnlineChallange && timeInProgress && !isEnded && DialogIsUp());
+    HoldForDialog(Mode() != QuizMode::OnlineChallange && timeInProgress && !isEnded && DialogIsUp());
     if (!timeInProgress || isPaused || isEnded || heldByDialog_) return;
     timer += dt;
     totalTimer += dt;
@@ -350,6 +350,6 @@ std::optional<platform::Json> QuizManager::Field(std::string_view name) const {
     if (name == "timeInProgress") return platform::Json(timeInProgress);
     if (name == "correctAnswer") return platform::Json(correctAnswer);
     if (name == "loadingNewQuestions") return platform::Json(loadingNewQuestions);
-    if (name == "queued") return platform::Json(QuestionsQueue.size());
+    if (name == "queued") return platform::Json(QuestionsQueue().size());
     return std::nullopt;
 }

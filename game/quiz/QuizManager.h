@@ -12,12 +12,15 @@
 #include "engine/Event.h"
 #include "engine/GameObject.h"
 #include "engine/Handle.h"
+#include "engine/RunServices.h"
+#include "engine/SceneInstance.h"
 #include "engine/Task.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/Inspectable.h"
 #include "engine/ui/Style.h"
 #include "game/quiz/QuizMode.h"
 #include "game/quiz/QuizScriptUI.h"
+#include "game/quiz/QuizState.h"
 #include "game/ui/AudioSourceItem.h"
 #include "modules/baas/API.h"
 #include "modules/baas/QuestionRecords.h"
@@ -27,12 +30,15 @@ class QuestionOptionScript;
 class QuizManager : public engine::Component, public engine::Inspectable {
 public:
     // The quiz manager of the current quiz scene; empty once it is gone.
-    static inline engine::Handle<QuizManager> Instance;
-    static inline QuizMode Mode = QuizMode::PersonalChallange;
-    static inline ::CastleChallengeType CastleChallengeType = ::CastleChallengeType::Normal;
-    static inline Tovaro::BaaS::QuestionResult CurrentQuestion;
-    // Fetched and not yet shown, in arrival order; outlives the scene.
-    static inline std::deque<Tovaro::BaaS::QuestionResult> QuestionsQueue;
+    static constexpr engine::SceneInstance<QuizManager> Instance{};
+    // The run's quiz state (QuizState): the mode and castle variant of the match being
+    // entered, the question on screen, the questions fetched and not yet shown.
+    static QuizMode& Mode() { return engine::RunService<QuizState>().Mode; }
+    static ::CastleChallengeType& CastleChallengeType() { return engine::RunService<QuizState>().CastleChallengeType; }
+    static Tovaro::BaaS::QuestionResult& CurrentQuestion() { return engine::RunService<QuizState>().CurrentQuestion; }
+    static std::deque<Tovaro::BaaS::QuestionResult>& QuestionsQueue() {
+        return engine::RunService<QuizState>().QuestionsQueue;
+    }
 
     static constexpr int OptionsCount = 4;
     static constexpr int QuestionCharsPerLine = 25;

@@ -6,19 +6,22 @@
 #include "game/quiz/QuizManager.h"
 #include "modules/levelup/Score.h"
 
-void QuizScriptUI::Awake() { Instance = engine::Handle<QuizScriptUI>(this); }
+void QuizScriptUI::Awake() { Instance.Set(*this); }
 
 Tovaro::LevelUp::Score* QuizScriptUI::LiveScore() const {
-    if (QuizManager::Mode != QuizMode::PersonalChallange || !PersonalChallengeScoreSource) return nullptr;
-    return PersonalChallengeScoreSource();
+    return QuizManager::Mode() == QuizMode::PersonalChallange ? followed_ : nullptr;
 }
 
-void QuizScriptUI::Start() {
-    Tovaro::LevelUp::Score* score = LiveScore();
-    if (!score) return;
-    newRecord_ = score->OnScoreNewRecord.Add([this](Tovaro::LevelUp::Score& s, float v) { OnNewRecord(s, v); });
-    tempUpdate_ = score->OnScoreTempUpdate.Add([this](Tovaro::LevelUp::Score& s, float v) { OnTempScoreUpdate(s, v); });
-    if (BestRecord) BestRecord->SetText(Number(score->GetBestRecord()));
+void QuizScriptUI::FollowScore(Tovaro::LevelUp::Score* score) {
+    followed_ = score;
+    newRecord_.Disconnect();
+    tempUpdate_.Disconnect();
+    Tovaro::LevelUp::Score* live = LiveScore();
+    if (!live) return;
+    newRecord_ = live->OnScoreNewRecord.Add([this](Tovaro::LevelUp::Score& s, float v) { OnNewRecord(s, v); });
+    tempUpdate_ = live->OnScoreTempUpdate.Add([this](Tovaro::LevelUp::Score& s, float v) { OnTempScoreUpdate(s, v); });
+    if (BestRecord) BestRecord->SetText(Number(live->GetBestRecord()));
+    if (CurrentScore && Owner().ActiveInHierarchy()) CurrentScore->SetText("0");
 }
 
 void QuizScriptUI::OnEnable() {
@@ -28,7 +31,7 @@ void QuizScriptUI::OnEnable() {
 void QuizScriptUI::OnDestroy() {
     newRecord_.Disconnect();
     tempUpdate_.Disconnect();
-    if (Instance.Get() == this) Instance.Reset();
+    Instance.Clear(*this);
 }
 
 void QuizScriptUI::optionsToDefaultColor() {

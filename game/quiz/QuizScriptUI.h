@@ -9,6 +9,7 @@
 #include "engine/Component.h"
 #include "engine/Event.h"
 #include "engine/Handle.h"
+#include "engine/SceneInstance.h"
 #include "engine/ui/Bar.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -21,12 +22,7 @@ class Score;
 
 class QuizScriptUI : public engine::Component {
 public:
-    static inline engine::Handle<QuizScriptUI> Instance;
-    // The personal challenge's score while its controller exists, else null. The
-    // personal challenge controller sets this when it is created and clears it when it
-    // is destroyed; the castle challenge runs in the same mode and leaves it alone.
-    static inline std::function<Tovaro::LevelUp::Score*()> PersonalChallengeScoreSource;
-
+    static constexpr engine::SceneInstance<QuizScriptUI> Instance{};
     engine::Handle<engine::ui::Text> BestRecord;
     engine::Handle<engine::ui::Text> CurrentScore;
     engine::Handle<engine::ui::Bar> Slider;
@@ -37,6 +33,11 @@ public:
     engine::Handle<engine::ui::RectTransform> TimerTransform;
     engine::Handle<engine::ui::RectTransform> TimeTransform;
 
+    // The personal challenge's controller has the screen follow its score: the best
+    // record, and the running score from 0 each time the screen is shown. Only in the
+    // personal mode (the castle challenge runs in that mode and never asks); null stops.
+    void FollowScore(Tovaro::LevelUp::Score* score);
+
     void optionsToDefaultColor();
     void OnNewRecord(Tovaro::LevelUp::Score& score, float value);
     void OnTempScoreUpdate(Tovaro::LevelUp::Score& score, float value);
@@ -46,12 +47,12 @@ public:
 
 protected:
     void Awake() override;
-    void Start() override;
     void OnEnable() override;
     void OnDestroy() override;
 
 private:
     Tovaro::LevelUp::Score* LiveScore() const;
+    Tovaro::LevelUp::Score* followed_ = nullptr;
     engine::ScopedConnection newRecord_;
     engine::ScopedConnection tempUpdate_;
 };

@@ -63,5 +63,6 @@ void IntroScene::Build(engine::Scene& scene) {
     manager.PermanentBackground = std::string(PersistentFrame::BackgroundTemplate);
     manager.PermanentObjects = std::string(PersistentFrame::ObjectsTemplate);
 
-    scene.CreateObject("GameInitializer").AddComponent<GameInitializer>();
+    auto& initializer = scene.CreateObject("GameInitializer").AddComponent<GameInitializer>();
+    manager.Initializer = engine::Handle<GameInitializer>(initializer);
 }

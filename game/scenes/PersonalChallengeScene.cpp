@@ -159,7 +159,7 @@ void PersonalChallengeScene::Build(engine::Scene& scene) {
     MenuWidgets::Cell(home.Owner(), 0, 88, 0, 0.5f);
     auto& report = MenuWidgets::ActionButton(
         finishContent, "ReportQuestion", "أبلغ عن خطأ في السؤال الأخير", style::kPanel,
-        [] { QuestionReport::Offer(QuizManager::CurrentQuestion); }, style::kFontSmall);
+        [] { QuestionReport::Offer(QuizManager::CurrentQuestion()); }, style::kFontSmall);
     MenuWidgets::Band(report.Owner(), 682, palette::MinTarget, 60);
 
     controller.IntroObject = engine::Handle<engine::GameObject>(&intro);

@@ -1,6 +1,6 @@
 #include "game/shell/GameInitializer.h"
 
-#include <charconv>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -8,9 +8,9 @@
 #include "engine/Completion.h"
 #include "engine/Engine.h"
 #include "game/market/AdsManager.h"
+#include "game/shell/DecimalInt.h"
 #include "game/shell/GameManagerScript.h"
 #include "game/shell/GameSettings.h"
-#include "game/shell/IntroSceneManager.h"
 #include "game/shell/MainSceneManager.h"
 #include "game/shell/InventoryInitializer.h"
 #include "game/shell/PermanentObjects.h"
@@ -18,6 +18,7 @@
 #include "game/ui/DialogsUI.h"
 #include "modules/baas/API.h"
 #include "modules/social/Facebook.h"
+#include "modules/social/IPlatform.h"
 #include "modules/social/SocialsManager.h"
 #include "modules/storage/Synchronizer.h"
 #include "network/Game.h"
@@ -34,12 +35,6 @@ using Tovaro::Social::SocialsManager;
 using Tovaro::Storage::Synchronizer;
 
 namespace {
-
-int ToInt(std::string_view text) {
-    int value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    return value;
-}
 
 std::string ErrorText(Error error) { return std::string(Tovaro::BaaS::ErrorName(error)); }
 
@@ -62,16 +57,12 @@ const char* AuthorizationName(GameInitializer::AuthorizationStatus status) {
 // ---------------------------------------------------------------- lifecycle
 
 void GameInitializer::Awake() {
-    Instance = engine::Handle<GameInitializer>(this);
+    Instance.Set(*this);
     GetEngine().SetRunInBackground(true);
     GetEngine().SetKeepScreenAwake(true);
 }
 
 void GameInitializer::Start() {
-    if (auto* intro = IntroSceneManager::Instance.Get()) {
-        for (std::string_view step : Steps) intro->registerProgressStep(std::string(step));
-        intro->OnStartupEnded.Add([this] { OnStartupEnded(); }, *this);
-    }
     watchdog_ = StartTask(Watchdog());
     InitIOS14();
     initFacebook();
@@ -81,7 +72,7 @@ void GameInitializer::Start() {
 }
 
 void GameInitializer::OnDestroy() {
-    if (Instance.Get() == this) Instance.Reset();
+    Instance.Clear(*this);
 }
 
 void GameInitializer::OnStartupEnded() {
@@ -91,13 +82,14 @@ void GameInitializer::OnStartupEnded() {
 
 engine::Task<> GameInitializer::Watchdog() {
     co_await engine::Wait(WatchdogSeconds);
-    auto* intro = IntroSceneManager::Instance.Get();
-    if (!intro) co_return;
-    for (const std::string& step : intro->StepsNotDone()) Log::Warning("{} is not done", step);
+    for (std::string_view step : Steps)
+        if (std::find(stepsDone_.begin(), stepsDone_.end(), step) == stepsDone_.end())
+            Log::Warning("{} is not done", step);
 }
 
 void GameInitializer::StepDone(std::string_view key) {
-    if (auto* intro = IntroSceneManager::Instance.Get()) intro->progressStepIsDone(key);
+    if (std::find(stepsDone_.begin(), stepsDone_.end(), key) == stepsDone_.end()) stepsDone_.emplace_back(key);
+    OnStepDone.Invoke(key);
 }
 
 std::string GameInitializer::LoggedDeviceId() {
@@ -143,20 +135,17 @@ void InstantiateGroup(engine::Engine& engine, const std::string& name, std::stri
 }  // namespace
 
 void GameInitializer::InstantiatePermanentDialogs() {
-    auto* intro = IntroSceneManager::Instance.Get();
-    InstantiateGroup(GetEngine(), intro ? intro->PermanentDialogs : std::string(), "persistent dialogs");
+    InstantiateGroup(GetEngine(), PermanentDialogs, "persistent dialogs");
     StepDone("permanent_dialogs");
 }
 
 void GameInitializer::InstantiatePermanentBackground() {
-    auto* intro = IntroSceneManager::Instance.Get();
-    InstantiateGroup(GetEngine(), intro ? intro->PermanentBackground : std::string(), "persistent background");
+    InstantiateGroup(GetEngine(), PermanentBackground, "persistent background");
     StepDone("permanent_background");
 }
 
 void GameInitializer::InstantiatePermanentObjects() {
-    auto* intro = IntroSceneManager::Instance.Get();
-    InstantiateGroup(GetEngine(), intro ? intro->PermanentObjects : std::string(), "persistent objects");
+    InstantiateGroup(GetEngine(), PermanentObjects, "persistent objects");
     // The game state belongs with the persistent objects and moves itself out of the
     // intro scene when it wakes.
     if (!GameManagerScript::Instance) GetEngine().CreateObject("GameManager").AddComponent<GameManagerScript>();
@@ -232,9 +221,7 @@ void GameInitializer::AskRetryOrQuit(Error error, std::function<void()> retry) {
         .Show();
 }
 
-void GameInitializer::ShowRetrying(bool on) {
-    if (auto* intro = IntroSceneManager::Instance.Get()) intro->ShowRetrying(on);
-}
+void GameInitializer::ShowRetrying(bool on) { OnRetrying.Invoke(on); }
 
 // ---------------------------------------------------------------- catalogue and main scene
 
@@ -288,8 +275,8 @@ void GameInitializer::OnLoginWithCustomIdResult(const Tovaro::BaaS::LoginResult&
     loginTrials = 0;
     ShowRetrying(false);
     Log::Info("OnLoginWithCustomIdResult.Success {}, {}", result.PlayerID, result.DisplayName);
-    PlayerId_WithCustomId = ToInt(result.PlayerID);
-    PlayerId_WithFacebook = ToInt(result.BaseId);
+    PlayerId_WithCustomId = DecimalInt(result.PlayerID);
+    PlayerId_WithFacebook = DecimalInt(result.BaseId);
     if (!socialHandlersAdded_) {
         socialHandlersAdded_ = true;
         SocialsManager::OnLoginSuccess.Add(
@@ -300,6 +287,7 @@ void GameInitializer::OnLoginWithCustomIdResult(const Tovaro::BaaS::LoginResult&
     if (auto* game = GameManagerScript::Instance.Get()) game->OnLogin(result);
     StepDone("login");
     CheckForFirstRunLoad();
+    FollowRestoredSocialSession();
 }
 
 engine::Task<> GameInitializer::LoginAfterWhile(float delay) {
@@ -363,6 +351,28 @@ void GameInitializer::OnFacebookLogin(PlatformType Type, const Tovaro::Social::S
     Log::Info("OnFacebookLogin {}", Tovaro::Social::ToString(Type));
     PickCorrectFacebookButton();
     GameManagerScript::SaveStatusToServer();
+    LoginWithSocialProfile(Profile);
+}
+
+void GameInitializer::FollowRestoredSocialSession() {
+    if (!SocialsManager::IsInitialized()) return;
+    Tovaro::Social::IPlatform* platform = SocialsManager::GetPlatform(PlatformType::Facebook);
+    if (!platform || !platform->IsLoggedIn()) return;
+    Log::Info("FollowRestoredSocialSession {}", Tovaro::Social::ToString(PlatformType::Facebook));
+    engine::Handle<GameInitializer> self(this);
+    // No save first, unlike a login made now: the status on this device is the social
+    // account's already, and sending it under the device login would write it into the
+    // device's own player.
+    platform->GetUserProfile(
+        [self](const Tovaro::Social::SocialProfile& profile) {
+            if (auto* me = self.Get()) me->LoginWithSocialProfile(profile);
+        },
+        [](const std::string& message) {
+            Log::Warning("FollowRestoredSocialSession: no profile ({}); playing as the device's player", message);
+        });
+}
+
+void GameInitializer::LoginWithSocialProfile(const Tovaro::Social::SocialProfile& Profile) {
     Tovaro::BaaS::LoginWithFacebookRequest request;
     request.Avatar = Profile.Avatar;
     request.ProfileId = Profile.ProfileId;
@@ -382,7 +392,7 @@ void GameInitializer::OnFacebookLoginResult(const Tovaro::BaaS::LoginResult& res
         PermanentObjects::HideLoading();
         return;
     }
-    PlayerId_WithFacebook = ToInt(result.BaseId);
+    PlayerId_WithFacebook = DecimalInt(result.BaseId);
     if (PlayerId_WithFacebook == PlayerId_WithCustomId) PermanentObjects::HideLoading();
     else GameManagerScript::LoadStatusFromServer();
 }
@@ -394,7 +404,7 @@ void GameInitializer::OnFacebookLogOut(PlatformType) {
         auto* me = self.Get();
         if (!me || result.isError) return;
         auto& player = NetworkHandler::Game::player();
-        player.BaseId = ToInt(result.PlayerID);
+        player.BaseId = DecimalInt(result.PlayerID);
         player.Id = player.BaseId;
         player.Avatar = result.Avatar;
         player.DisplayName = result.DisplayName;

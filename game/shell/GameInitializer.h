@@ -7,11 +7,14 @@
 // backend login and the right player's status.
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/Component.h"
 #include "engine/Event.h"
 #include "engine/Handle.h"
+#include "engine/SceneInstance.h"
 #include "engine/Task.h"
 #include "modules/baas/Error.h"
 #include "modules/baas/GlobalSettingsRecords.h"
@@ -20,11 +23,9 @@
 #include "modules/social/SocialProfile.h"
 #include "modules/storage/BoolStorageItem.h"
 
-class IntroSceneManager;
-
 class GameInitializer : public engine::Component {
 public:
-    static inline engine::Handle<GameInitializer> Instance;
+    static constexpr engine::SceneInstance<GameInitializer> Instance{};
 
     int globalSettingsTrials = 0;
     // Failures of the device login since the player last chose to try again.
@@ -33,7 +34,15 @@ public:
     int PlayerId_WithCustomId = 0;
     std::unique_ptr<Tovaro::Storage::BoolStorageItem> FirstRunChecker;
     // Set when the device login is sent; only the push-message module's log reads it.
-    static inline bool LoginStarted = false;
+    bool LoginStarted = false;
+    // Templates of the three persistent groups, handed down by the intro.
+    std::string PermanentBackground;
+    std::string PermanentObjects;
+    std::string PermanentDialogs;
+    // Start-up's progress for the intro: a step done, and whether a failed request waits
+    // for its next try.
+    engine::Event<std::string_view> OnStepDone;
+    engine::Event<bool> OnRetrying;
 
     // The step names, in the order they are registered.
     static constexpr std::string_view Steps[] = {"settings",  "login", "load", "permanent_background",
@@ -69,6 +78,10 @@ public:
     void OnFirstRunLoadError(Tovaro::BaaS::Error error);
     engine::Task<> FirstRunLoadAfterWhile(float delay);
     void OnFacebookLogin(Tovaro::Social::PlatformType Type, const Tovaro::Social::SocialProfile& Profile);
+    // After the device login: a social-network session restored from an earlier run is
+    // logged in at the backend as a login made now would be, so the player is the social
+    // account again and not the device's own.
+    void FollowRestoredSocialSession();
     void OnFacebookLoginResult(const Tovaro::BaaS::LoginResult& result);
     void OnFacebookLogOut(Tovaro::Social::PlatformType Type);
     void OnAuthorizationRequestDone(AuthorizationStatus status);
@@ -88,6 +101,8 @@ protected:
 
 private:
     void StepDone(std::string_view key);
+    std::vector<std::string> stepsDone_;
+    void LoginWithSocialProfile(const Tovaro::Social::SocialProfile& Profile);
     void RemoveFirstRunHandlers();
     // A failed start-up request: the first failure of a series runs again after delay,
     // the next ones ask the player (AskRetryOrQuit, whose "أعد المحاولة" runs retry).

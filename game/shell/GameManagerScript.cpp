@@ -1,59 +1,26 @@
 #include "game/shell/GameManagerScript.h"
 
 
-#include <charconv>
-#include <chrono>
-#include <cstddef>
-#include <span>
-#include <vector>
-
 #include "engine/Engine.h"
-#include "engine/HttpAwait.h"
-#include "engine/ui/PictureDecoder.h"
+#include "engine/RunServices.h"
 #include "game/market/AdsManager.h"
+#include "game/shell/CastleNode.h"
 #include "game/shell/GameSettings.h"
 #include "game/shell/PermanentObjects.h"
+#include "game/shell/PlayerData.h"
 #include "game/shell/SceneLoader.h"
 #include "game/ui/DialogsUI.h"
 #include "game/ui/DisplayText.h"
-#include "game/ui/Icons.h"
-#include "game/ui/Widgets.h"
-#include "modules/baas/API.h"
 #include "modules/core/Utility.h"
-#include "modules/levelup/LevelUpManager.h"
-#include "modules/levelup/Score.h"
 #include "modules/social/SocialsManager.h"
-#include "modules/storage/StorageItemsManager.h"
-#include "modules/store/CategoriesManager.h"
-#include "modules/store/Category.h"
 #include "modules/store/StoreManager.h"
-#include "network/Game.h"
 #include "platform/Log.h"
 
 using platform::Log;
-using Tovaro::BaaS::API;
 using Tovaro::Social::PlatformType;
 using Tovaro::Social::SocialsManager;
-using Tovaro::Storage::StorageItemsManager;
-using Tovaro::Storage::Synchronizer;
 
 namespace {
-
-int32_t ToInt(std::string_view text) {
-    int32_t value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    return value;
-}
-
-HeaderScriptUI* Header() {
-    auto* objects = PermanentObjects::Instance.Get();
-    return objects ? objects->Header.Get() : nullptr;
-}
-
-HeaderProfileUI* HeaderProfile() {
-    auto* header = Header();
-    return header ? header->Profile.Get() : nullptr;
-}
 
 DialogInfoUI* InfoDialog() {
     auto* dialogs = DialogsUI::Instance.Get();
@@ -66,74 +33,46 @@ DialogInfoUI* InfoDialog() {
 
 void GameManagerScript::Awake() {
     GetEngine().DontDestroyOnLoad(Owner());
-    Instance = engine::Handle<GameManagerScript>(this);
+    Instance.Set(*this);
     CumulativeOnlineWinsStorage.Get();
     AdsManager::OnRewardedVideoSuccess.Add([this] { rewardVideoOnSuccess(); }, *this);
-    // The outcome of every status save, so the log shows whether the server has it.
-    Synchronizer::OnSaveSuccess.Add(
-        [](int32_t Ver) { Log::Info("Status saved to the server, version {}", Ver); }, *this);
-    Synchronizer::OnSaveError.Add(
-        [](Tovaro::BaaS::Error error) {
-            // Empty change stacks are reported this way too: nothing was sent.
-            if (error == Tovaro::BaaS::Error::MissingData) Log::Info("Status save: no changes to send");
-            else Log::Warning("Status save failed: {}", Tovaro::BaaS::ErrorName(error));
+
+    // What the navigation tells the game state on the way to a scene.
+    auto& navigation = SceneLoader::GameState();
+    navigation.SaveStatusToServer.Add([] { SaveStatusToServer(); }, *this);
+    navigation.ResetStaticVariables.Add([] { ResetStaticVariables(); }, *this);
+    navigation.Get10GoldsFirstToCompleteChallenge.Add([this] { Get10GoldsFirstToCompleteChallenge(); }, *this);
+    navigation.EnterOnlineVSFriend.Add(
+        [](const Tovaro::BaaS::player& friend_) {
+            Session().onlineMode = OnlineMode::VSFriend;
+            Session().OpponentFriend = friend_;
         },
         *this);
-
-    // The navigation and the header ask the game state through these.
-    SceneLoader::GameState.SaveStatusToServer = [] { SaveStatusToServer(); };
-    SceneLoader::GameState.ResetStaticVariables = [] { ResetStaticVariables(); };
-    SceneLoader::GameState.Get10GoldsFirstToCompleteChallenge = [] {
-        if (auto* self = Instance.Get()) self->Get10GoldsFirstToCompleteChallenge();
-    };
-    SceneLoader::GameState.EnterOnlineVSFriend = [](const Tovaro::BaaS::player& friend_) {
-        Session().onlineMode = OnlineMode::VSFriend;
-        Session().OpponentFriend = friend_;
-    };
-    SceneLoader::GameState.EnterOnlineVSStranger = [](const Tovaro::BaaS::player& friend_) {
-        Session().onlineMode = OnlineMode::VSStranger;
-        Session().OpponentFriend = friend_;
-    };
-    SceneLoader::GameState.EnterMapVSRandom = [] { Session().onlineMode = OnlineMode::VSRandom; };
-    SceneLoader::GameState.EnterCastleChallenge = [](const CastleInfo& castleinfo) {
-        Session().ChallenegeCastleInfo = &castleinfo;
-    };
-    HeaderProfileUI::CurrentCastleNumber = [] {
-        auto* node = CurrentCastleNode();
-        return ConvertCastlenNameToOrder(node ? std::string_view(node->Name) : std::string_view());
-    };
+    navigation.EnterOnlineVSStranger.Add(
+        [](const Tovaro::BaaS::player& friend_) {
+            Session().onlineMode = OnlineMode::VSStranger;
+            Session().OpponentFriend = friend_;
+        },
+        *this);
+    navigation.EnterMapVSRandom.Add([] { Session().onlineMode = OnlineMode::VSRandom; }, *this);
+    navigation.EnterCastleChallenge.Add(
+        [](const CastleInfo& castleinfo) { Session().ChallenegeCastleInfo = &castleinfo; }, *this);
 }
 
-void GameManagerScript::OnDestroy() {
-    if (Instance.Get() == this) {
-        Instance.Reset();
-        SceneLoader::GameState = {};
-        HeaderProfileUI::CurrentCastleNumber = nullptr;
-    }
-}
+void GameManagerScript::OnDestroy() { Instance.Clear(*this); }
 
 // ---------------------------------------------------------------- properties
 
 bool GameManagerScript::IsConnectedToFacebook() { return SocialsManager::IsLoggedIn(PlatformType::Facebook); }
 
-Tovaro::Store::UpgradeVG* GameManagerScript::CurrentCastleNode() {
-    auto* category = Tovaro::Store::CategoriesManager::GetCategory("CastleNodes");
-    if (!category) return nullptr;
-    Tovaro::Store::PurchaseableVirtualItem* node = category->GetEquipedItem();
-    if (!node) {
-        auto items = category->GetPurchaseableVirtualItems();
-        if (items.empty()) return nullptr;
-        node = items.front();
-    }
-    return dynamic_cast<Tovaro::Store::UpgradeVG*>(node);
-}
+Tovaro::Store::UpgradeVG* GameManagerScript::CurrentCastleNode() { return CastleNode::Current(); }
 
 // ---------------------------------------------------------------- statics
 
 GameSession& GameManagerScript::Session() {
     // The scene object reaches its engine's session; the static facade the running one.
     if (auto* self = Instance.Get()) return GameSession::Of(self->GetEngine());
-    return GameSession::Of(*engine::Engine::Current());
+    return engine::RunService<GameSession>();
 }
 
 void GameManagerScript::ResetStaticVariables() { Session().ClearMatch(); }
@@ -148,19 +87,7 @@ std::string GameManagerScript::Localize(std::string_view text) { return DisplayT
 
 bool GameManagerScript::IsArabic(std::string_view strCompare) { return DisplayText::IsArabic(strCompare); }
 
-int GameManagerScript::ConvertCastlenNameToOrder(std::string_view name) {
-    if (name.empty()) return 0;
-    std::vector<std::string_view> parts;
-    std::size_t from = 0;
-    while (true) {
-        const std::size_t at = name.find('_', from);
-        parts.push_back(name.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from));
-        if (at == std::string_view::npos) break;
-        from = at + 1;
-    }
-    if (parts.size() != 3) return 0;
-    return ToInt(parts[1]) * 10 + ToInt(parts[2]) - 10;
-}
+int GameManagerScript::ConvertCastlenNameToOrder(std::string_view name) { return CastleNode::Order(name); }
 
 std::string GameManagerScript::PrintSince(int value) {
     const int m = value % 60;
@@ -173,138 +100,27 @@ std::string GameManagerScript::PrintSince(int value) {
     return std::to_string(d) + " يوم" + " " + hours();
 }
 
-// ---------------------------------------------------------------- status
+// ---------------------------------------------------------------- status, player data, login, pictures
 
-void GameManagerScript::SaveStatusToServer() { StorageItemsManager::SaveStackToServer(Session().WWWSynchronizer); }
+void GameManagerScript::SaveStatusToServer() { CloudSaveLink::Save(); }
 
 void GameManagerScript::LoadStatusFromServer() {
-    PermanentObjects::ShowLoading();
-    // The first answer, success or error, ends both handlers of this load.
-    auto watch = std::make_shared<std::pair<engine::Connection, engine::Connection>>();
-    auto end = [watch] {
-        watch->first.Disconnect();
-        watch->second.Disconnect();
-    };
-    watch->first = Synchronizer::OnLoadSuccess.Add([end](int32_t Ver) {
-        end();
-        SynchronizerOnLoadSuccess(Ver);
-    });
-    watch->second = Synchronizer::OnLoadError.Add([end](Tovaro::BaaS::Error error) {
-        end();
-        SynchronizerOnLoadError(error);
-    });
-    Log::Info("Let us load from server");
-    StorageItemsManager::LoadFromServer(Session().WWWSynchronizer);
+    if (auto* self = Instance.Get()) self->cloudSave_.Load();
+    else Log::Error("GameManagerScript: no game state to load the status with");
 }
 
-void GameManagerScript::SynchronizerOnLoadError(Tovaro::BaaS::Error) {
-    PermanentObjects::HideLoading();
-}
+void GameManagerScript::SynchronizerOnLoadError(Tovaro::BaaS::Error error) { CloudSaveLink::LoadFailed(error); }
 
-void GameManagerScript::SynchronizerOnLoadSuccess(int32_t) {
-    PermanentObjects::HideLoading();
-    if (auto* header = Header(); header && header->Golds)
-        if (auto* gold = Tovaro::Store::StoreManager::GetInventoryItem("gold")) header->Golds->SetValue(gold->GetBalance());
-    RefreshHeaderCastleNumber();
-}
+void GameManagerScript::SynchronizerOnLoadSuccess(int32_t Ver) { CloudSaveLink::Loaded(Ver); }
 
-void GameManagerScript::RefreshHeaderCastleNumber() {
-    if (auto* profile = HeaderProfile()) profile->RefreshCurrentCastleNumber();
-}
+void GameManagerScript::RefreshHeaderCastleNumber() { CastleNode::RefreshHeader(); }
 
-void GameManagerScript::UpdatePlayerData() {
-    int record = 0;
-    if (auto* score = Tovaro::LevelUp::LevelUpManager::GetScore("personal_challenge"))
-        record = static_cast<int>(score->GetBestRecord());
-    Tovaro::BaaS::UpdatePlayerDataRequest request;
-    auto* node = CurrentCastleNode();
-    request.Data.castle_node = node ? node->Name : std::string();
-    request.Data.persoal_score = static_cast<float>(record);
-    Log::Info("UpdatePlayerData:  castle_node={}, persoal_score={}", request.Data.castle_node, record);
-    API::UpdatePlayerData(request, [](const Tovaro::BaaS::UpdatePlayerDataResult& result) {
-        if (result.isError) {
-            Log::Info("UpdatePlayerData.Error{}", Tovaro::BaaS::ErrorName(result.Error));
-            return;
-        }
-        // The identity exists once a login has set it up.
-        if (result.Player.Rank > 0 && NetworkHandler::Game::player().Id != 0)
-            NetworkHandler::Game::player().Rank = result.Player.Rank;
-    });
-}
+void GameManagerScript::UpdatePlayerData() { PlayerData::Report(); }
 
-// ---------------------------------------------------------------- login
-
-void GameManagerScript::OnLogin(const Tovaro::BaaS::LoginResult& result) {
-    if (result.isError) {
-        Log::Info("OnLogin error {}", Tovaro::BaaS::ErrorName(result.Error));
-        return;
-    }
-    if (result.PlayerID.empty()) {
-        Log::Warning("OnLogin.result.PlayerID is null");
-        return;
-    }
-    if (result.BaseId.empty()) {
-        Log::Warning("OnLogin.result.BaseIdis null");
-        return;
-    }
-    if (auto* profile = HeaderProfile()) {
-        // The text widget shapes what it is given, so it gets the logical name; it shapes
-        // Arabic names and leaves Latin ones as they are, as Localize would.
-        if (!result.DisplayName.empty())
-            if (auto* name = profile->Name.Get()) name->SetText(result.DisplayName);
-        FillImageSpriteFromURL(profile->Image, result.Avatar);
-    }
-    NetworkHandler::Player player;
-    player.Avatar = result.Avatar;
-    player.Id = ToInt(result.PlayerID);
-    player.BaseId = ToInt(result.BaseId);
-    player.Rank = result.Rank;
-    player.DisplayName = result.DisplayName;
-    NetworkHandler::Game::player() = player;
-    RefreshHeaderCastleNumber();
-    Log::Info("player.Id {}, BaseId {}", player.Id, player.BaseId);
-    OnPlayerLogin.Invoke();
-}
-
-// ---------------------------------------------------------------- pictures
-
-bool GameManagerScript::IsUsablePicture(std::string_view bytes) {
-    return engine::ui::DecodePicture(std::as_bytes(std::span(bytes.data(), bytes.size()))).has_value();
-}
-
-void GameManagerScript::ShowAlternativeAvatar(engine::ui::Image& image) {
-    // A logged-in player without a picture gets the face of the default set that their
-    // id stands for, the same on every run.
-    if (const int id = NetworkHandler::Game::player().Id; id != 0)
-        image.SetPicture(Icons::Avatar(Icons::AvatarFor(std::to_string(id)), Widgets::AvatarPixels));
-    else if (auto* objects = PermanentObjects::Instance.Get())
-        image.SetPicture(objects->AlternativeAvatar);
-    image.SetColor({255, 255, 255, 255});
-}
+void GameManagerScript::OnLogin(const Tovaro::BaaS::LoginResult& result) { login_.OnLogin(result); }
 
 void GameManagerScript::FillImageSpriteFromURL(engine::Handle<engine::ui::Image> imageObject, const std::string& url) {
-    if (url.empty()) {
-        if (auto* image = imageObject.Get()) ShowAlternativeAvatar(*image);
-        return;
-    }
-    StartTask(DownloadPicture(std::move(imageObject), url));
-}
-
-engine::Task<> GameManagerScript::DownloadPicture(engine::Handle<engine::ui::Image> image, std::string url) {
-    platform::HttpResponse response = co_await platform::HttpClient::Default().Download(
-        url, std::chrono::seconds(AvatarDownloadSeconds));
-    auto* target = image.Get();
-    if (!target) co_return;
-    const bool fetched = response.error.empty() && response.status >= 200 && response.status < 300;
-    auto picture = engine::ui::DecodePicture(std::as_bytes(std::span(response.body.data(), response.body.size())));
-    if (!fetched || !picture) {
-        Log::Info("FillImageSpriteFromURL: no picture at {}{}",
-                  url, (response.error.empty() ? " (status " + std::to_string(response.status) + ")" : " (" + response.error + ")"));
-        ShowAlternativeAvatar(*target);
-        co_return;
-    }
-    target->SetPicture(std::move(*picture));
-    target->SetColor({255, 255, 255, 255});
+    pictures_.Fill(std::move(imageObject), url);
 }
 
 // ---------------------------------------------------------------- gold and sharing

@@ -1,9 +1,11 @@
 #pragma once
-// The game-wide state that outlives every scene: the player's login, the status kept
-// at the backend (loaded and saved through the cloud-save synchroniser), the player data
-// the leaderboards read, the flags that tell the next scene which match is entered, and
-// a few shared helpers (time stamps, elapsed-time texts, node numbers, avatars); also the
-// replay poller and dialogs of incoming challenges (GameManagerScriptChallenges.cpp).
+// The game-wide state that outlives every scene: the flags that tell the next scene which
+// match is entered (a lookup into the run's GameSession), the online wins, the current
+// castle node and a few shared helpers (time stamps, elapsed-time texts, node numbers);
+// also the replay poller and dialogs of incoming challenges
+// (GameManagerScriptChallenges.cpp). Its collaborators do the rest: LoginFlow (what a
+// login changes), CloudSaveLink (status saves and loads), PlayerData (what the backend's
+// leaderboards read) and PictureDownloads (pictures from addresses).
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -13,16 +15,18 @@
 #include "engine/Component.h"
 #include "engine/Event.h"
 #include "engine/Handle.h"
+#include "engine/SceneInstance.h"
 #include "engine/ui/Image.h"
+#include "game/shell/CloudSaveLink.h"
 #include "game/shell/GameSession.h"
+#include "game/shell/LoginFlow.h"
+#include "game/shell/PictureDownloads.h"
 #include "modules/baas/LoginRecords.h"
 #include "modules/baas/PlayerRecords.h"
 #include "modules/baas/SocialRecords.h"
 #include "modules/social/PlatformType.h"
 #include "modules/storage/IntStorageItem.h"
-#include "modules/storage/WWWSynchronizer.h"
 #include "modules/store/UpgradeVG.h"
-#include "platform/HttpClient.h"
 
 class GameManagerScript : public engine::Component {
 public:
@@ -31,7 +35,7 @@ public:
 
     // Raised after every successful login handled by OnLogin.
     engine::Event<> OnPlayerLogin;
-    static inline engine::Handle<GameManagerScript> Instance;
+    static constexpr engine::SceneInstance<GameManagerScript> Instance{};
 
     // The run's state between scenes (which match is entered, against whom, the status
     // synchroniser): a lookup into the running engine's session.
@@ -40,9 +44,6 @@ public:
     static bool IsOnlineModeVSFriend() { return Session().onlineMode == OnlineMode::VSFriend; }
     static bool IsOnlineModeVSStranger() { return Session().onlineMode == OnlineMode::VSStranger; }
     static bool IsOnlineModeVSRandom() { return Session().onlineMode == OnlineMode::VSRandom; }
-
-    // Seconds a picture download may take before the alternative avatar is shown.
-    static constexpr int AvatarDownloadSeconds = 15;
 
     int CumulativeOnlineWins() { return CumulativeOnlineWinsStorage.Get(); }
     static bool IsConnectedToFacebook();
@@ -73,9 +74,6 @@ public:
     void ShareScreenShotOnFacebook();
     void OnShareScreenshotFailed(Tovaro::Social::PlatformType Type, const std::string& message);
     void OnShareScreenshotSuccess(Tovaro::Social::PlatformType Type);
-
-    // Whether the bytes hold a picture the drawing layer can show (at least 1 pixel wide).
-    static bool IsUsablePicture(std::string_view bytes);
 
     // ---- challenge requests
     // Checks made after the finish screen is gone before the replay polling gives up.
@@ -111,9 +109,11 @@ protected:
     void OnDestroy() override;
 
 private:
-    engine::Task<> DownloadPicture(engine::Handle<engine::ui::Image> image, std::string url);
-    static void ShowAlternativeAvatar(engine::ui::Image& image);
     void RemoveShareHandlers();
+
+    PictureDownloads pictures_{*this};
+    LoginFlow login_{pictures_, OnPlayerLogin};
+    CloudSaveLink cloudSave_;
 
     engine::ScopedConnection shareSuccess_;
     engine::ScopedConnection shareFailed_;

@@ -3,15 +3,27 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
+#include "game/shell/GameInitializer.h"
 #include "game/shell/SceneLoader.h"
 #include "platform/Log.h"
 
 using platform::Log;
 
-void IntroSceneManager::Awake() { Instance = engine::Handle<IntroSceneManager>(this); }
+void IntroSceneManager::Awake() {
+    Instance.Set(*this);
+    // Before any component starts, so the driver's first steps are seen.
+    GameInitializer* initializer = Initializer.Get();
+    if (!initializer) return;
+    for (std::string_view step : GameInitializer::Steps) registerProgressStep(std::string(step));
+    initializer->PermanentBackground = PermanentBackground;
+    initializer->PermanentObjects = PermanentObjects;
+    initializer->PermanentDialogs = PermanentDialogs;
+    initializer_.emplace_back(initializer->OnStepDone.Add([this](std::string_view key) { progressStepIsDone(key); }));
+    initializer_.emplace_back(initializer->OnRetrying.Add([this](bool on) { ShowRetrying(on); }));
+}
 
 void IntroSceneManager::OnDestroy() {
-    if (Instance.Get() == this) Instance.Reset();
+    Instance.Clear(*this);
 }
 
 void IntroSceneManager::registerProgressStep(std::string key) {
@@ -88,9 +100,10 @@ void IntroSceneManager::GoToMainScene() {
     DestroyOnUnload.clear();
     isGoingToMain = true;
 
-    // Start-up's driver keeps the social-network login handlers for the rest of the run;
-    // it listens here to leave the intro scene before that scene is dropped.
-    OnStartupEnded.Invoke();
+    // Start-up's driver keeps the social-network login handlers for the rest of the run:
+    // it leaves the intro scene before that scene is dropped.
+    initializer_.clear();
+    if (auto* initializer = Initializer.Get()) initializer->OnStartupEnded();
     auto& scenes = engine.Scenes();
     const std::string intro(SceneLoader::Intro);
     if (scenes.FindScene(SceneLoader::Main)) {

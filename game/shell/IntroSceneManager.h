@@ -11,12 +11,15 @@
 #include "engine/Event.h"
 #include "engine/GameObject.h"
 #include "engine/Handle.h"
+#include "engine/SceneInstance.h"
 #include "engine/ui/Bar.h"
 #include "engine/ui/Text.h"
 
+class GameInitializer;
+
 class IntroSceneManager : public engine::Component {
 public:
-    static inline engine::Handle<IntroSceneManager> Instance;
+    static constexpr engine::SceneInstance<IntroSceneManager> Instance{};
 
     engine::Handle<engine::ui::Bar> progressSlider;
     // The bar's value in figures beside it, when the scene has such a label.
@@ -38,8 +41,9 @@ public:
     std::string PermanentObjects;
     std::string PermanentDialogs;
     bool isGoingToMain = false;
-    // Raised when the bar is full and the main scene takes over, before the intro goes.
-    engine::Event<> OnStartupEnded;
+    // The start-up driver of this scene: the intro registers its steps, hands it the
+    // templates, follows its signals and tells it when start-up has ended.
+    engine::Handle<GameInitializer> Initializer;
 
     // The bar never shows less than this, so the player sees that something is going on.
     static constexpr float MinimumShownProgress = 3;
@@ -58,4 +62,7 @@ protected:
     void Awake() override;
     void Update(float dt) override;
     void OnDestroy() override;
+
+private:
+    std::vector<engine::ScopedConnection> initializer_;
 };

@@ -40,7 +40,7 @@ DialogInfoUI* InfoDialog() {
 }  // namespace
 
 void MainSceneManager::Awake() {
-    Instance = engine::Handle<MainSceneManager>(this);
+    Instance.Set(*this);
     back_ = BackButtonPress::OnBackPress.Add([this] { ShowDialogToExit(); }, *this);
 
     if (auto* gold = PermanentObjects::Golds(); gold && gold->GetBalance() <= LowGoldsBalance)
@@ -89,7 +89,7 @@ void MainSceneManager::OnDestroy() {
     giftGolds_.Disconnect();
     RemoveLoginHandlers();
     logout_.Disconnect();
-    if (Instance.Get() == this) Instance.Reset();
+    Instance.Clear(*this);
 }
 
 void MainSceneManager::StartChallengesPoller() {
@@ -122,8 +122,8 @@ engine::Task<> MainSceneManager::EnableFreeGoldsAfter(double seconds) {
 void MainSceneManager::GoToPersonalChallange() { SceneLoader::GoToPersonalChallange(); }
 
 void MainSceneManager::SetPrizeFactor(int factor) {
+    // The online match the map is opened for pays this factor (1 single, 2 double).
     if (GameSession* session = GameSession::Current()) session->PrizeMultiplyFactor = factor;
-    if (SetPrizeMultiplyFactor) SetPrizeMultiplyFactor(factor);
 }
 
 void MainSceneManager::GoToOnlineChallange() {

@@ -9,6 +9,7 @@
 #include "engine/Event.h"
 #include "engine/GameObject.h"
 #include "engine/Handle.h"
+#include "engine/SceneInstance.h"
 #include "engine/Task.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -22,13 +23,7 @@ class InventoryItem;
 
 class MainSceneManager : public engine::Component {
 public:
-    static inline engine::Handle<MainSceneManager> Instance;
-
-    // Hooks of the modes this screen starts but does not own; each is filled by its mode
-    // when that mode is part of the build, and skipped while empty.
-    // Told the prize factor of the online match the map is opened for (1 single, 2
-    // double), which the run's session keeps.
-    static inline std::function<void(int)> SetPrizeMultiplyFactor;
+    static constexpr engine::SceneInstance<MainSceneManager> Instance{};
 
     // Balance up to which the free-gold-after-an-hour widget is of use.
     static constexpr int32_t LowGoldsBalance = 9;

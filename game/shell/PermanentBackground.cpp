@@ -10,8 +10,8 @@ void PermanentBackground::Hide() {
     if (auto* b = Instance.Get()) b->Owner().SetActive(false);
 }
 
-void PermanentBackground::Awake() { Instance = engine::Handle<PermanentBackground>(this); }
+void PermanentBackground::Awake() { Instance.Set(*this); }
 
 void PermanentBackground::OnDestroy() {
-    if (Instance.Get() == this) Instance.Reset();
+    Instance.Clear(*this);
 }

@@ -3,10 +3,11 @@
 // scenes show or hide it.
 #include "engine/Component.h"
 #include "engine/Handle.h"
+#include "engine/SceneInstance.h"
 
 class PermanentBackground : public engine::Component {
 public:
-    static inline engine::Handle<PermanentBackground> Instance;
+    static constexpr engine::SceneInstance<PermanentBackground> Instance{};
 
     // Nothing happens when the background is gone.
     static void Show();

@@ -14,7 +14,7 @@
 using platform::Log;
 
 void PermanentObjects::Awake() {
-    Instance = engine::Handle<PermanentObjects>(this);
+    Instance.Set(*this);
     GetEngine().DontDestroyOnLoad(Owner());
     if (auto* audio = AudioSourcesManager::Instance.Get()) BackgroundMusicSource = audio->PlayMusic(BackgroundMusic, 0.5f, true);
     ListenToQuiz();
@@ -68,7 +68,7 @@ void PermanentObjects::Start() {
 
 void PermanentObjects::OnDestroy() {
     quiz_.clear();
-    if (Instance.Get() == this) Instance.Reset();
+    Instance.Clear(*this);
 }
 
 void PermanentObjects::OnGoldChange(Tovaro::Store::InventoryItem& item, int32_t Amount) {
@@ -138,23 +138,30 @@ void PermanentObjects::HideLoading() {
     SetLoadingNote(LoadingCaption);
 }
 
-void PermanentObjects::ShowHeader(bool on) {
+HeaderScriptUI* PermanentObjects::CurrentHeader() {
     auto* p = Instance.Get();
-    auto* header = p ? p->Header.Get() : nullptr;
+    return p ? p->Header.Get() : nullptr;
+}
+
+void PermanentObjects::ShowHeader(bool on) {
+    auto* header = CurrentHeader();
     if (!header) return;
     if (on) header->Show();
     else header->Hide();
 }
 
+HeaderProfileUI* PermanentObjects::HeaderProfile() {
+    auto* header = CurrentHeader();
+    return header ? header->Profile.Get() : nullptr;
+}
+
 void PermanentObjects::HoldGold(float seconds) {
-    auto* p = Instance.Get();
-    auto* header = p ? p->Header.Get() : nullptr;
+    auto* header = CurrentHeader();
     if (auto* counter = header ? header->Golds.Get() : nullptr) counter->Hold(seconds);
 }
 
 void PermanentObjects::FlyGold(const engine::ui::RectTransform& from) {
-    auto* p = Instance.Get();
-    auto* header = p ? p->Header.Get() : nullptr;
+    auto* header = CurrentHeader();
     if (auto* flight = header ? header->Flight.Get() : nullptr) flight->Fly(from);
 }
 

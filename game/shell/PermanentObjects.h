@@ -11,6 +11,7 @@
 #include "engine/Component.h"
 #include "engine/Event.h"
 #include "engine/Handle.h"
+#include "engine/SceneInstance.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/ui/Picture.h"
 #include "engine/ui/RectTransform.h"
@@ -23,7 +24,7 @@
 
 class PermanentObjects : public engine::Component {
 public:
-    static inline engine::Handle<PermanentObjects> Instance;
+    static constexpr engine::SceneInstance<PermanentObjects> Instance{};
 
     engine::Handle<HeaderScriptUI> Header;
     engine::Handle<FooterScriptUI> Footer;
@@ -45,8 +46,8 @@ public:
     Tovaro::Storage::IntStorageItem FreeGoldsStorage{"free_golds"};
 
     // Set by the quiz while a match runs.
-    static inline bool ShouldShowConfirmOnButtonsClick = false;
-    static inline std::string ConfirmMessageOnButtonsClick;
+    bool ShouldShowConfirmOnButtonsClick = false;
+    std::string ConfirmMessageOnButtonsClick;
 
     // Gold below which the free-gold hour starts.
     static constexpr int32_t FreeGoldsThreshold = 10;
@@ -74,6 +75,9 @@ public:
     static void FlyGold(const engine::ui::RectTransform& from);
     // Shows or hides the header (scenes that have their own top bar hide it).
     static void ShowHeader(bool on);
+    // The header, and its profile (name, picture, castle), when they exist.
+    static HeaderScriptUI* CurrentHeader();
+    static HeaderProfileUI* HeaderProfile();
 
 protected:
     void Awake() override;

@@ -3,25 +3,19 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "engine/RunServices.h"
 #include "modules/store/InventoryItem.h"
 #include "modules/store/StoreManager.h"
 #include "platform/Log.h"
 
 using platform::Log;
 
-namespace {
+SceneLoader::GameStateCalls& SceneLoader::GameState() { return engine::RunService<GameStateCalls>(); }
 
-template <class F, class... A>
-void Call(const F& f, A&&... args) {
-    if (f) f(std::forward<A>(args)...);
-}
-
-}  // namespace
-
-void SceneLoader::Awake() { Instance = engine::Handle<SceneLoader>(this); }
+void SceneLoader::Awake() { Instance.Set(*this); }
 
 void SceneLoader::OnDestroy() {
-    if (Instance.Get() == this) Instance.Reset();
+    Instance.Clear(*this);
 }
 
 bool SceneLoader::CanLoad(std::string_view scene) {
@@ -48,8 +42,8 @@ void SceneLoader::GoToIntro() {
 
 void SceneLoader::GoToMainScene() {
     if (!CanLoad(Main)) return;
-    Call(GameState.SaveStatusToServer);
-    Call(GameState.ResetStaticVariables);
+    GameState().SaveStatusToServer.Invoke();
+    GameState().ResetStaticVariables.Invoke();
     Load(Main);
 }
 
@@ -71,19 +65,19 @@ void SceneLoader::GoToFriendsScene() {
 
 void SceneLoader::GoToOnlineChallangeVSFriend(const Tovaro::BaaS::player& Friend) {
     if (!CanLoad(OnlineChallange)) return;
-    Call(GameState.EnterOnlineVSFriend, Friend);
+    GameState().EnterOnlineVSFriend.Invoke(Friend);
     Load(OnlineChallange);
 }
 
 void SceneLoader::GoToOnlineChallangeVSStranger(const Tovaro::BaaS::player& Friend) {
     if (!CanLoad(OnlineChallange)) return;
-    Call(GameState.EnterOnlineVSStranger, Friend);
+    GameState().EnterOnlineVSStranger.Invoke(Friend);
     Load(OnlineChallange);
 }
 
 void SceneLoader::GoToCastleChallenge(const CastleInfo& castleinfo) {
     if (!CanLoad(CastleChallange)) return;
-    Call(GameState.EnterCastleChallenge, castleinfo);
+    GameState().EnterCastleChallenge.Invoke(castleinfo);
     Load(CastleChallange);
 }
 
@@ -94,11 +88,11 @@ void SceneLoader::GoToOnlineChallange() {
 void SceneLoader::GoToMap() {
     auto* gold = Tovaro::Store::StoreManager::GetInventoryItem("gold");
     if (!gold || gold->GetBalance() < MapMinimumGolds) {
-        Call(GameState.Get10GoldsFirstToCompleteChallenge);
+        GameState().Get10GoldsFirstToCompleteChallenge.Invoke();
         return;
     }
     if (!CanLoad(Map)) return;
-    Call(GameState.EnterMapVSRandom);
+    GameState().EnterMapVSRandom.Invoke();
     Load(Map);
 }
 

@@ -2,18 +2,19 @@
 // Scene changes by name: each operation prepares the cross-scene state the next scene
 // reads and replaces the current scene. A scene this build does not have is not
 // entered: the loader logs an error and the player stays where they are.
-#include <functional>
 #include <string_view>
 
 #include "engine/Component.h"
+#include "engine/Event.h"
 #include "engine/Handle.h"
+#include "engine/SceneInstance.h"
 #include "modules/baas/PlayerRecords.h"
 
 struct CastleInfo;
 
 class SceneLoader : public engine::Component {
 public:
-    static inline engine::Handle<SceneLoader> Instance;
+    static constexpr engine::SceneInstance<SceneLoader> Instance{};
 
     // Scene names.
     static constexpr std::string_view Intro = "intro";
@@ -27,22 +28,23 @@ public:
     static constexpr std::string_view Market = "market";
     static constexpr std::string_view Settings = "settings";
 
-    // What the navigation asks of the game state (GameManagerScript) on the way to a
-    // scene. The game state fills these in when it is created; an empty one is skipped.
+    // What the navigation tells the game state (GameManagerScript) on the way to a
+    // scene, as events of the run that the game state listens to while it lives.
     struct GameStateCalls {
-        std::function<void()> SaveStatusToServer;
-        std::function<void()> ResetStaticVariables;
-        std::function<void()> Get10GoldsFirstToCompleteChallenge;
+        engine::Event<> SaveStatusToServer;
+        engine::Event<> ResetStaticVariables;
+        engine::Event<> Get10GoldsFirstToCompleteChallenge;
         // The online mode := VSFriend, OpponentFriend := friend.
-        std::function<void(const Tovaro::BaaS::player&)> EnterOnlineVSFriend;
+        engine::Event<const Tovaro::BaaS::player&> EnterOnlineVSFriend;
         // The online mode := VSStranger, OpponentFriend := friend.
-        std::function<void(const Tovaro::BaaS::player&)> EnterOnlineVSStranger;
+        engine::Event<const Tovaro::BaaS::player&> EnterOnlineVSStranger;
         // The online mode := VSRandom.
-        std::function<void()> EnterMapVSRandom;
+        engine::Event<> EnterMapVSRandom;
         // ChallenegeCastleInfo := castleinfo.
-        std::function<void(const CastleInfo&)> EnterCastleChallenge;
+        engine::Event<const CastleInfo&> EnterCastleChallenge;
     };
-    static inline GameStateCalls GameState;
+    // The running engine's.
+    static GameStateCalls& GameState();
 
     // Gold needed to open the map.
     static constexpr int MapMinimumGolds = 10;

@@ -49,7 +49,7 @@ void FirebaseManager::OnDestroy() {
 
 void FirebaseManager::OnTokenReceived(const std::string& token) {
     Log::Info("Received Registration Token, LoginStarted={}",
-              (GameInitializer::LoginStarted ? "true" : "false"));
+              (GameInitializer::Instance && GameInitializer::Instance->LoginStarted ? "true" : "false"));
     PushSession::Of(GetEngine()).Token = token;
     LinkWithFirebaseToken();
 }

@@ -184,7 +184,7 @@ void SocialLoginSheet::Build(GameObject& root) {
 }
 
 void SocialLoginSheet::Awake() {
-    Instance = H(*this);
+    Instance.Set(*this);
     BackKey::Get().OnSheetBack.Add(
         [this](BackPress& press) {
             if (!press.taken) press.taken = TakeBackPress();
@@ -195,7 +195,7 @@ void SocialLoginSheet::Awake() {
 void SocialLoginSheet::OnDestroy() {
     // Whoever waits for an answer gets one.
     Cancel();
-    if (Instance.Get() == this) Instance.Reset();
+    Instance.Clear(*this);
 }
 
 bool SocialLoginSheet::IsShown() const {

@@ -18,6 +18,7 @@
 
 #include "engine/Component.h"
 #include "engine/Handle.h"
+#include "engine/SceneInstance.h"
 #include "engine/Task.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -37,7 +38,7 @@ class SandboxSocialNetwork;
 
 class SocialLoginSheet : public engine::Component {
 public:
-    static inline engine::Handle<SocialLoginSheet> Instance;
+    static constexpr engine::SceneInstance<SocialLoginSheet> Instance{};
     static constexpr std::string_view Template = "SocialSheets";
     // Drawn above the dialogs and the ads.
     static constexpr int SortOrder = 300;

@@ -24,10 +24,10 @@ AudioSourcesManager& AudioSourcesManager::Create(engine::GameObject& host, int m
     return manager;
 }
 
-void AudioSourcesManager::Awake() { Instance = engine::Handle<AudioSourcesManager>(this); }
+void AudioSourcesManager::Awake() { Instance.Set(*this); }
 
 void AudioSourcesManager::OnDestroy() {
-    if (Instance.Get() == this) Instance.Reset();
+    Instance.Clear(*this);
 }
 
 bool AudioSourcesManager::IsSoundMuted() const { return Tovaro::Storage::BoolStorageItem::Get(SoundMuteStorage.Name); }

@@ -7,6 +7,7 @@
 
 #include "engine/Component.h"
 #include "engine/Handle.h"
+#include "engine/SceneInstance.h"
 #include "engine/audio/AudioClip.h"
 #include "game/ui/AudioSourceItem.h"
 #include "modules/storage/BoolStorageItem.h"
@@ -20,7 +21,7 @@ public:
     static constexpr int DefaultMusicChannels = 3;
     static constexpr int DefaultSoundChannels = 8;
 
-    static inline engine::Handle<AudioSourcesManager> Instance;
+    static constexpr engine::SceneInstance<AudioSourcesManager> Instance{};
 
     // Puts the service on host with its channels as child objects ("Music 0", ...,
     // "Sound 0", ...), opening the platform's audio. Without any audio output the pools

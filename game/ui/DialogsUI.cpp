@@ -23,7 +23,7 @@ void DialogsUI::PlayClip() {
 }
 
 void DialogsUI::Awake() {
-    Instance = engine::Handle<DialogsUI>(this);
+    Instance.Set(*this);
     HideAll();
     BackKey::Get().OnDialogBack.Add(
         [this](BackPress& press) {
@@ -45,5 +45,5 @@ bool DialogsUI::TakeBackPress() {
 }
 
 void DialogsUI::OnDestroy() {
-    if (Instance.Get() == this) Instance.Reset();
+    Instance.Clear(*this);
 }

@@ -4,13 +4,14 @@
 // scene can fetch a dialog: fetching resets it, then the caller sets it up and shows it.
 #include "engine/Component.h"
 #include "engine/Handle.h"
+#include "engine/SceneInstance.h"
 #include "engine/audio/AudioClip.h"
 #include "game/ui/DialogConfirmUI.h"
 #include "game/ui/DialogInfoUI.h"
 
 class DialogsUI : public engine::Component {
 public:
-    static inline engine::Handle<DialogsUI> Instance;
+    static constexpr engine::SceneInstance<DialogsUI> Instance{};
 
     engine::Handle<DialogInfoUI> Info;
     engine::Handle<DialogConfirmUI> Confirm;

@@ -2,7 +2,6 @@
 
 #include <string>
 
-void HeaderProfileUI::RefreshCurrentCastleNumber() {
-    if (!CurrentCastleNumber) return;
-    if (auto* t = CurrentCastle.Get()) t->SetText(std::to_string(CurrentCastleNumber()));
+void HeaderProfileUI::RefreshCurrentCastleNumber(int number) {
+    if (auto* t = CurrentCastle.Get()) t->SetText(std::to_string(number));
 }

@@ -119,6 +119,10 @@ void Facebook::GetUserProfile(GetUserProfileSuccess success, GetUserProfileFaile
                                     return;
                                 }
                                 StoreConnected(true);
+                                // A session restored from an earlier run was not logged
+                                // in here: its token names the user.
+                                if (FacebookUserId().empty())
+                                    if (auto token = Sdk()->CurrentAccessToken()) FacebookUserId() = token->userId;
                                 SocialProfile profile;
                                 profile.Avatar = PictureUrl(r.resultDictionary);
                                 profile.DisplayName = StringAt(r.resultDictionary, "name");

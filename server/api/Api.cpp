@@ -21,6 +21,7 @@ Api::Api(Storage& storage, const QuestionBank& bank, ApiConfig config)
       throttle_(context_.config.limits) {
     context_.rooms = context_.config.sharedRooms ? context_.config.sharedRooms
                                                  : std::make_shared<MemoryRoomStore>(context_.config.rooms);
+    if (context_.config.sharedActivity) context_.activity = std::make_shared<ActivityTracker>(context_.config.sharedActivity);
     RegisterEndpoints(router_);
     metrics_ = std::make_unique<Metrics>(router_.Paths());
 }

@@ -35,6 +35,8 @@ struct ApiConfig {
     RoomOptions rooms;
     // The rooms shared by several server processes; none: this process's memory.
     std::shared_ptr<RoomStore> sharedRooms;
+    // Where several server processes share who was online lately; none: this process's memory.
+    std::shared_ptr<ActivityShare> sharedActivity;
     // Vouches for the access token of a social login. The server installs the sandbox
     // network's when none is given; without one, social logins are refused.
     std::shared_ptr<SocialTokenVerifier> socialTokens;

@@ -5,8 +5,9 @@
 
 namespace server {
 
-RateLimiter::RateLimiter(RateLimit limit, std::function<std::int64_t()> clockMs)
-    : limit_(limit), clockMs_(std::move(clockMs)) {}
+RateLimiter::RateLimiter(RateLimit limit, std::function<std::int64_t()> clockMs,
+                         std::shared_ptr<SharedBuckets> shared, std::string name)
+    : limit_(limit), clockMs_(std::move(clockMs)), shared_(std::move(shared)), name_(std::move(name)) {}
 
 std::int64_t RateLimiter::Take(std::string_view key) { return Spend(key, true); }
 std::int64_t RateLimiter::Wait(std::string_view key) { return Spend(key, false); }
@@ -29,6 +30,9 @@ void RateLimiter::Sweep(Stripe& stripe, std::int64_t nowMs) {
 
 std::int64_t RateLimiter::Spend(std::string_view key, bool take) {
     if (!limit_.Limited()) return 0;
+    if (shared_) {
+        if (const auto wait = shared_->Spend(name_ + " " + std::string(key), limit_, take)) return *wait;
+    }
     const std::int64_t nowMs = clockMs_();
     Stripe& stripe = stripes_[std::hash<std::string_view>{}(key) % stripes_.size()];
     std::lock_guard lock(stripe.mutex);

@@ -5,7 +5,9 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -18,10 +20,22 @@ struct RateLimit {
     bool Limited() const { return burst > 0; }
 };
 
+// Buckets that several server processes keep in one place, so that a client reaching
+// several of them still has one limit.
+class SharedBuckets {
+public:
+    virtual ~SharedBuckets() = default;
+    // As RateLimiter::Take (take) or Wait for `key` under `limit`; nullopt when the
+    // buckets cannot be reached.
+    virtual std::optional<std::int64_t> Spend(std::string_view key, const RateLimit& limit, bool take) = 0;
+};
+
 class RateLimiter {
 public:
-    // clockMs: a steady clock in milliseconds.
-    RateLimiter(RateLimit limit, std::function<std::int64_t()> clockMs);
+    // clockMs: a steady clock in milliseconds. With `shared`, buckets are kept there under
+    // `name` (and in this process's memory only while it cannot be reached).
+    RateLimiter(RateLimit limit, std::function<std::int64_t()> clockMs, std::shared_ptr<SharedBuckets> shared = nullptr,
+                std::string name = {});
 
     // Spends one call of `key`: 0 when it may go ahead, otherwise the whole seconds to
     // wait before the next one would be allowed (nothing is spent then).
@@ -46,6 +60,8 @@ private:
     RateLimit limit_;
     std::function<std::int64_t()> clockMs_;
     std::array<Stripe, 16> stripes_;
+    std::shared_ptr<SharedBuckets> shared_;
+    std::string name_;
 };
 
 }  // namespace server

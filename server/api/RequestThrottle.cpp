@@ -31,9 +31,9 @@ Reply TooManyRequests(std::int64_t waitSeconds, std::string_view what) {
 }  // namespace
 
 RequestThrottle::RequestThrottle(const RateLimitOptions& options)
-    : login_(options.login, ClockOf(options)),
-      signup_(options.signup, ClockOf(options)),
-      request_(options.request, ClockOf(options)) {}
+    : login_(options.login, ClockOf(options), options.shared, "login"),
+      signup_(options.signup, ClockOf(options), options.shared, "signup"),
+      request_(options.request, ClockOf(options), options.shared, "request") {}
 
 std::optional<Reply> RequestThrottle::Admit(const Request& request, std::string_view client) {
     if (IsLogin(request)) {

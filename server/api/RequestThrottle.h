@@ -21,8 +21,10 @@ struct RateLimitOptions {
     // Every other call, per login token: 300 at once, then 5 a second.
     RateLimit request{300, 5.0};
     std::function<std::int64_t()> clockMs;  // a steady clock in milliseconds; empty: the system's
+    // Where several server processes keep the buckets together; none: this process's memory.
+    std::shared_ptr<SharedBuckets> shared;
 
-    static RateLimitOptions Unlimited() { return {{}, {}, {}, {}}; }
+    static RateLimitOptions Unlimited() { return {{}, {}, {}, {}, {}}; }
 };
 
 class RequestThrottle {

@@ -22,7 +22,7 @@ using Command = std::function<int(std::ostream& out, std::ostream& err)>;
 
 // What serving is given; empty texts and zero numbers are the defaults.
 struct ServeArgs {
-    std::string listen, data, bank, gameId, database, rooms, metricsListen;
+    std::string listen, data, sharedData, bank, gameId, database, rooms, metricsListen;
     unsigned threads = 0;
     long long tokenDays = 0;
     std::size_t maxConnections = 0, maxConnectionsPerClient = 0;
@@ -86,6 +86,7 @@ int Serve(const ServeArgs& a, std::ostream& out, std::ostream& err, const std::f
     }
     ParseListen(a.listen, options.host, options.port);
     options.dataDir = a.data;
+    options.sharedDir = a.sharedData;
     options.databaseUrl = a.database;
     options.roomsUrl = a.rooms;
     if (!a.metricsListen.empty()) ParseListen(a.metricsListen, options.metricsHost, options.metricsPort);
@@ -223,6 +224,10 @@ void AddServeOptions(CLI::App& app, ServeArgs& a) {
         ->check(kListenAddress)
         ->type_name("HOST:PORT");
     app.add_option("--data", a.data, "folder of the database (qilaa.db), created when missing")->type_name("DIR");
+    app.add_option("--shared-data", a.sharedData,
+                   "folder of what every server of one game reads alike: catalogue.json and the sandbox's "
+                   "databases (default: --data)")
+        ->type_name("DIR");
     app.add_option("--database", a.database,
                    "keep everything in this PostgreSQL database, which several servers can share, instead of "
                    "SQLite in --data (every server of one game needs the same server.secret in its --data)")

@@ -1,7 +1,7 @@
 #pragma once
 // The room operations as Lua scripts that Redis runs whole: no other process's call can
-// interleave with one, so events stay once-each and in order, and the drop sweep that
-// every operation starts with is safe from any number of processes at once.
+// interleave with one, so events stay once-each and in order, and the drop sweep that an
+// operation may start with is safe from any number of processes at once.
 #include <string_view>
 
 namespace server::redis_rooms {
@@ -19,6 +19,7 @@ if not now then
 end
 local DROP_AFTER = tonumber(ARGV[3])
 local NOTICE_KEPT = tonumber(ARGV[4])
+local SWEEPING = ARGV[5] == '1'
 
 local function member(token, id) return P .. 'p:' .. token .. ':' .. id end
 local function queue(token, id) return P .. 'q:' .. token .. ':' .. id end
@@ -50,6 +51,7 @@ local function remove(id, keep_notice)
 end
 
 local function sweep()
+  if not SWEEPING then return end
   local stale = redis.call('ZRANGEBYSCORE', P .. 'lastcheck', '-inf', now - DROP_AFTER)
   for _, id in ipairs(stale) do remove(id, true) end
   local expired = redis.call('ZRANGEBYSCORE', P .. 'dropexp', '-inf', now)
@@ -57,13 +59,20 @@ local function sweep()
 end
 
 local function in_room(token, id) return redis.call('HGET', P .. 'roomof', id) == token end
+
+-- Between sweeps a player silent for too long is still dropped before it acts.
+local function drop_if_silent(id)
+  if SWEEPING then return end
+  local seen = redis.call('ZSCORE', P .. 'lastcheck', id)
+  if seen and tonumber(seen) <= now - DROP_AFTER then remove(id, true) end
+end
 )lua";
 
-// ARGV[5] player id, [6] max players, [7] room name, [8] '1' when named, [9] factor,
-// [10] the token for a new room, [11] the player's JSON as master, [12] as not master.
+// ARGV[6] player id, [7] max players, [8] room name, [9] '1' when named, [10] factor,
+// [11] the token for a new room, [12] the player's JSON as master, [13] as not master.
 inline constexpr std::string_view kJoin = R"lua(
 sweep()
-local id, maxp, name, named = ARGV[5], ARGV[6], ARGV[7], ARGV[8] == '1'
+local id, maxp, name, named = ARGV[6], ARGV[7], ARGV[8], ARGV[9] == '1'
 remove(id, false)
 local token = nil
 if named then
@@ -77,7 +86,7 @@ else
   if #waiting > 0 then token = waiting[1] end
 end
 if not token then
-  token = ARGV[10]
+  token = ARGV[11]
   local serial = redis.call('INCR', P .. 'serial')
   local rname = name
   if not named then rname = 'random.' .. serial end
@@ -93,10 +102,10 @@ local has_master = false
 for _, o in ipairs(members) do
   if redis.call('HGET', member(token, o), 'master') == '1' then has_master = true end
 end
-local json = has_master and ARGV[12] or ARGV[11]
+local json = has_master and ARGV[13] or ARGV[12]
 for _, o in ipairs(members) do push(token, o, 'J' .. json) end
 redis.call('RPUSH', mkey, id)
-redis.call('HSET', member(token, id), 'json', json, 'factor', ARGV[9], 'master', has_master and '0' or '1',
+redis.call('HSET', member(token, id), 'json', json, 'factor', ARGV[10], 'master', has_master and '0' or '1',
            'calls', 0, 'bytes', 0)
 redis.call('HSET', P .. 'roomof', id, token)
 redis.call('ZADD', P .. 'lastcheck', now, id)
@@ -119,10 +128,11 @@ table.insert(out, json)
 return out
 )lua";
 
-// ARGV[5] room token, [6] player id.
+// ARGV[6] room token, [7] player id.
 inline constexpr std::string_view kCheck = R"lua(
 sweep()
-local token, id = ARGV[5], ARGV[6]
+local token, id = ARGV[6], ARGV[7]
+drop_if_silent(id)
 if not in_room(token, id) then
   local k = token .. '|' .. id
   if redis.call('HEXISTS', P .. 'dropped', k) == 1 then
@@ -134,6 +144,8 @@ if not in_room(token, id) then
 end
 redis.call('ZADD', P .. 'lastcheck', now, id)
 local events = redis.call('LRANGE', queue(token, id), 0, -1)
+-- Nothing waiting (the usual poll): no call is counted against the player either.
+if #events == 0 then return {'ok'} end
 redis.call('DEL', queue(token, id))
 redis.call('HSET', member(token, id), 'calls', 0, 'bytes', 0)
 local out = {'ok'}
@@ -141,14 +153,15 @@ for _, e in ipairs(events) do table.insert(out, e) end
 return out
 )lua";
 
-// ARGV[5] room token, [6] sender, [7] '1' for all, [8] the call's JSON, [9] most calls
-// waiting for one member, [10] most bytes.
+// ARGV[6] room token, [7] sender, [8] '1' for all, [9] the call's JSON, [10] most calls
+// waiting for one member, [11] most bytes.
 inline constexpr std::string_view kCall = R"lua(
 sweep()
-local token, sender, all, value = ARGV[5], ARGV[6], ARGV[7] == '1', ARGV[8]
+local token, sender, all, value = ARGV[6], ARGV[7], ARGV[8] == '1', ARGV[9]
+drop_if_silent(sender)
 if not in_room(token, sender) then return {'refused', 'NotMember'} end
 local members = redis.call('LRANGE', P .. 'm:' .. token, 0, -1)
-local size, most_calls, most_bytes = string.len(value), tonumber(ARGV[9]), tonumber(ARGV[10])
+local size, most_calls, most_bytes = string.len(value), tonumber(ARGV[10]), tonumber(ARGV[11])
 for _, m in ipairs(members) do
   if all or m ~= sender then
     local c = redis.call('HMGET', member(token, m), 'calls', 'bytes')
@@ -165,10 +178,10 @@ end
 return {'ok'}
 )lua";
 
-// ARGV[5] room token, [6] player id.
+// ARGV[6] room token, [7] player id.
 inline constexpr std::string_view kLeave = R"lua(
 sweep()
-local token, id = ARGV[5], ARGV[6]
+local token, id = ARGV[6], ARGV[7]
 if in_room(token, id) then
   remove(id, false)
   return {'ok'}
@@ -192,18 +205,18 @@ sweep()
 return {'ok', tostring(redis.call('SCARD', P .. 'rooms')), tostring(redis.call('HLEN', P .. 'roomof'))}
 )lua";
 
-// ARGV[5] room token, [6] player id.
+// ARGV[6] room token, [7] player id.
 inline constexpr std::string_view kFactor = R"lua(
 sweep()
-local token, id = ARGV[5], ARGV[6]
+local token, id = ARGV[6], ARGV[7]
 if not in_room(token, id) then return {'none'} end
 return {'ok', redis.call('HGET', member(token, id), 'factor')}
 )lua";
 
-// ARGV[5] player id.
+// ARGV[6] player id.
 inline constexpr std::string_view kInRoom = R"lua(
 sweep()
-return {'ok', tostring(redis.call('HEXISTS', P .. 'roomof', ARGV[5]))}
+return {'ok', tostring(redis.call('HEXISTS', P .. 'roomof', ARGV[6]))}
 )lua";
 
 }  // namespace server::redis_rooms

@@ -1,5 +1,6 @@
 #include "server/model/RedisRoomStore.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "server/Log.h"
@@ -35,18 +36,14 @@ RoomEvent Decode(const std::string& queued) {
     }
 }
 
-bool IsNoScript(const redisReply& r) {
-    return r.type == REDIS_REPLY_ERROR && std::string_view(r.str, r.len).substr(0, 8) == "NOSCRIPT";
-}
-
 }  // namespace
 
-RedisRoomStore::RedisRoomStore(RoomOptions options, std::string prefix, std::unique_ptr<RedisPool> pool)
+RedisRoomStore::RedisRoomStore(RoomOptions options, std::string prefix, std::unique_ptr<RedisPipelines> pipelines)
     : options_(std::move(options)),
       prefix_(std::move(prefix)),
       dropAfter_(std::to_string(options_.dropAfter.count())),
       noticeKept_(std::to_string(options_.dropNoticeKept.count())),
-      pool_(std::move(pool)) {
+      pipelines_(std::move(pipelines)) {
     using namespace redis_rooms;
     const std::string_view bodies[] = {kJoin, kCheck, kCall, kLeave, kSweep, kCounts, kFactor, kInRoom};
     for (int i = 0; i < static_cast<int>(Op::Count); ++i) scripts_[i].text = std::string(kPrelude) + std::string(bodies[i]);
@@ -59,42 +56,46 @@ std::unique_ptr<RedisRoomStore> RedisRoomStore::Open(const std::string& url, Roo
         error = "the rooms must be a redis://HOST:PORT URL";
         return nullptr;
     }
-    auto pool = RedisPool::Open(*address, connections, error);
-    if (!pool) {
+    // A pipeline sends what many workers asked at once; a few of them overlap their trips.
+    auto pipelines = RedisPipelines::Open(*address, connections / 4, error);
+    if (!pipelines) {
         error = "cannot connect to Redis at " + url + ": " + error;
         return nullptr;
     }
-    std::unique_ptr<RedisRoomStore> store(new RedisRoomStore(std::move(options), std::move(prefix), std::move(pool)));
+    std::unique_ptr<RedisRoomStore> store(
+        new RedisRoomStore(std::move(options), std::move(prefix), std::move(pipelines)));
     for (auto& script : store->scripts_) {
-        auto loaded = store->pool_->With([&](RedisConnection& c) {
-            return c.Command({"SCRIPT", "LOAD", script.text}, error);
-        });
-        if (!loaded || loaded->type != REDIS_REPLY_STRING) {
-            if (loaded) error = std::string(loaded->str, loaded->len);
+        auto loaded = store->pipelines_->Next().Load(script.text, error);
+        if (!loaded) {
             error = "Redis refused the room scripts: " + error;
             return nullptr;
         }
-        script.sha.assign(loaded->str, loaded->len);
+        script.sha = std::move(*loaded);
     }
     return store;
 }
 
+bool RedisRoomStore::DueForSweep(std::optional<std::int64_t> clockMs) {
+    const std::int64_t nowMs =
+        clockMs ? *clockMs
+                : std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                      .count();
+    std::int64_t last = sweptAtMs_.load();
+    if (nowMs - last < kSweepEveryMs && nowMs >= last) return false;
+    return sweptAtMs_.compare_exchange_strong(last, nowMs);
+}
+
 RoomOutcome<std::vector<std::string>> RedisRoomStore::Run(Op op, std::initializer_list<std::string_view> args) {
     Script& script = scripts_[static_cast<int>(op)];
-    const std::string now = options_.clockMs ? std::to_string(options_.clockMs()) : std::string();
-    std::vector<std::string_view> argv{"EVALSHA", script.sha, "0", prefix_, now, dropAfter_, noticeKept_};
+    const std::optional<std::int64_t> clock = options_.clockMs ? std::optional(options_.clockMs()) : std::nullopt;
+    const std::string now = clock ? std::to_string(*clock) : std::string();
+    const bool sweeping = op == Op::Sweep || DueForSweep(clock);
+    std::vector<std::string_view> argv{"EVALSHA", script.sha, "0", prefix_, now, dropAfter_, noticeKept_,
+                                       sweeping ? "1" : "0"};
     argv.insert(argv.end(), args.begin(), args.end());
     std::string error;
     const auto started = std::chrono::steady_clock::now();
-    auto reply = pool_->With([&](RedisConnection& c) {
-        auto r = c.Command(argv, error);
-        // Redis forgot the scripts (it restarted): they did not run, so load and go again.
-        if (r && IsNoScript(*r)) {
-            c.Command({"SCRIPT", "LOAD", script.text}, error);
-            r = c.Command(argv, error);
-        }
-        return r;
-    });
+    auto reply = pipelines_->Next().Script(script.text, argv, error);
     if (times_) times_->Observe(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
     if (!reply || reply->type != REDIS_REPLY_ARRAY || reply->elements == 0) {
         if (reply && reply->type == REDIS_REPLY_ERROR) error.assign(reply->str, reply->len);

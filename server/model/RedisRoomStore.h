@@ -1,12 +1,18 @@
 #pragma once
 // Multiplayer rooms in a Redis server that several server processes share: a player's
 // next call may reach any process and finds its room, its queue and its master as they
-// are. Every operation is one Lua script (RedisRoomScripts.h) that Redis runs whole.
+// are. Every operation is one Lua script (RedisRoomScripts.h) that Redis runs whole. The
+// drop sweep rides on one operation every kSweepEveryMs of each process (a player silent
+// too long is still dropped before its own next check or call).
 // Times are Redis's own clock unless the options carry one (tests), so processes on
 // several machines agree on who has been silent for too long. One Redis server, not a
 // Redis Cluster: the scripts reach keys they find as they go.
+#include <atomic>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "server/model/Metrics.h"
 #include "server/model/RoomStore.h"
@@ -16,6 +22,8 @@ namespace server {
 
 class RedisRoomStore final : public RoomStore {
 public:
+    static constexpr std::int64_t kSweepEveryMs = 250;
+
     // `prefix` starts every key, so that games (or tests) can share one Redis.
     static std::unique_ptr<RedisRoomStore> Open(const std::string& url, RoomOptions options, unsigned connections,
                                                 std::string& error, std::string prefix = "qilaa:rooms:");
@@ -39,17 +47,20 @@ private:
     };
     enum class Op { Join, Check, Call, Leave, Sweep, Counts, Factor, InRoom, Count };
 
-    RedisRoomStore(RoomOptions options, std::string prefix, std::unique_ptr<RedisPool> pool);
+    RedisRoomStore(RoomOptions options, std::string prefix, std::unique_ptr<RedisPipelines> pipelines);
     // Runs the script with the common arguments and `args`; the reply's words, or a
     // refusal (Unavailable when Redis could not run it).
     RoomOutcome<std::vector<std::string>> Run(Op op, std::initializer_list<std::string_view> args);
+    // Whether this operation should start with the drop sweep (once every kSweepEveryMs).
+    bool DueForSweep(std::optional<std::int64_t> clockMs);
 
     RoomOptions options_;
     std::string prefix_;
     std::string dropAfter_, noticeKept_;
-    std::unique_ptr<RedisPool> pool_;
+    std::unique_ptr<RedisPipelines> pipelines_;
     std::shared_ptr<StorageTimes> times_;
     Script scripts_[static_cast<int>(Op::Count)];
+    std::atomic<std::int64_t> sweptAtMs_{std::numeric_limits<std::int64_t>::min() / 2};
 };
 
 }  // namespace server

@@ -33,7 +33,7 @@ constexpr std::string_view kPurgeTokens = "DELETE FROM tokens WHERE device_accou
 constexpr std::string_view kInsertToken =
     "INSERT INTO tokens(hash, account_id, device_account_id, expires_at) VALUES($1, $2, $3, $4)";
 constexpr std::string_view kFindSession =
-    "SELECT account_id, device_account_id FROM tokens WHERE hash = $1 AND expires_at > $2";
+    "SELECT account_id, device_account_id, expires_at FROM tokens WHERE hash = $1 AND expires_at > $2";
 constexpr std::string_view kRebindSession =
     "UPDATE tokens SET account_id = device_account_id WHERE hash = $1 RETURNING device_account_id";
 constexpr std::string_view kSetDeepInfo =
@@ -180,14 +180,18 @@ Expected<LoginOutcome> PostgresStorage::DeviceLogin(const DeviceLoginInfo& info,
         return InsertToken(c, token, out.account.id, out.account.id, now, error);
     });
     if (failed) return *failed;
+    sessions_.Keep(token.hash, Session{out.account.id, out.account.id}, token.expiresAt, now);
     return out;
 }
 
 Expected<std::optional<Session>> PostgresStorage::FindSession(std::string_view tokenHash, std::int64_t now) {
+    if (auto kept = sessions_.Find(tokenHash, now)) return kept;
     auto r = One("session lookup", kFindSession, {tokenHash, now});
     if (!r) return StoreError{r.Error()};
     if (r->Rows() == 0) return std::optional<Session>{};
-    return std::optional<Session>(Session{r->Int(0, 0), r->Int(0, 1)});
+    const Session session{r->Int(0, 0), r->Int(0, 1)};
+    sessions_.Keep(tokenHash, session, r->Int(0, 2), now);
+    return std::optional<Session>(session);
 }
 
 Expected<LoginOutcome> PostgresStorage::SocialLogin(const SocialProfile& profile, std::int64_t deviceAccountId,
@@ -219,6 +223,8 @@ Expected<LoginOutcome> PostgresStorage::SocialLogin(const SocialProfile& profile
 }
 
 Expected<std::optional<Account>> PostgresStorage::EndSocialSession(std::string_view tokenHash) {
+    // Nothing is kept for a social session today; a kept one must never outlive a change.
+    sessions_.Forget(tokenHash);
     std::optional<Account> account;
     const auto failed = Transaction("logout", [&](PgConnection& c, std::string& error) {
         account.reset();

@@ -1,13 +1,15 @@
 #pragma once
 // Storage in a PostgreSQL database that several server processes share. Nothing a
-// request depends on is kept in one process's memory: sessions, settings and the
-// recently served questions are read from the database each time, so a player's next
-// request may reach any process. Device ids are kept as digests keyed by the server's
+// request depends on is kept only in one process's memory: settings, the recently served
+// questions and social sessions are read from the database each time, so a player's next
+// request may reach any process. Device sessions, which cannot change once issued, are
+// also kept in the process that read or issued them (SessionCache.h). Device ids are kept as digests keyed by the server's
 // secret, which every process of one game must share (server.secret in its data folder).
 #include <memory>
 
 #include "server/store/PostgresDatabase.h"
 #include "server/store/ServerSecret.h"
+#include "server/store/SessionCache.h"
 #include "server/store/Storage.h"
 
 namespace server {
@@ -42,6 +44,7 @@ private:
 
     std::shared_ptr<PostgresDatabase> database_;
     ServerSecret secret_;
+    SessionCache sessions_;
 };
 
 // A failure of the PostgreSQL stores: logged under the store's name, returned to the caller.

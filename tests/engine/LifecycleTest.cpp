@@ -4,9 +4,10 @@
 #include <memory>
 
 #include "engine/Engine.h"
+#include "engine/RunServices.h"
+#include "engine/SceneInstance.h"
 #include "engine/ManualEngine.h"
 #include "engine/Recorder.h"
-#include "engine/RunServices.h"
 
 using engine::Engine;
 using engine::EngineOptions;
@@ -233,22 +234,65 @@ TEST_F(LifecycleTest, EngineShutdownDestroysWhatIsLeft) {
     EXPECT_EQ(log, (CallLog{"a.Awake", "a.OnEnable", "a.Start", "a.OnDisable", "a.OnDestroy"}));
 }
 
-// What an object asks of the run while it goes with its engine is that engine's, even
-// when a newer engine runs meanwhile.
-TEST_F(LifecycleTest, ObjectsGoingWithTheirEngineReachItsServices) {
-    struct Tally {};
+// What a component asks of the run while the program shuts down (a match settling as
+// its scene goes) is answered by its own engine, even when a newer one runs beside it.
+TEST_F(LifecycleTest, ShutdownDestroysObjectsWhileTheirEngineIsTheRunningOne) {
+    struct Tally {
+        int value = 0;
+    };
     auto older = std::make_unique<Engine>(Manual());
-    const Tally* own = &older->GetServices().Get<Tally>();
-    bool reachedOwn = false;
-    older->CreateObject("A").AddComponent<Hook>().onDestroy = [&](Hook&) {
-        reachedOwn = engine::FindRunService<Tally>() == own;
+    older->GetServices().Get<Tally>().value = 7;
+    auto& hook = older->CreateObject("Settles").AddComponent<Hook>();
+    int seen = -1;
+    const Engine* running = nullptr;
+    hook.onDestroy = [&](Hook&) {
+        running = Engine::Current();
+        seen = engine::RunService<Tally>().value;
     };
     older->Step(0);
-    Engine newer(Manual());
-    older.reset();
-    EXPECT_TRUE(reachedOwn);
-    EXPECT_EQ(Engine::Current(), &newer);
-    EXPECT_EQ(newer.GetServices().Find<Tally>(), nullptr);
+    Engine* olderEngine = older.get();
+    {
+        Engine newer(Manual());
+        newer.GetServices().Get<Tally>().value = 1;
+        older.reset();
+        EXPECT_EQ(running, olderEngine);
+        EXPECT_EQ(seen, 7);
+        EXPECT_EQ(Engine::Current(), &newer) << "the newest stays the running one";
+    }
+    EXPECT_EQ(Engine::Current(), &engine);
+}
+
+// The one live component of a type, found by name: set when it wakes, empty once it is
+// gone, and each engine knows only its own.
+class Named : public engine::Component {
+public:
+    static constexpr engine::SceneInstance<Named> Instance{};
+
+protected:
+    void Awake() override { Instance.Set(*this); }
+    void OnDestroy() override { Instance.Clear(*this); }
+};
+
+TEST_F(LifecycleTest, AnInstanceIsItsEnginesAndGoesWithItsComponent) {
+    EXPECT_FALSE(Named::Instance);
+    auto& first = engine.CreateObject("First").AddComponent<Named>();
+    engine.Step(0);
+    EXPECT_EQ(Named::Instance.Get(), &first);
+
+    auto& second = engine.CreateObject("Second").AddComponent<Named>();
+    engine.Step(0);
+    EXPECT_EQ(Named::Instance.Get(), &second) << "the newest wakes last";
+    engine.Destroy(first.Owner());
+    engine.Step(0);
+    EXPECT_EQ(Named::Instance.Get(), &second) << "an older one going leaves the newer";
+    {
+        Engine fresh(Manual());
+        EXPECT_FALSE(Named::Instance) << "a fresh engine knows none";
+    }
+    EXPECT_EQ(Named::Instance.Get(), &second);
+    engine.Destroy(second.Owner());
+    engine.Step(0);
+    EXPECT_FALSE(Named::Instance);
 }
 
 }  // namespace

@@ -68,8 +68,8 @@ TEST_F(OnlineMatch, TheMasterSendsOneStartAndTheQuestionIdsTheJoinerFetches) {
     EXPECT_EQ(peer.Count("start_race"), 1);
     EXPECT_EQ(peer.Count("q_ids"), 1);
     // The ids are those of the master's queue, in its order.
-    std::string ids = std::to_string(QuizManager::CurrentQuestion.Id);
-    for (const auto& q : QuizManager::QuestionsQueue) ids += "," + std::to_string(q.Id);
+    std::string ids = std::to_string(QuizManager::CurrentQuestion().Id);
+    for (const auto& q : QuizManager::QuestionsQueue()) ids += "," + std::to_string(q.Id);
     EXPECT_EQ(peer.LastIds(), ids);
 }
 
@@ -94,8 +94,8 @@ TEST_F(OnlineMatch, AJoinerThatIsNotMasterSendsNoStartAndMirrorsTheMastersQuesti
     peer.Send("q_ids", {ids});
     peer.Send("start_race");
     ASSERT_TRUE(QuestionOpen(1, 12));
-    std::string shown = std::to_string(QuizManager::CurrentQuestion.Id);
-    for (const auto& q : QuizManager::QuestionsQueue) shown += "," + std::to_string(q.Id);
+    std::string shown = std::to_string(QuizManager::CurrentQuestion().Id);
+    for (const auto& q : QuizManager::QuestionsQueue()) shown += "," + std::to_string(q.Id);
     EXPECT_EQ(shown, ids) << "the master's questions in the master's order, once";
     EXPECT_TRUE(Logged("q_ids already loaded: " + ids));
     EXPECT_TRUE(Logged("start_race: the match has started already"));

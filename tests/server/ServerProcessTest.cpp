@@ -1,5 +1,5 @@
-// The qilaa-server program itself: it announces its address once it accepts connections
-// and exits cleanly on SIGTERM and SIGINT.
+// The qilaa-server program itself: it announces its address once it accepts connections,
+// exits cleanly on SIGTERM and SIGINT, and answers what is under way before it does.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -7,10 +7,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
 #include <cstdlib>
+#include <future>
 #include <thread>
 
 #include "ServerTestSupport.h"
+#include "support/FormEncode.h"
 
 extern char** environ;
 
@@ -134,6 +139,99 @@ TEST(ServerProcess, WarnsWhenTheSandboxIsOnAnAddressOthersCanReach) {
                   c.warns)
             << said;
     }
+}
+
+namespace http = boost::beast::http;
+using tcp = boost::asio::ip::tcp;
+
+// One request on a connection of its own; the reply (empty body and 0 on failure).
+http::response<http::string_body> PostOnce(std::uint16_t port, const std::string& target, const Fields& fields) {
+    boost::asio::io_context ioc;
+    tcp::socket socket(ioc);
+    boost::beast::error_code ec;
+    socket.connect(tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), port), ec);
+    http::response<http::string_body> res;
+    if (ec) return res;
+    timeval tv{20, 0};
+    setsockopt(socket.native_handle(), SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    http::request<http::string_body> req{http::verb::post, target, 11};
+    req.set(http::field::host, "127.0.0.1");
+    req.set(http::field::content_type, "application/x-www-form-urlencoded");
+    req.body() = "a=b&" + FormEncode(fields);
+    req.prepare_payload();
+    http::write(socket, req, ec);
+    boost::beast::flat_buffer buffer;
+    if (!ec) http::read(socket, buffer, res, ec);
+    return res;
+}
+
+std::uint16_t PortOf(const std::string& announced) {
+    const auto colon = announced.rfind(':');
+    return static_cast<std::uint16_t>(std::atoi(announced.c_str() + colon + 1));
+}
+
+// A save held in its commit (the test holds a lock on the saves' table in the shared
+// database) when SIGTERM arrives: new connections are refused at once, the save is still
+// answered and kept, and the process then exits 0.
+TEST(ServerProcess, ASignalWaitsForTheRequestUnderWayThenExitsCleanly) {
+    const auto binary = ServerBinary();
+    if (binary.empty() || !std::filesystem::exists(binary)) GTEST_SKIP() << "qilaa-server not built";
+    if (std::getenv("QILAA_TEST_POSTGRES") == nullptr)
+        GTEST_SKIP() << "no throw-away PostgreSQL to hold a save in (run through scripts/with-services)";
+    TempDir data;
+    const auto where = TestStoreLocation(data);
+    Running server;
+    ASSERT_TRUE(Spawn(binary, data.Path(), "127.0.0.1:0", {"--database", where.databaseUrl}, server));
+    const std::string line = ReadLine(server.out);
+    ASSERT_EQ(line.rfind("listening on http://127.0.0.1:", 0), 0u) << line << server.Errors();
+    const std::uint16_t port = PortOf(line.substr(0, line.find("/api/")));
+    const auto login = nlohmann::json::parse(
+        PostOnce(port, "/api/player/login_with_custom_id.php", {{"GameId", "parvel_trip"}, {"CustomId", "drained"}}).body(),
+        nullptr, false);
+    ASSERT_TRUE(login.is_object() && login.contains("Token")) << login.dump();
+
+    // Declared first so that on a failure the lock goes (with its holder) before the
+    // save's answer is waited for.
+    std::future<http::response<http::string_body>> save;
+    std::string error;
+    auto holder = server::PgConnection::Connect(where.databaseUrl, error);
+    auto watcher = server::PgConnection::Connect(where.databaseUrl, error);
+    ASSERT_TRUE(holder && watcher) << error;
+    ASSERT_TRUE(holder->Run("BEGIN").Ok());
+    ASSERT_TRUE(holder->Run("LOCK TABLE cloud_saves IN EXCLUSIVE MODE").Ok());
+    const Fields fields{{"GameId", "parvel_trip"}, {"Token", login["Token"].get<std::string>()},
+                        {"Value", R"({"int":{"v":1}})"}, {"Ver", "0"}, {"SaveKey", "drain-1"}};
+    save = std::async(std::launch::async, [port, fields] { return PostOnce(port, "/api/sync/save.php", fields); });
+    // The save has reached the database and waits there.
+    bool waiting = false;
+    for (int i = 0; i < 500 && !waiting; ++i) {
+        auto r = watcher->Run(
+            "SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock' AND query LIKE '%cloud_saves%'");
+        waiting = r.Ok() && r.Text(0, 0) != "0";
+        if (!waiting) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(waiting) << "the save never reached the database";
+
+    kill(server.pid, SIGTERM);
+    bool refused = false;
+    for (int i = 0; i < 500 && !refused; ++i) {
+        boost::asio::io_context ioc;
+        tcp::socket late(ioc);
+        boost::beast::error_code ec;
+        late.connect(tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), port), ec);
+        refused = ec == boost::asio::error::connection_refused;
+        if (!refused) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(refused) << "a draining server went on accepting connections";
+    EXPECT_EQ(save.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout) << "answered before its commit";
+
+    ASSERT_TRUE(holder->Run("COMMIT").Ok());
+    const auto answered = save.get();
+    EXPECT_EQ(answered.result_int(), 200) << answered.body();
+    const auto reply = nlohmann::json::parse(answered.body(), nullptr, false);
+    EXPECT_FALSE(reply.value("isError", true)) << answered.body();
+    EXPECT_EQ(WaitExit(server.pid), 0);
+    EXPECT_EQ(StoredText(where, "SELECT save_key FROM cloud_saves"), "drain-1");
 }
 
 }  // namespace

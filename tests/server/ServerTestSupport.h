@@ -19,6 +19,7 @@
 #include "server/api/Api.h"
 #include "server/model/QuestionBank.h"
 #include "server/model/MemoryRoomStore.h"
+#include "server/model/RedisActivityShare.h"
 #include "server/model/RedisRoomStore.h"
 #include "server/store/Postgres.h"
 #include "server/store/StoreSet.h"
@@ -89,6 +90,17 @@ inline std::shared_ptr<server::RoomStore> TestRooms(server::RoomOptions options)
     return store;
 }
 
+// Who was online, shared through keys of the test's own in the throw-away Redis when the
+// run has one; none (this process's memory) otherwise.
+inline std::shared_ptr<server::ActivityShare> TestActivity() {
+    const char* redis = std::getenv("QILAA_TEST_REDIS");
+    if (redis == nullptr || *redis == '\0') return nullptr;
+    std::string error;
+    auto share = server::RedisActivityShare::Open(redis, error, UniqueName("test:") + ":activity");
+    if (!share) ADD_FAILURE() << error;
+    return share;
+}
+
 // The first column of the first row a fixed query finds in the test's database (SQLite
 // or PostgreSQL), its one parameter written $1; "<none>" for no row or NULL.
 inline std::string StoredText(const server::StoreLocation& where, const std::string& sql, const std::string& param = "") {
@@ -128,6 +140,7 @@ protected:
         config.social = std::move(opened->social);
         config.questionReports = std::move(opened->questionReports);
         config.sharedRooms = TestRooms(config.rooms);
+        config.sharedActivity = TestActivity();
         api_ = std::make_unique<server::Api>(*storage_, bank_, std::move(config));
         api_->Context().now = [this] { return now_; };
     }

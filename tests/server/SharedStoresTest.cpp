@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "ServerTestSupport.h"
+#include "server/api/RedisBuckets.h"
 #include "server/store/Migrations.h"
 
 namespace servertest {
@@ -64,6 +65,31 @@ TEST_F(SharedDatabaseTest, ProcessesOpeningTogetherMigrateOnceAndShareEveryAccou
     auto session = processes[3].storage->FindSession("hash-0", 200);
     ASSERT_TRUE(session && *session);
     EXPECT_EQ((*session)->accountId, ids[0]);
+}
+
+TEST_F(SharedDatabaseTest, SessionsAProcessKeepsAnswerAsTheDatabaseDoes) {
+    auto a = Open(), b = Open();
+    ASSERT_TRUE(a.storage && b.storage);
+    auto device = a.storage->DeviceLogin({"device-1", "", "2", "ar", "android"}, {"device-token", 1'000}, 100);
+    ASSERT_TRUE(device) << device.Error();
+    const std::int64_t deviceId = device->account.id;
+    auto social = a.storage->SocialLogin({"profile-1", "", "سارة"}, deviceId, {"social-token", 1'000}, 100);
+    ASSERT_TRUE(social) << social.Error();
+    auto accountOf = [](server::Storage& s, std::string_view hash, std::int64_t now) -> std::int64_t {
+        auto found = s.FindSession(hash, now);
+        EXPECT_TRUE(found) << found.Error();
+        return found && *found ? (*found)->accountId : 0;
+    };
+    // Both processes read (and keep) both sessions.
+    for (auto* s : {a.storage.get(), b.storage.get()}) {
+        EXPECT_EQ(accountOf(*s, "device-token", 200), deviceId);
+        EXPECT_EQ(accountOf(*s, "social-token", 200), social->account.id);
+    }
+    // A social logout on one process is seen at once on the other.
+    ASSERT_TRUE(a.storage->EndSocialSession("social-token"));
+    EXPECT_EQ(accountOf(*b.storage, "social-token", 201), deviceId);
+    // A kept session still expires on time.
+    EXPECT_EQ(accountOf(*b.storage, "device-token", 1'000), 0);
 }
 
 TEST_F(SharedDatabaseTest, OfManyProcessesSavingOneVersionExactlyOneIsAccepted) {
@@ -161,6 +187,80 @@ TEST_F(SharedRoomsTest, ASilentPlayerIsDroppedOnceWhicheverProcessesSweep) {
     ASSERT_EQ(notice.size(), 1u);
     EXPECT_EQ(notice[0].value, "1");
     EXPECT_TRUE(std::holds_alternative<server::RoomRefusal>(stores_[0]->Check(room, 1)));
+}
+
+// Many workers through one pipeline: each gets its own reply, whatever was sent with it.
+TEST(RedisPipelineTest, EveryThreadGetsItsOwnReply) {
+    if (!HasRedis()) GTEST_SKIP() << "no throw-away Redis (run through scripts/with-services)";
+    std::string error;
+    auto pipeline = server::RedisPipeline::Open(*server::ParseRedisUrl(std::getenv("QILAA_TEST_REDIS")), error);
+    ASSERT_TRUE(pipeline) << error;
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < 8; ++t)
+        workers.emplace_back([&, t] {
+            for (int i = 0; i < 200; ++i) {
+                const std::string said = std::to_string(t) + "-" + std::to_string(i);
+                std::string failure;
+                auto reply = pipeline->Command({"ECHO", said}, failure);
+                if (!reply || std::string(reply->str, reply->len) != said) ++wrong;
+            }
+        });
+    for (auto& w : workers) w.join();
+    EXPECT_EQ(wrong.load(), 0);
+    // A script Redis does not know yet is loaded on first use.
+    auto ran = pipeline->Script("return 7", {"EVALSHA", "59b6ab2fbe0ee4b25733de0f62e6cda4899ef8e9", "0"}, error);
+    ASSERT_TRUE(ran) << error;
+    EXPECT_EQ(ran->integer, 7);
+}
+
+// Two processes' trackers over one Redis: a player seen by either is online for both.
+TEST(SharedActivityTest, APlayerSeenByOneProcessIsSeenByAllAtItsLatestTime) {
+    if (!HasRedis()) GTEST_SKIP() << "no throw-away Redis (run through scripts/with-services)";
+    const std::string key = UniqueName("shared:") + ":activity";
+    auto share = [&] {
+        std::string error;
+        auto s = server::RedisActivityShare::Open(std::getenv("QILAA_TEST_REDIS"), error, key);
+        EXPECT_TRUE(s) << error;
+        return std::shared_ptr<server::ActivityShare>(std::move(s));
+    };
+    server::ActivityTracker a(share()), b(share());
+    a.Touch(7, 1'000);
+    EXPECT_EQ(b.LastSeen(7), 1'000);
+    EXPECT_EQ(b.LastSeen(8), std::nullopt);
+    // Later times reach the others once they have moved on by the sharing step.
+    a.Touch(7, 1'000 + server::ActivityTracker::kShareEverySeconds);
+    EXPECT_EQ(b.LastSeen(7), 1'000 + server::ActivityTracker::kShareEverySeconds);
+    // A process that saw the player earlier does not turn the shared time back.
+    b.Touch(7, 990);
+    EXPECT_EQ(a.LastSeen(7), 1'000 + server::ActivityTracker::kShareEverySeconds);
+    EXPECT_EQ(b.LastSeen(7), 1'000 + server::ActivityTracker::kShareEverySeconds);
+}
+
+// Two processes' limiters over one Redis: a client has one limit however many it reaches.
+TEST(SharedRateLimitTest, AClientCannotMultiplyItsLimitByTheProcesses) {
+    if (!HasRedis()) GTEST_SKIP() << "no throw-away Redis (run through scripts/with-services)";
+    const std::string prefix = UniqueName("shared:") + ":limit:";
+    auto buckets = [&] {
+        std::string error;
+        auto s = server::RedisBuckets::Open(std::getenv("QILAA_TEST_REDIS"), 2, error, prefix);
+        EXPECT_TRUE(s) << error;
+        return std::shared_ptr<server::SharedBuckets>(std::move(s));
+    };
+    // Three calls at once, one more an hour: nothing refills during the test.
+    const server::RateLimit limit{3, 1.0 / 3600};
+    auto never = [] { return std::int64_t{0}; };  // the shared buckets run on Redis's clock
+    server::RateLimiter a(limit, never, buckets(), "request"), b(limit, never, buckets(), "request");
+    EXPECT_EQ(a.Take("token t"), 0);
+    EXPECT_EQ(b.Wait("token t"), 0);  // asking spends nothing
+    EXPECT_EQ(b.Take("token t"), 0);
+    EXPECT_EQ(a.Take("token t"), 0);
+    EXPECT_GT(b.Take("token t"), 0);
+    EXPECT_GT(a.Wait("token t"), 0);
+    // Other clients and other limits keep buckets of their own.
+    EXPECT_EQ(a.Take("token u"), 0);
+    server::RateLimiter login(limit, never, buckets(), "login");
+    EXPECT_EQ(login.Take("token t"), 0);
 }
 
 }  // namespace

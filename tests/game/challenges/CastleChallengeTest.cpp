@@ -31,7 +31,7 @@ protected:
         SceneLoader::GoToCastleChallenge(castle);
         GameSession::Of(Engine()).ChallenegeCastleInfo = &castle;
         Engine().Step(0);
-        ASSERT_TRUE(Pump([] { return QuizManager::QuestionsQueue.size() > 3; })) << "no questions prefetched";
+        ASSERT_TRUE(Pump([] { return QuizManager::QuestionsQueue().size() > 3; })) << "no questions prefetched";
         // The intro counts 3, 2, 1 and starts by itself.
         Engine().RunFor(3.2, 0.05);
     }

@@ -78,7 +78,7 @@ protected:
         Enter(SceneLoader::PersonalChallange);
         ASSERT_TRUE(PersonalChallengeManager::Instance);
         ASSERT_TRUE(Showing("IntroObject"));
-        ASSERT_TRUE(Pump([] { return QuizManager::QuestionsQueue.size() > 3; })) << "no questions prefetched";
+        ASSERT_TRUE(Pump([] { return QuizManager::QuestionsQueue().size() > 3; })) << "no questions prefetched";
     }
     // Waits for the next question to open and its four options to come in.
     void OpenQuestion() {
@@ -140,7 +140,7 @@ TEST_F(PersonalChallenge, FiveFreeMatchesThenEachCostsFiveGold) {
     PressGreen();
     EXPECT_EQ(gold->GetBalance(), 35);
     EXPECT_TRUE(Showing("QuizObject"));
-    EXPECT_TRUE(PermanentObjects::ShouldShowConfirmOnButtonsClick) << "the paid match is running";
+    EXPECT_TRUE(PermanentObjects::Instance->ShouldShowConfirmOnButtonsClick) << "the paid match is running";
     EXPECT_EQ(PersonalChallengeLimiter::StorageItem().Get(), starts) << "a paid match is not a free one";
     OpenQuestion();
 }
@@ -150,7 +150,7 @@ TEST_F(PersonalChallenge, FiveFreeMatchesThenEachCostsFiveGold) {
 TEST_F(PersonalChallenge, TheLastQuestionCanBeReportedFromTheFinishPanel) {
     EnterChallenge();
     PlayMatch(1);
-    const int32_t last = QuizManager::CurrentQuestion.Id;
+    const int32_t last = QuizManager::CurrentQuestion().Id;
     ASSERT_GT(last, 0);
     auto reports = [] {
         std::vector<server::QuestionReport> out;
@@ -268,7 +268,7 @@ TEST_F(PersonalChallenge, AMistakeEndsFourSecondsLaterATimeOutTwoWithTheAdOffere
         Engine().RunFor(0.15, 0.05);
         EXPECT_TRUE(Showing("FinishObject"));
         EXPECT_TRUE(Quiz().isEnded);
-        EXPECT_FALSE(PermanentObjects::ShouldShowConfirmOnButtonsClick);
+        EXPECT_FALSE(PermanentObjects::Instance->ShouldShowConfirmOnButtonsClick);
         EXPECT_EQ(TextOf("CurrentScore"), "0");
     }
 }
@@ -293,7 +293,7 @@ TEST_F(PersonalChallenge, AFailedFetchOffersAnotherTryOrTheFinish) {
         Press("StartQuiz");
         OpenQuestion();
         Pick(true);
-        QuizManager::QuestionsQueue.clear();
+        QuizManager::QuestionsQueue().clear();
         c.breakIt();
         Controller().loadNewQuestions();
         ASSERT_TRUE(Pump([this] { return Confirm().IsShown(); }));
@@ -313,7 +313,7 @@ TEST_F(PersonalChallenge, AFailedFetchOffersAnotherTryOrTheFinish) {
 
         // Failing again and going back ends the match: the point made is saved.
         Pick(true);
-        QuizManager::QuestionsQueue.clear();
+        QuizManager::QuestionsQueue().clear();
         c.breakIt();
         Controller().loadNewQuestions();
         ASSERT_TRUE(Pump([this] { return Confirm().IsShown(); }));
@@ -333,7 +333,7 @@ TEST_F(PersonalChallenge, AFailedFetchOffersAnotherTryOrTheFinish) {
         Tovaro::BaaS::API::Session()->PlayerToken = token;
         ASSERT_TRUE(Tovaro::BaaS::API::SetBaseURL(backend->BaseUrl()));
         Controller().loadNewQuestions();
-        ASSERT_TRUE(Pump([] { return QuizManager::QuestionsQueue.size() > 3; }));
+        ASSERT_TRUE(Pump([] { return QuizManager::QuestionsQueue().size() > 3; }));
     }
 }
 
@@ -399,7 +399,7 @@ TEST_F(OfflinePersonalChallenge, AStartAfterAFailedPrefetchFetchesRetriesAndCoun
 TEST_F(OfflinePersonalChallenge, LeavingAMatchThatWaitsTakesTheVeilAlong) {
     EnterChallenge();
     Offline();
-    QuizManager::QuestionsQueue.clear();
+    QuizManager::QuestionsQueue().clear();
     Press("StartQuiz");
     ASSERT_TRUE(Run([this] { return Controller().IsRetryingQuestions(); }));
     ASSERT_TRUE(VeilShown());
@@ -421,7 +421,7 @@ TEST_F(OfflinePersonalChallenge, APaidMatchThatNeverStartsAsksAfterItsTriesAndGi
     const int32_t before = gold->GetBalance();
     EnterChallenge();
     Offline();
-    QuizManager::QuestionsQueue.clear();
+    QuizManager::QuestionsQueue().clear();
     Press("StartQuiz");
     ASSERT_TRUE(Confirm().IsShown());
     PressGreen();  // "أجل": pay
@@ -471,7 +471,7 @@ TEST_F(PersonalChallenge, ALeaveQuestionThatOutlivesItsMatchCloses) {
     EnterChallenge();
     Press("StartQuiz");
     OpenQuestion();
-    QuizManager::Mode = QuizMode::OnlineChallange;
+    QuizManager::Mode() = QuizMode::OnlineChallange;
     Back();
     ASSERT_TRUE(Confirm().IsShown());
     ASSERT_TRUE(Pump([this] { return Showing("FinishObject"); }, 1200, 0.05)) << "the time runs out beneath";

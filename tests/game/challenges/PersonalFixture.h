@@ -68,11 +68,6 @@ protected:
         GameFixture::SetUp();
         if (HasFatalFailure()) return;
         platform::Clock::Freeze(kStartSeconds * 1000);
-        SceneLoader::GameState = {};
-        PermanentObjects::ShouldShowConfirmOnButtonsClick = false;
-        QuizManager::QuestionsQueue.clear();
-        QuizManager::CurrentQuestion = {};
-        MainSceneManager::SetPrizeMultiplyFactor = nullptr;
 
         ASSERT_TRUE(testsupport::OpenHeadless(fe, 3));
         // The catalogue is run state of the engine the game runs on.
@@ -105,10 +100,7 @@ protected:
 
     void TearDown() override {
         fe.reset();
-        QuizManager::QuestionsQueue.clear();
         platform::social::SocialNetwork::SetCurrent(nullptr);
-        SceneLoader::GameState = {};
-        PermanentObjects::ShouldShowConfirmOnButtonsClick = false;
         platform::Clock::Reset();
         GameFixture::TearDown();
     }

@@ -19,14 +19,14 @@ protected:
     void SetUp() override {
         OnlineFixture::SetUp();
         if (HasFatalFailure()) return;
-        QuizManager::Mode = QuizMode::OnlineChallange;
+        QuizManager::Mode() = QuizMode::OnlineChallange;
         EnterMatch();
         ASSERT_TRUE(EmojisAndMessagesPanelUI::Instance());
         emojiSent = Panel().OnSendEmoji.Add([this](std::string_view name) { sentEmojis.emplace_back(name); });
         messageSent = Panel().OnSendMessage.Add([this](std::string_view name) { sentMessages.emplace_back(name); });
     }
     void TearDown() override {
-        QuizManager::Mode = QuizMode::PersonalChallange;
+        QuizManager::Mode() = QuizMode::PersonalChallange;
         OnlineFixture::TearDown();
     }
 
@@ -109,7 +109,7 @@ TEST_F(EmojisPanel, TheChooserTogglesItsPagesAndTheBarIsHiddenInThePersonalChall
     Press("ClickedOnMessageIcon");
     EXPECT_FALSE(Panel().IsPanelShown());
 
-    QuizManager::Mode = QuizMode::PersonalChallange;
+    QuizManager::Mode() = QuizMode::PersonalChallange;
     EnterMatch();
     EXPECT_FALSE(Find("EmojisAndMessagesUI"));
 }

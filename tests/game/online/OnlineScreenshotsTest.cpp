@@ -46,7 +46,7 @@ TEST_F(OnlineScreenshots, ResultScreensPanelAndChallengeDialog) {
     ShowResult(3, 7, 8, 2, true);
     Shoot("lost_map");
 
-    QuizManager::Mode = QuizMode::OnlineChallange;
+    QuizManager::Mode() = QuizMode::OnlineChallange;
     EnterMatch();
     Press("ClickedOnEmojisIcon");
     EmojisAndMessagesPanelUI::Instance()->ShowCloudForEmoji(EmojisEnum::Laugh, true);
@@ -57,7 +57,7 @@ TEST_F(OnlineScreenshots, ResultScreensPanelAndChallengeDialog) {
     EmojisAndMessagesPanelUI::Instance()->HidePanel();
     Press("ClickedOnMessageIcon");
     Shoot("messages");
-    QuizManager::Mode = QuizMode::PersonalChallange;
+    QuizManager::Mode() = QuizMode::PersonalChallange;
 
     Enter(SceneLoader::Main);
     Tovaro::BaaS::player challenger;

@@ -190,8 +190,8 @@ TEST_F(QuizHelps, ChangeQuestionCountsAsANewQuestionAloneButKeepsTheNumberOnline
     };
     for (const Case c : {Case{QuizMode::PersonalChallange, 5}, Case{QuizMode::OnlineChallange, 4}}) {
         SCOPED_TRACE(QuizModeName(c.mode));
-        QuizManager::Mode = c.mode;
-        QuizManager::QuestionsQueue.clear();
+        QuizManager::Mode() = c.mode;
+        QuizManager::QuestionsQueue().clear();
         ASSERT_TRUE(Fetch());
         StartMatch();
         for (int i = 0; i < 3; ++i) {
@@ -200,15 +200,15 @@ TEST_F(QuizHelps, ChangeQuestionCountsAsANewQuestionAloneButKeepsTheNumberOnline
             quiz->ShowQuestion();
         }
         ASSERT_EQ(quiz->QuestionOrder, 4);
-        const auto replaced = QuizManager::CurrentQuestion.Id;
-        const auto next = QuizManager::QuestionsQueue.front().Id;
+        const auto replaced = QuizManager::CurrentQuestion().Id;
+        const auto next = QuizManager::QuestionsQueue().front().Id;
         engine.RunFor(5, 0.05);
         events.clear();
         Press(helps->ChangeQuestion.Get());
         EXPECT_EQ(quiz->QuestionOrder, c.shownAs);
         EXPECT_EQ(events, (std::vector<std::string>{"Loaded", "NewQuestion " + std::to_string(c.shownAs)}));
-        EXPECT_NE(QuizManager::CurrentQuestion.Id, replaced);
-        EXPECT_EQ(QuizManager::CurrentQuestion.Id, next);
+        EXPECT_NE(QuizManager::CurrentQuestion().Id, replaced);
+        EXPECT_EQ(QuizManager::CurrentQuestion().Id, next);
         EXPECT_FLOAT_EQ(quiz->timer, 0) << "the replacement has its own full countdown";
         EXPECT_TRUE(quiz->canChooseOption);
         EXPECT_FALSE(helps->ChangeQuestion->canUse);

@@ -56,7 +56,7 @@ TEST_F(QuizFeedback, MarksTheAnswersAndSaysWhenTheTimeIsUp) {
     ASSERT_EQ(events.back(), "TimeIsUp");
     ASSERT_TRUE(Shown(banner));
     auto* answer = banner->FindChild("RightAnswerText")->GetComponent<engine::ui::Text>();
-    EXPECT_NE(answer->Logical().find(QuizManager::CurrentQuestion.Options[static_cast<std::size_t>(RightIndex())]),
+    EXPECT_NE(answer->Logical().find(QuizManager::CurrentQuestion().Options[static_cast<std::size_t>(RightIndex())]),
               std::string::npos);
     EXPECT_TRUE(Shown(mark(RightIndex())));
     for (int i = 0; i < 4; ++i) EXPECT_EQ(Option(i).Image->GetColor(), engine::ui::style::kOption) << i;

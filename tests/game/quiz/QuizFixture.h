@@ -47,10 +47,6 @@ public:
     void SetUp() override {
         GameFixture::SetUp();
         if (HasFatalFailure()) return;
-        QuizManager::Mode = QuizMode::PersonalChallange;
-        QuizManager::CastleChallengeType = CastleChallengeType::Normal;
-        QuizManager::QuestionsQueue.clear();
-        QuizManager::CurrentQuestion = {};
         Tovaro::TovaroManager::RegisterTemplate(engine.Scenes());
         ASSERT_TRUE(backend.PointClient());
 
@@ -81,7 +77,6 @@ public:
 
     void TearDown() override {
         links.clear();
-        QuizManager::QuestionsQueue.clear();
         GameFixture::TearDown();
     }
 
@@ -141,7 +136,7 @@ public:
 
     // Backend questions come in every level; a test that waits for a time-out fixes it.
     void SetLevels(const std::string& level) {
-        for (auto& q : QuizManager::QuestionsQueue) q.Level = level;
+        for (auto& q : QuizManager::QuestionsQueue()) q.Level = level;
     }
 
     QuestionOptionScript& Option(int i) { return *screen->options[static_cast<std::size_t>(i)]; }

@@ -23,7 +23,7 @@ TEST_F(QuizMatch, LimitsByLevelAndThreeSecondsMoreFromQuestionEight) {
                           {"E", 7, 12}, {"E", 8, 15}, {"M", 9, 19}, {"H", 12, 24}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("level '") + c.level + "' question " + std::to_string(c.order));
-        QuizManager::QuestionsQueue.clear();
+        QuizManager::QuestionsQueue().clear();
         ASSERT_TRUE(Fetch());
         SetLevels(c.level);
         StartMatch();
@@ -119,7 +119,7 @@ TEST_F(QuizMatch, OneTimeModeCountsAcrossQuestionsAndPauses) {
 
 TEST_F(QuizMatch, AFailedFetchHoldsTheCountdownUntilOneSucceeds) {
     ASSERT_TRUE(Fetch());
-    const auto queued = QuizManager::QuestionsQueue.size();
+    const auto queued = QuizManager::QuestionsQueue().size();
     StartMatch();
     engine.RunFor(2, 0.05);
 
@@ -127,7 +127,7 @@ TEST_F(QuizMatch, AFailedFetchHoldsTheCountdownUntilOneSucceeds) {
     EXPECT_EQ(lastFetchError, "MissingData");
     EXPECT_TRUE(quiz->isPaused);
     EXPECT_FALSE(quiz->loadingNewQuestions);
-    EXPECT_EQ(QuizManager::QuestionsQueue.size(), queued - 1) << "questions already queued stay";
+    EXPECT_EQ(QuizManager::QuestionsQueue().size(), queued - 1) << "questions already queued stay";
     const float held = quiz->timer;
     engine.RunFor(5, 0.05);
     EXPECT_FLOAT_EQ(quiz->timer, held);
@@ -135,7 +135,7 @@ TEST_F(QuizMatch, AFailedFetchHoldsTheCountdownUntilOneSucceeds) {
 
     EXPECT_TRUE(Fetch());
     EXPECT_FALSE(quiz->isPaused);
-    EXPECT_GT(QuizManager::QuestionsQueue.size(), queued - 1);
+    EXPECT_GT(QuizManager::QuestionsQueue().size(), queued - 1);
     engine.RunFor(1, 0.05);
     EXPECT_NEAR(quiz->timer, held + 1, 0.01);
 }
@@ -162,7 +162,7 @@ TEST_F(QuizMatch, AnEmptyQueueWaitsWithTheIndicatorAndShowsTheFirstFetchedQuesti
     ASSERT_TRUE(Pump([&] { return done; }));
     ASSERT_TRUE(first);
     EXPECT_EQ(quiz->QuestionOrder, 1);
-    EXPECT_EQ(QuizManager::CurrentQuestion.Id, first->Id);
+    EXPECT_EQ(QuizManager::CurrentQuestion().Id, first->Id);
     EXPECT_FALSE(quiz->IsWaitingForQuestions());
     EXPECT_TRUE(quiz->canChooseOption);
     Settle();
@@ -212,22 +212,22 @@ TEST_F(QuizMatch, EventsOfAMatchInOrder) {
 }
 
 TEST_F(QuizMatch, TheFetchCarriesTheMatchState) {
-    QuizManager::Mode = QuizMode::OnlineChallange;
-    QuizManager::CastleChallengeType = CastleChallengeType::AllCorrect;
+    QuizManager::Mode() = QuizMode::OnlineChallange;
+    QuizManager::CastleChallengeType() = CastleChallengeType::AllCorrect;
     ASSERT_TRUE(Fetch());
-    ASSERT_GE(QuizManager::QuestionsQueue.size(), 2u);
-    const auto a = QuizManager::QuestionsQueue[0].Id;
-    const auto b = QuizManager::QuestionsQueue[1].Id;
+    ASSERT_GE(QuizManager::QuestionsQueue().size(), 2u);
+    const auto a = QuizManager::QuestionsQueue()[0].Id;
+    const auto b = QuizManager::QuestionsQueue()[1].Id;
     // Both phones of an online match ask for the host's questions by id, in its order.
-    QuizManager::QuestionsQueue.clear();
+    QuizManager::QuestionsQueue().clear();
     bool done = false;
     quiz->loadNewQuestions([&](const Tovaro::BaaS::GetQuestionsResult& r) { done = !r.isError; },
                            std::to_string(b) + "," + std::to_string(a));
     EXPECT_TRUE(quiz->loadingNewQuestions);
     ASSERT_TRUE(Pump([&] { return done; }));
-    ASSERT_EQ(QuizManager::QuestionsQueue.size(), 2u);
-    EXPECT_EQ(QuizManager::QuestionsQueue[0].Id, b);
-    EXPECT_EQ(QuizManager::QuestionsQueue[1].Id, a);
+    ASSERT_EQ(QuizManager::QuestionsQueue().size(), 2u);
+    EXPECT_EQ(QuizManager::QuestionsQueue()[0].Id, b);
+    EXPECT_EQ(QuizManager::QuestionsQueue()[1].Id, a);
 }
 
 TEST_F(QuizMatch, OptionsComeInOneAfterAnotherAndShowTheAnswer) {

@@ -37,11 +37,11 @@ protected:
     void SetUp() override {
         TempProfile::SetUp();
         GameSounds::SetFolder(Dir() / "sounds");
-        QuizManager::Mode = QuizMode::PersonalChallange;
+        QuizManager::Mode() = QuizMode::PersonalChallange;
     }
     void TearDown() override {
         fe.reset();
-        QuizManager::QuestionsQueue.clear();
+        QuizManager::QuestionsQueue().clear();
         GameSounds::SetFolder({});
         TempProfile::TearDown();
     }
@@ -49,8 +49,8 @@ protected:
     // A fresh front end showing one open question on the screen.
     void Open(bool betweenHeaderAndFooter) {
         fe.reset();
-        QuizManager::QuestionsQueue.clear();
-        QuizManager::CurrentQuestion = {};
+        QuizManager::QuestionsQueue().clear();
+        QuizManager::CurrentQuestion() = {};
         ASSERT_TRUE(testsupport::OpenHeadless(fe, 3));
         auto& scenes = fe->GetEngine().Scenes();
         scenes.RegisterScene("quiz", [this, betweenHeaderAndFooter](engine::Scene& scene) {
@@ -71,7 +71,7 @@ protected:
         q.Options = {"فاس", "القيروان والمهدية معاً في العهد الأغلبي", "بغداد", "القاهرة"};
         q.Correct = 0;
         q.Level = "H";
-        QuizManager::QuestionsQueue.push_back(q);
+        QuizManager::QuestionsQueue().push_back(q);
         parts.quiz->Initialize();
         parts.quiz->isPaused = false;
         parts.quiz->ShowQuestion();
@@ -147,8 +147,7 @@ protected:
     QuizScreenParts parts;
 
     void TearDown() override {
-        QuizScriptUI::PersonalChallengeScoreSource = nullptr;
-        QuizManager::Mode = QuizMode::PersonalChallange;
+        QuizManager::Mode() = QuizMode::PersonalChallange;
         TempProfile::TearDown();
     }
     std::string Best() const { return parts.screen->BestRecord->Logical(); }
@@ -171,9 +170,7 @@ TEST_F(QuizCounters, OnlyThePersonalChallengeFollowsItsScore) {
         Tovaro::LevelUp::ScoreTemplate type(Tovaro::LevelUp::ScoreType::HigherIsBetter, 0);
         Tovaro::LevelUp::Score score(type, "personal_challenge");
         score.StorageItem.Set(7);
-        QuizManager::Mode = c.mode;
-        QuizScriptUI::PersonalChallengeScoreSource =
-            c.personalController ? std::function<Tovaro::LevelUp::Score*()>([&score] { return &score; }) : nullptr;
+        QuizManager::Mode() = c.mode;
         const std::string name = "quiz" + std::to_string(scene++);
         engine.Scenes().RegisterScene(name, [this](engine::Scene& s) {
             auto& canvas = s.CreateObject("Canvas");
@@ -184,6 +181,8 @@ TEST_F(QuizCounters, OnlyThePersonalChallengeFollowsItsScore) {
         engine.Scenes().LoadScene(name);
         engine.Step(0);
         ASSERT_EQ(QuizScriptUI::Instance.Get(), parts.screen);
+        // The personal challenge's controller asks the screen to follow its score.
+        if (c.personalController) parts.screen->FollowScore(&score);
         if (c.follows) {
             EXPECT_EQ(Best(), "7");
             EXPECT_EQ(Current(), "0");

@@ -79,7 +79,6 @@ TEST_F(MainScreen, TheBackKeyAsksToExitAndAsksAgainAfterACancel) {
 
 TEST_F(MainScreen, ModeButtonsOpenTheirScenes) {
     std::vector<int> factors;
-    MainSceneManager::SetPrizeMultiplyFactor = [&](int f) { factors.push_back(f); };
     struct Case {
         const char* button;
         const char* scene;
@@ -91,6 +90,8 @@ TEST_F(MainScreen, ModeButtonsOpenTheirScenes) {
         entered.clear();
         Press(c.button);
         Engine().Step(0);
+        // The factor the run's session keeps for the match the map is opened for.
+        if (std::string(c.scene) == "map") factors.push_back(GameManagerScript::Session().PrizeMultiplyFactor);
         EXPECT_EQ(entered, std::vector<std::string>{c.scene});
     }
     EXPECT_EQ(factors, (std::vector<int>{1, 2}));

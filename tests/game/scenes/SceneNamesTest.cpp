@@ -19,7 +19,7 @@ TEST_F(SceneNames, UniqueOnTheHomeScreenAndOnEveryPersonalPanel) {
         EXPECT_TRUE(Find(name)) << name;
 
     Enter(SceneLoader::PersonalChallange);
-    ASSERT_TRUE(Pump([] { return QuizManager::QuestionsQueue.size() > 3; }));
+    ASSERT_TRUE(Pump([] { return QuizManager::QuestionsQueue().size() > 3; }));
     EXPECT_EQ(Repeated(), std::vector<std::string>{}) << "intro";
     for (const char* name : {"IntroObject", "BestRecord", "PersonalChallengeRemainingFreeText", "StartQuiz"})
         EXPECT_TRUE(Find(name)) << name;

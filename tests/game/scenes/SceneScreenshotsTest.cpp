@@ -31,7 +31,7 @@ TEST_F(SceneScreenshots, MainSceneAndThePersonalChallengePanels) {
     Press("GoToPersonalChallange");
     Engine().Step(0);
     ASSERT_EQ(Scene(), SceneLoader::PersonalChallange);
-    ASSERT_TRUE(Pump([] { return QuizManager::QuestionsQueue.size() > 3; }));
+    ASSERT_TRUE(Pump([] { return QuizManager::QuestionsQueue().size() > 3; }));
     Shoot("personal_intro");
 
     Press("StartQuiz");

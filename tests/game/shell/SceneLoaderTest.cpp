@@ -20,20 +20,20 @@ std::vector<std::string> AllScenes() {
 class SceneLoaderTest : public FrameFixture {
 protected:
     std::vector<std::string> Scenes() const override { return AllScenes(); }
+    std::vector<engine::ScopedConnection> links;
 
     void SetUp() override {
         FrameFixture::SetUp();
         // The game state's part, recorded in one line with the scenes entered.
-        SceneLoader::GameState.SaveStatusToServer = [this] { entered.push_back("save"); };
-        SceneLoader::GameState.ResetStaticVariables = [this] { entered.push_back("reset"); };
-        SceneLoader::GameState.Get10GoldsFirstToCompleteChallenge = [this] { entered.push_back("10 golds"); };
-        SceneLoader::GameState.EnterMapVSRandom = [this] { entered.push_back("vs random"); };
-        SceneLoader::GameState.EnterOnlineVSFriend = [this](const Tovaro::BaaS::player& p) {
-            entered.push_back("vs friend " + p.DisplayName);
-        };
-        SceneLoader::GameState.EnterOnlineVSStranger = [this](const Tovaro::BaaS::player& p) {
-            entered.push_back("vs stranger " + p.DisplayName);
-        };
+        auto& calls = SceneLoader::GameState();
+        links.emplace_back(calls.SaveStatusToServer.Add([this] { entered.push_back("save"); }));
+        links.emplace_back(calls.ResetStaticVariables.Add([this] { entered.push_back("reset"); }));
+        links.emplace_back(calls.Get10GoldsFirstToCompleteChallenge.Add([this] { entered.push_back("10 golds"); }));
+        links.emplace_back(calls.EnterMapVSRandom.Add([this] { entered.push_back("vs random"); }));
+        links.emplace_back(calls.EnterOnlineVSFriend.Add(
+            [this](const Tovaro::BaaS::player& p) { entered.push_back("vs friend " + p.DisplayName); }));
+        links.emplace_back(calls.EnterOnlineVSStranger.Add(
+            [this](const Tovaro::BaaS::player& p) { entered.push_back("vs stranger " + p.DisplayName); }));
     }
 };
 

@@ -54,9 +54,6 @@ protected:
     }
 
     static void ResetStatics() {
-        SceneLoader::GameState = {};
-        PermanentObjects::ShouldShowConfirmOnButtonsClick = false;
-        GameInitializer::LoginStarted = false;
         platform::InAppStore::SetCurrent(nullptr);
         platform::ads::AdService::SetCurrent(std::make_shared<platform::ads::SandboxAdService>());
     }

@@ -71,7 +71,7 @@ TEST_F(StartupTest, FreshDeviceGoesThroughTheTenStepsToTheMainScene) {
 
     // The device logged in; its multiplayer identity is set; a first run asked the server
     // for a saved status (a new player has none) and remembered that it has run.
-    EXPECT_TRUE(GameInitializer::LoginStarted);
+    EXPECT_TRUE(GameInitializer::Instance->LoginStarted);
     EXPECT_GT(NetworkHandler::Game::player().Id, 0);
     EXPECT_EQ(GameInitializer::Instance->PlayerId_WithCustomId, NetworkHandler::Game::player().Id);
     EXPECT_EQ(loads->calls, 1);

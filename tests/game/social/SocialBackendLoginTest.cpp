@@ -30,6 +30,10 @@ class SocialBackendLoginTest : public StartupFixture {
 protected:
     void SetUp() override {
         StartupFixture::SetUp();
+        OpenNetwork();
+    }
+    // The social network's SDK as a fresh process finds it: its session is on disk.
+    void OpenNetwork() {
         network = sdk::SandboxSocialNetwork::Create({sdk::SandboxSocialNetwork::UrlBesideBackend(backend->BaseUrl()),
                                                      Dir() / "social-session.json", nullptr, {}});
         network->SetDialogHook(std::make_shared<NewAccountDialog>());
@@ -60,6 +64,23 @@ TEST_F(SocialBackendLoginTest, TheGamesSocialLoginIsVerifiedAndLinked) {
     const auto reply = nlohmann::json::parse(backend->GetApi()->Handle(info).body);
     EXPECT_EQ(reply.value("DisplayName", ""), "سارة") << reply.dump();
     EXPECT_EQ(initializer.PlayerId_WithFacebook, initializer.PlayerId_WithCustomId);
+}
+
+TEST_F(SocialBackendLoginTest, ARestartWithTheSocialSessionKeptLogsInAsTheSocialAccount) {
+    StartUp();
+    const std::string devicePlayer = API::Session()->PlayerId.value_or("");
+    Tovaro::Social::SocialsManager::Login(Tovaro::Social::PlatformType::Facebook);
+    ASSERT_TRUE(Pump([&] { return API::Session()->PlayerId != devicePlayer; }));
+    const std::string socialPlayer = API::Session()->PlayerId.value_or("");
+
+    Relaunch();
+    OpenNetwork();
+    StartUp();
+    ASSERT_TRUE(Tovaro::Social::SocialsManager::IsLoggedIn(Tovaro::Social::PlatformType::Facebook));
+    EXPECT_TRUE(Pump([&] { return API::Session()->PlayerId == socialPlayer; }))
+        << "start-up stayed with the device's player " << API::Session()->PlayerId.value_or("");
+    EXPECT_EQ(std::to_string(NetworkHandler::Game::player().Id), socialPlayer);
+    EXPECT_EQ(PermanentObjects::Instance->Header->Profile->Name->Logical(), "سارة");
 }
 
 }  // namespace

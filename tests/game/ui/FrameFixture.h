@@ -55,9 +55,6 @@ protected:
 
     void SetUp() override {
         EconomyTest::SetUp();
-        PermanentObjects::ShouldShowConfirmOnButtonsClick = false;
-        PermanentObjects::ConfirmMessageOnButtonsClick.clear();
-        SceneLoader::GameState = {};
         GameSounds::SetFolder(Dir() / "sounds");
         engine::sdl::Mixer::PreferDummyDriver(true);
         ads = std::make_shared<platform::ads::SandboxAdService>(AdSettings());
@@ -94,9 +91,6 @@ protected:
         CloseEngine();
         engine_ = nullptr;
         platform::ads::AdService::SetCurrent(nullptr);
-        SceneLoader::GameState = {};
-        PermanentObjects::ShouldShowConfirmOnButtonsClick = false;
-        PermanentObjects::ConfirmMessageOnButtonsClick.clear();
         GameSounds::SetFolder({});
         EconomyTest::TearDown();
     }

@@ -140,7 +140,7 @@ TEST_F(PersistentFrameTest, DuringAMatchTheFrameButtonsAskBeforeLeavingAndAfterI
     Settle();
     Footer().ShowHomeButton();
     QuizShellLink::OnConfirmOnButtonsClick.Invoke(true, QuizShellLink::ConfirmLeaveMatchMessage);
-    EXPECT_TRUE(PermanentObjects::ShouldShowConfirmOnButtonsClick);
+    EXPECT_TRUE(PermanentObjects::Instance->ShouldShowConfirmOnButtonsClick);
 
     Press(Footer().Home.Get());
     Settle();

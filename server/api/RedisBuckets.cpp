@@ -1,0 +1,73 @@
+#include "server/api/RedisBuckets.h"
+
+#include <cstdio>
+
+#include "server/Log.h"
+#include "server/crypto/Digest.h"
+
+namespace server {
+namespace {
+
+// KEYS[1] the bucket; ARGV[1] burst, [2] refill per second, [3] '1' to spend. Returns 0
+// when the call may go ahead, else the whole seconds to wait (nothing spent then).
+constexpr std::string_view kSpend = R"lua(
+local burst, rate, take = tonumber(ARGV[1]), tonumber(ARGV[2]), ARGV[3] == '1'
+local t = redis.call('TIME')
+local now = tonumber(t[1]) * 1000 + math.floor(tonumber(t[2]) / 1000)
+local b = redis.call('HMGET', KEYS[1], 'tokens', 'at')
+local tokens, at = tonumber(b[1]), tonumber(b[2])
+if not tokens then tokens, at = burst, now end
+tokens = math.min(burst, tokens + math.max(0, now - at) / 1000 * rate)
+if tokens >= 1 then
+  if take then
+    tokens = tokens - 1
+    redis.call('HSET', KEYS[1], 'tokens', tostring(tokens), 'at', now)
+    local refill = 86400000
+    if rate > 0 then refill = math.ceil((burst - tokens) / rate * 1000) end
+    redis.call('PEXPIRE', KEYS[1], refill + 1000)
+  end
+  return 0
+end
+if rate <= 0 then return 86400 end
+return math.max(1, math.ceil((1 - tokens) / rate))
+)lua";
+
+std::string Decimal(double v) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.17g", v);
+    return text;
+}
+
+}  // namespace
+
+std::unique_ptr<RedisBuckets> RedisBuckets::Open(const std::string& url, unsigned workers, std::string& error,
+                                                 std::string prefix) {
+    const auto address = ParseRedisUrl(url);
+    if (!address) {
+        error = "the shared rate limits need a redis://HOST:PORT URL";
+        return nullptr;
+    }
+    auto pipelines = RedisPipelines::Open(*address, workers / 4, error);
+    if (!pipelines) return nullptr;
+    auto sha = pipelines->Next().Load(kSpend, error);
+    if (!sha) {
+        error = "Redis refused the rate-limit script: " + error;
+        return nullptr;
+    }
+    return std::unique_ptr<RedisBuckets>(new RedisBuckets(std::move(pipelines), std::move(prefix), std::move(*sha)));
+}
+
+std::optional<std::int64_t> RedisBuckets::Spend(std::string_view key, const RateLimit& limit, bool take) {
+    const std::string bucket = prefix_ + ToHex(Sha256(key));
+    const std::string burst = Decimal(limit.burst), rate = Decimal(limit.perSecond);
+    std::string error;
+    auto reply = pipelines_->Next().Script(kSpend, {"EVALSHA", sha_, "1", bucket, burst, rate, take ? "1" : "0"}, error);
+    if (!reply || reply->type != REDIS_REPLY_INTEGER) {
+        if (reply && reply->type == REDIS_REPLY_ERROR) error.assign(reply->str, reply->len);
+        Log::Warning("rate limits: Redis: {}; this process limits on its own meanwhile", error);
+        return std::nullopt;
+    }
+    return reply->integer;
+}
+
+}  // namespace server
