@@ -39,7 +39,7 @@ void MenuFrame(benchmark::State& state, void (*build)(engine::Scene&)) {
     // QILAA_UI_FRAME_SHOT=file.png keeps the last frame, to compare drawing changes by eye
     // or pixel by pixel.
     if (const char* shot = std::getenv("QILAA_UI_FRAME_SHOT"); shot != nullptr && shot[0] != '\0') {
-        if (auto saved = fe.GetRenderer().SaveScreenshot(shot); !saved.ok()) state.SkipWithError(saved.error.c_str());
+        if (auto saved = fe.GetRenderer().GetDisplay().SaveScreenshot(shot); !saved.ok()) state.SkipWithError(saved.error.c_str());
     }
 }
 void BM_MenuFrame(benchmark::State& state) { MenuFrame(state, bench::BuildMenu); }

@@ -4,7 +4,7 @@
 // handlers removed during a pass (by themselves or by others) are skipped if not yet run.
 //
 // A handler added on behalf of an owner (anything Trackable: a component, an object, a
-// service) keeps the owner's life token: once the owner is gone the handler is never
+// service) keeps a Handle to the owner: once the owner is gone the handler is never
 // called again and is pruned, so nobody removes listeners by hand. A handler added
 // without an owner lives as long as the Connection it returns says.
 #include <algorithm>
@@ -22,10 +22,10 @@ namespace detail {
 struct EventSlotBase {
     uint64_t id = 0;
     bool owned = false;
-    std::weak_ptr<char> owner;
+    Handle<const Trackable> owner;
     bool alive = true;
     // Disconnected, or its owner died.
-    bool Dead() const { return !alive || (owned && owner.expired()); }
+    bool Dead() const { return !alive || (owned && !owner); }
 };
 struct EventCore {
     virtual ~EventCore() = default;
@@ -149,7 +149,7 @@ private:
         slot->id = ++core_->nextId;
         if (owner) {
             slot->owned = true;
-            slot->owner = owner->LifeToken();
+            slot->owner = Handle<const Trackable>(owner);
         }
         slot->fn = std::move(handler);
         core_->slots.push_back(slot);

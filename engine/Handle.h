@@ -7,7 +7,11 @@
 
 namespace engine {
 
+template <class T>
+class Handle;
+
 // Base of everything a Handle can point at: carries the life token the handles watch.
+// A Handle is the one way to tell whether such an object is still there.
 class Trackable {
 public:
     Trackable() : life_(std::make_shared<char>(0)) {}
@@ -15,8 +19,6 @@ public:
     Trackable& operator=(const Trackable&) = delete;
     virtual ~Trackable() = default;
 
-    // For Handle only: a handle watches this token.
-    std::weak_ptr<char> LifeToken() const { return life_; }
     bool Alive() const { return life_ != nullptr; }
 
 protected:
@@ -25,6 +27,9 @@ protected:
     void EndLife() { life_.reset(); }
 
 private:
+    template <class>
+    friend class Handle;
+    std::weak_ptr<char> LifeToken() const { return life_; }
     std::shared_ptr<char> life_;
 };
 

@@ -35,19 +35,19 @@ bool ParkUntil(std::coroutine_handle<> frame, std::function<bool()> ready) {
 }  // namespace detail
 
 bool TaskHandle::Running() const {
-    auto s = scheduler_.lock();
-    return s && id_ != 0 && (*s)->IsRunning(id_);
+    Scheduler* s = scheduler_.Get();
+    return s && id_ != 0 && s->IsRunning(id_);
 }
 
 void TaskHandle::Stop() {
-    if (auto s = scheduler_.lock()) (*s)->Stop(id_);
+    if (Scheduler* s = scheduler_.Get()) s->Stop(id_);
 }
 
-Scheduler::Scheduler() : self_(std::make_shared<Scheduler*>(this)) {}
+Scheduler::Scheduler() = default;
 
 Scheduler::~Scheduler() {
     // Handles and hosts see the scheduler gone from here on.
-    self_.reset();
+    EndLife();
     while (!records_.empty()) Destroy(records_.begin()->first);
 }
 
@@ -68,7 +68,7 @@ TaskHandle Scheduler::Start(Task<> task, TaskHost* host) {
     nextFrame_.push_back({record->id, record->parkSeq});
     const uint64_t id = record->id;
     records_.emplace(id, std::move(record));
-    return TaskHandle(self_, id);
+    return TaskHandle(Handle<Scheduler>(this), id);
 }
 
 Scheduler::Record* Scheduler::Find(uint64_t id) {

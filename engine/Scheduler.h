@@ -11,13 +11,15 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/Handle.h"
 #include "engine/Task.h"
 
 namespace engine {
 
 class TaskHost;
 
-class Scheduler {
+// Hosts and task handles hold a Handle to it, so they notice when it is gone.
+class Scheduler : public Trackable {
 public:
     Scheduler();
     ~Scheduler();
@@ -35,9 +37,6 @@ public:
     // now is the loop's scaled time.
     void Tick(double now);
     void RunEndOfFrame();
-
-    // Shared with hosts and handles so they notice when the scheduler is gone.
-    std::weak_ptr<Scheduler*> WeakSelf() const { return self_; }
 
     // The scheduler resuming a task at this moment, if any.
     static Scheduler* Running();
@@ -71,7 +70,6 @@ private:
     void Destroy(uint64_t id);
     Record* Find(uint64_t id);
 
-    std::shared_ptr<Scheduler*> self_;
     std::unordered_map<uint64_t, std::unique_ptr<Record>> records_;
     std::vector<Parked> nextFrame_;
     std::vector<Parked> endOfFrame_;

@@ -21,6 +21,7 @@
 #include <utility>
 
 #include "engine/Completion.h"
+#include "engine/Handle.h"
 
 namespace engine {
 
@@ -43,8 +44,8 @@ public:
 
 private:
     friend class Scheduler;
-    TaskHandle(std::weak_ptr<Scheduler*> scheduler, uint64_t id) : scheduler_(std::move(scheduler)), id_(id) {}
-    std::weak_ptr<Scheduler*> scheduler_;
+    TaskHandle(Handle<Scheduler> scheduler, uint64_t id) : scheduler_(std::move(scheduler)), id_(id) {}
+    Handle<Scheduler> scheduler_;
     uint64_t id_ = 0;
 };
 

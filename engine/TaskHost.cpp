@@ -9,22 +9,22 @@ TaskHost::TaskHost(Scheduler& scheduler) { AttachScheduler(scheduler); }
 
 TaskHost::~TaskHost() { StopAllTasks(); }
 
-void TaskHost::AttachScheduler(Scheduler& scheduler) { scheduler_ = scheduler.WeakSelf(); }
+void TaskHost::AttachScheduler(Scheduler& scheduler) { scheduler_ = Handle<Scheduler>(scheduler); }
 
 TaskHandle TaskHost::StartTask(Task<> task) {
-    auto s = scheduler_.lock();
+    Scheduler* s = scheduler_.Get();
     if (!s) {
         platform::Log::Warning("Frame task: the host has no running engine; the task is dropped");
         return {};
     }
-    return (*s)->Start(std::move(task), this);
+    return s->Start(std::move(task), this);
 }
 
 void TaskHost::StopTask(TaskHandle& task) { task.Stop(); }
 
 void TaskHost::StopAllTasks() {
     if (tasks_ == 0) return;
-    if (auto s = scheduler_.lock()) (*s)->StopAll(this);
+    if (Scheduler* s = scheduler_.Get()) s->StopAll(this);
 }
 
 }  // namespace engine

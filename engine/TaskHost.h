@@ -2,8 +2,8 @@
 // Anything that owns frame tasks: a component, or a plain object that modules run their
 // tasks on. The host's destruction stops its tasks and destroys their frames.
 #include <cstddef>
-#include <memory>
 
+#include "engine/Handle.h"
 #include "engine/Task.h"
 
 namespace engine {
@@ -31,7 +31,7 @@ protected:
 
 private:
     friend class Scheduler;
-    std::weak_ptr<Scheduler*> scheduler_;
+    Handle<Scheduler> scheduler_;
     std::size_t tasks_ = 0;
 };
 

@@ -10,24 +10,24 @@
 
 namespace {
 
-engine::sdl::Renderer& Shared() {
+engine::sdl::ImageStore& Shared() {
     static const std::unique_ptr<engine::sdl::Renderer> renderer = [] {
         auto open = engine::sdl::Renderer::Open({engine::sdl::DisplayMode::Headless, 64, 64});
-        if (!open.renderer) std::abort();
-        return std::move(open.renderer);
+        if (!open) std::abort();
+        return std::move(*open);
     }();
-    return *renderer;
+    return renderer->GetImages();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    auto& renderer = Shared();
-    auto load = renderer.LoadImage(std::span<const std::byte>(reinterpret_cast<const std::byte*>(data), size));
-    if (load.image) {
-        if (load.image.width <= 0 || load.image.height <= 0) std::abort();
-        renderer.ReleaseImage(load.image);
-    } else if (load.error.empty()) {
+    auto& images = Shared();
+    auto load = images.LoadImage(std::span<const std::byte>(reinterpret_cast<const std::byte*>(data), size));
+    if (load) {
+        if (!*load || load->width <= 0 || load->height <= 0) std::abort();
+        images.ReleaseImage(*load);
+    } else if (load.error().message.empty()) {
         std::abort();
     }
     return 0;

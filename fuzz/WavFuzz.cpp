@@ -8,9 +8,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     auto load = engine::Wav::Decode(std::span<const std::uint8_t>(data, size), "fuzz");
-    if (!load.clip) return 0;
-    const auto bytes = engine::Wav::Encode(*load.clip);
+    if (!load) return 0;
+    const auto bytes = engine::Wav::Encode(**load);
     auto again = engine::Wav::Decode(bytes, "again");
-    if (!again.clip) std::abort();
+    if (!again) std::abort();
     return 0;
 }

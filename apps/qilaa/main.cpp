@@ -152,7 +152,7 @@ int main(int argc, char** argv) {
     // The social network's sandbox lives beside the backend; its dialogs are the game's
     // sheet, and shares read what was drawn last.
     SocialLoginSheet::UseSandbox(engine.Scenes(), Tovaro::BaaS::API::BaseURL);
-    SocialLoginSheet::ShareScreenFrom(fe.GetRenderer());
+    SocialLoginSheet::ShareScreenFrom(fe.GetRenderer().GetDisplay());
     GameScenes::RegisterAll(engine.Scenes());
     // How long start-up takes, from launch to the first frame of the main scene.
     bool mainShown = false;

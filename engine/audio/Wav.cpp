@@ -55,8 +55,9 @@ std::vector<std::uint8_t> Wav::Encode(const AudioClip& clip) {
     return out;
 }
 
-ClipLoad Wav::Decode(std::span<const std::uint8_t> b, std::string name) {
-    if (b.size() < 12 || !TagAt(b, 0, "RIFF") || !TagAt(b, 8, "WAVE")) return {nullptr, name + ": not a WAVE file"};
+platform::Expected<AudioClipRef> Wav::Decode(std::span<const std::uint8_t> b, std::string name) {
+    if (b.size() < 12 || !TagAt(b, 0, "RIFF") || !TagAt(b, 8, "WAVE"))
+        return platform::Error{name + ": not a WAVE file"};
     auto clip = std::make_shared<AudioClip>();
     clip->name = std::move(name);
     bool haveFormat = false;
@@ -64,29 +65,29 @@ ClipLoad Wav::Decode(std::span<const std::uint8_t> b, std::string name) {
     while (at + 8 <= b.size()) {
         const std::uint32_t size = Get32(b, at + 4);
         const std::size_t body = at + 8;
-        if (size > b.size() - body) return {nullptr, clip->name + ": chunk runs past the end of the file"};
+        if (size > b.size() - body) return platform::Error{clip->name + ": chunk runs past the end of the file"};
         if (TagAt(b, at, "fmt ")) {
-            if (size < 16) return {nullptr, clip->name + ": short format chunk"};
+            if (size < 16) return platform::Error{clip->name + ": short format chunk"};
             const std::uint16_t format = Get16(b, body);
             clip->channels = Get16(b, body + 2);
             clip->sampleRate = static_cast<int>(Get32(b, body + 4));
             const std::uint16_t bits = Get16(b, body + 14);
             if (format != 1 || bits != 16 || (clip->channels != 1 && clip->channels != 2) || clip->sampleRate <= 0)
-                return {nullptr, clip->name + ": only 16-bit PCM mono or stereo is read"};
+                return platform::Error{clip->name + ": only 16-bit PCM mono or stereo is read"};
             haveFormat = true;
         } else if (TagAt(b, at, "data")) {
-            if (!haveFormat) return {nullptr, clip->name + ": data before the format chunk"};
+            if (!haveFormat) return platform::Error{clip->name + ": data before the format chunk"};
             clip->samples.resize(size / 2);
             for (std::size_t i = 0; i < clip->samples.size(); ++i)
                 clip->samples[i] = static_cast<std::int16_t>(Get16(b, body + 2 * i));
-            return {clip, {}};
+            return AudioClipRef(std::move(clip));
         }
         at = body + size + (size & 1);  // chunks are padded to even sizes
     }
-    return {nullptr, clip->name + ": no sound data"};
+    return platform::Error{clip->name + ": no sound data"};
 }
 
-bool Wav::WriteFile(const std::filesystem::path& file, const AudioClip& clip, std::string* error) {
+platform::Expected<void> Wav::WriteFile(const std::filesystem::path& file, const AudioClip& clip) {
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
     const auto bytes = Encode(clip);
@@ -95,22 +96,21 @@ bool Wav::WriteFile(const std::filesystem::path& file, const AudioClip& clip, st
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         if (!out) {
-            if (error) *error = "could not write " + temp.string();
-            return false;
+            return platform::Error{"could not write " + temp.string()};
         }
     }
     std::filesystem::rename(temp, file, ec);
     if (ec) {
-        if (error) *error = "could not move " + temp.string() + " into place: " + ec.message();
+        platform::Error error{"could not move " + temp.string() + " into place: " + ec.message()};
         std::filesystem::remove(temp, ec);
-        return false;
+        return error;
     }
-    return true;
+    return {};
 }
 
-ClipLoad Wav::ReadFile(const std::filesystem::path& file) {
+platform::Expected<AudioClipRef> Wav::ReadFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
-    if (!in) return {nullptr, "could not open " + file.string()};
+    if (!in) return platform::Error{"could not open " + file.string()};
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return Decode(bytes, file.stem().string());
 }

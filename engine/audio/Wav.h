@@ -8,22 +8,18 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "platform/Expected.h"
 
 namespace engine {
-
-struct ClipLoad {
-    AudioClipRef clip;
-    std::string error;  // empty when the clip was read
-};
 
 class Wav {
 public:
     static std::vector<std::uint8_t> Encode(const AudioClip& clip);
     // Only 16-bit PCM, mono or stereo; anything else is refused with a reason.
-    static ClipLoad Decode(std::span<const std::uint8_t> bytes, std::string name);
+    static platform::Expected<AudioClipRef> Decode(std::span<const std::uint8_t> bytes, std::string name);
     // Written to a temporary name and renamed, so a killed write never leaves half a file.
-    static bool WriteFile(const std::filesystem::path& file, const AudioClip& clip, std::string* error);
-    static ClipLoad ReadFile(const std::filesystem::path& file);
+    static platform::Expected<void> WriteFile(const std::filesystem::path& file, const AudioClip& clip);
+    static platform::Expected<AudioClipRef> ReadFile(const std::filesystem::path& file);
 };
 
 }  // namespace engine

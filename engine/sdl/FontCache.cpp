@@ -11,27 +11,26 @@ namespace engine::sdl {
 
 FontCache::~FontCache() = default;
 
-const platform::text::FontSet* FontCache::Faces(bool bold) {
+platform::Expected<const platform::text::FontSet*> FontCache::Faces(bool bold) {
     auto& lookup = bold ? bold_ : regular_;
     if (!lookup) {
         lookup = platform::text::FontLocator::Find(bold ? platform::text::FontWeight::Bold
                                                         : platform::text::FontWeight::Regular);
-        if (lookup->fonts) {
+        if (*lookup) {
             platform::Log::Info("Fonts ({}): {}, {}",
-                bold ? "bold" : "regular", lookup->fonts->arabic.file.string(), lookup->fonts->latin.file.string());
+                bold ? "bold" : "regular", (*lookup)->arabic.file.string(), (*lookup)->latin.file.string());
         }
     }
-    if (!lookup->fonts) {
-        lastError_ = lookup->error;
-        return nullptr;
+    if (!*lookup) {
+        return lookup->error();
     }
-    return &*lookup->fonts;
+    return &**lookup;
 }
 
-Status FontCache::Check() {
+platform::Expected<void> FontCache::Check() {
     for (bool bold : {false, true}) {
-        if (Faces(bold) == nullptr) {
-            return Status{lastError_};
+        if (auto faces = Faces(bold); !faces) {
+            return faces.error();
         }
     }
     return {};
@@ -53,17 +52,15 @@ const std::vector<unsigned char>* FontCache::FileBytes(const platform::text::Fon
     return &files_.emplace(key, std::move(bytes)).first->second;
 }
 
-FontCache::FontPtr FontCache::Open(const platform::text::FontFace& face, int size, bool bold) {
+platform::Expected<FontCache::FontPtr> FontCache::Open(const platform::text::FontFace& face, int size, bool bold) {
     const std::vector<unsigned char>* bytes = FileBytes(face);
     if (bytes == nullptr) {
-        lastError_ = "Could not read font " + face.file.string();
-        return FontPtr{};
+        return platform::Error{"Could not read font " + face.file.string()};
     }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
     FontPtr font(rw != nullptr ? TTF_OpenFontIndexRW(rw, 1, size, face.index) : nullptr);
     if (!font) {
-        lastError_ = "Could not open font " + face.file.string() + ": " + TTF_GetError();
-        return font;
+        return platform::Error{"Could not open font " + face.file.string() + ": " + TTF_GetError()};
     }
     // Text arrives already shaped and in visual order: the font must only map code
     // points to glyphs, left to right, and never reorder or reshape again.
@@ -76,27 +73,30 @@ FontCache::FontPtr FontCache::Open(const platform::text::FontFace& face, int siz
     return font;
 }
 
-const FontPair* FontCache::Get(int size, bool bold) {
+platform::Expected<const FontPair*> FontCache::Get(int size, bool bold) {
     size = std::clamp(size, 1, 512);
     const auto key = std::make_pair(size, bold);
     if (auto it = entries_.find(key); it != entries_.end()) {
         return &it->second.pair;
     }
-    const platform::text::FontSet* faces = Faces(bold);
-    if (faces == nullptr) {
-        return nullptr;
+    auto found = Faces(bold);
+    if (!found) {
+        return found.error();
     }
+    const platform::text::FontSet* faces = *found;
     Entry entry;
-    entry.arabic = Open(faces->arabic, size, bold);
-    if (!entry.arabic) {
-        return nullptr;
+    auto arabicFont = Open(faces->arabic, size, bold);
+    if (!arabicFont) {
+        return arabicFont.error();
     }
+    entry.arabic = std::move(*arabicFont);
     const bool shared = faces->latin.file == faces->arabic.file && faces->latin.index == faces->arabic.index;
     if (!shared) {
-        entry.latin = Open(faces->latin, size, bold);
-        if (!entry.latin) {
-            return nullptr;
+        auto latinFont = Open(faces->latin, size, bold);
+        if (!latinFont) {
+            return latinFont.error();
         }
+        entry.latin = std::move(*latinFont);
     }
     TTF_Font* arabic = entry.arabic.get();
     TTF_Font* latin = shared ? arabic : entry.latin.get();

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/sdl/DrawTypes.h"
+#include "platform/Expected.h"
 #include "platform/text/FontLocator.h"
 
 namespace engine::sdl {
@@ -28,11 +28,10 @@ public:
     ~FontCache();
 
     // Locates the fonts of both weights; the error says which package to install.
-    Status Check();
-    // Null when no usable font exists; LastError() says why. The pair stays valid for
-    // the life of the cache.
-    const FontPair* Get(int size, bool bold);
-    const std::string& LastError() const { return lastError_; }
+    platform::Expected<void> Check();
+    // The fonts of that size and weight, valid for the life of the cache, or why there
+    // are none (no font installed, a file that cannot be read or opened).
+    platform::Expected<const FontPair*> Get(int size, bool bold);
 
 private:
     struct FontCloser {
@@ -45,8 +44,8 @@ private:
         FontPair pair;
     };
 
-    const platform::text::FontSet* Faces(bool bold);
-    FontPtr Open(const platform::text::FontFace& face, int size, bool bold);
+    platform::Expected<const platform::text::FontSet*> Faces(bool bold);
+    platform::Expected<FontPtr> Open(const platform::text::FontFace& face, int size, bool bold);
 
     // Whole font files, read once: glyphs met for the first time are then read from
     // memory, never from the disk in the middle of a frame. Fonts of every size share
@@ -54,10 +53,10 @@ private:
     std::map<std::string, std::vector<unsigned char>> files_;
     const std::vector<unsigned char>* FileBytes(const platform::text::FontFace& face);
 
-    std::optional<platform::text::FontLookup> regular_;
-    std::optional<platform::text::FontLookup> bold_;
+    // Looked up once each, found or not.
+    std::optional<platform::Expected<platform::text::FontSet>> regular_;
+    std::optional<platform::Expected<platform::text::FontSet>> bold_;
     std::map<std::pair<int, bool>, Entry> entries_;
-    std::string lastError_;
 };
 
 }  // namespace engine::sdl

@@ -16,9 +16,9 @@ FrontEndOpen FrontEnd::Open(const FrontEndOptions& options) {
     config.width = options.width;
     config.height = options.height;
     config.title = options.title;
-    RendererOpen open = Renderer::Open(config);
-    if (!open.renderer) return {nullptr, open.error};
-    return {std::make_unique<FrontEnd>(Key{}, options, std::move(open.renderer)), {}};
+    auto renderer = Renderer::Open(config);
+    if (!renderer) return {nullptr, renderer.error().message};
+    return {std::make_unique<FrontEnd>(Key{}, options, std::move(*renderer)), {}};
 }
 
 FrontEnd::FrontEnd(Key, const FrontEndOptions& options, std::unique_ptr<Renderer> renderer)
@@ -44,7 +44,7 @@ FrontEnd::FrontEnd(Key, const FrontEndOptions& options, std::unique_ptr<Renderer
         if (!options.manualClock) stdin_ = std::make_unique<automation::LineReader>(0);
     }
     // SDL starts with text input on; it is only wanted while a field has the focus.
-    if (renderer_->Window()) SDL_StopTextInput();
+    if (renderer_->GetDisplay().Window()) SDL_StopTextInput();
 }
 
 FrontEnd::~FrontEnd() {
@@ -62,10 +62,10 @@ void FrontEnd::PollEvents() {
             platform::Log::Info("Signal {} received, quitting", *signal);
             engine_->Quit();
         }
-    if (!renderer_->Window()) return;
+    if (!renderer_->GetDisplay().Window()) return;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-        if (SdlInput::Handle(e, renderer_->Window(), *engine_, *ui_)) engine_->Quit();
+        if (SdlInput::Handle(e, renderer_->GetDisplay().Window(), *engine_, *ui_)) engine_->Quit();
     }
 }
 
@@ -79,7 +79,7 @@ void FrontEnd::PollAutomation() {
 }
 
 void FrontEnd::SyncTextInput() {
-    if (!renderer_->Window()) return;
+    if (!renderer_->GetDisplay().Window()) return;
     const bool want = ui::InputField::FocusedField() != nullptr;
     if (want != textInput_) {
         textInput_ = want;
@@ -94,7 +94,7 @@ void FrontEnd::SyncTextInput() {
 }
 
 void FrontEnd::Draw() {
-    renderer_->BeginFrame(RendererPainter::ToColor(background_));
+    renderer_->GetSurface().BeginFrame(RendererPainter::ToColor(background_));
     ui_->Paint(*painter_);
     renderer_->EndFrame();
     painter_->EndFrame();
@@ -125,7 +125,7 @@ void FrontEnd::Step(double dt) {
 int FrontEnd::Run() {
     // A window with vsync is paced by presenting (or by the renderer itself without it);
     // the offscreen frame never waits, so keep it at 60 frames a second here.
-    const bool paceHere = renderer_->Mode() == DisplayMode::Headless;
+    const bool paceHere = renderer_->GetDisplay().Mode() == DisplayMode::Headless;
     const auto frame = std::chrono::microseconds(1'000'000 / 60);
     auto next = std::chrono::steady_clock::now();
     while (Frame()) {
@@ -139,6 +139,6 @@ int FrontEnd::Run() {
     return 0;
 }
 
-Status FrontEnd::SaveScreenshot(const std::filesystem::path& file) { return renderer_->SaveScreenshot(file); }
+Status FrontEnd::SaveScreenshot(const std::filesystem::path& file) { return renderer_->GetDisplay().SaveScreenshot(file); }
 
 }  // namespace engine::sdl

@@ -7,7 +7,7 @@
 namespace engine::sdl {
 
 RendererPainter::~RendererPainter() {
-    for (auto& [token, image] : loaded_) renderer_.ReleaseImage(image);
+    for (auto& [token, image] : loaded_) images_.ReleaseImage(image);
 }
 
 Rect RendererPainter::Pixels(const ui::RectF& r) {
@@ -20,8 +20,8 @@ Rect RendererPainter::Pixels(const ui::RectF& r) {
 void RendererPainter::FillRect(const ui::RectF& rect, ui::Color color, float radius) {
     if (color.a == 0) return;
     const Rect r = Pixels(rect);
-    if (radius >= 1) renderer_.FillRoundedRect(r, static_cast<int>(std::lround(radius)), ToColor(color));
-    else renderer_.FillRect(r, ToColor(color));
+    if (radius >= 1) surface_.FillRoundedRect(r, static_cast<int>(std::lround(radius)), ToColor(color));
+    else surface_.FillRect(r, ToColor(color));
 }
 
 const ui::Picture::Loaded* RendererPainter::Ensure(const ui::Picture& picture) {
@@ -31,25 +31,25 @@ const ui::Picture::Loaded* RendererPainter::Ensure(const ui::Picture& picture) {
     *loaded = {};
     loaded->loader = this;
     loaded->tried = true;
-    ImageLoad load = !picture.FromMemory() ? renderer_.LoadImage(picture.File())
-                     : picture.IsOwnArt()  ? renderer_.LoadOwnArt(picture.Bytes())
-                                           : renderer_.LoadImage(picture.Bytes());
-    if (!load.image) {
-        loaded->error = load.error;
-        platform::Log::Warning(load.error);
+    platform::Expected<Image> load = !picture.FromMemory() ? images_.LoadImage(picture.File())
+                                     : picture.IsOwnArt()  ? images_.LoadOwnArt(picture.Bytes())
+                                                           : images_.LoadImage(picture.Bytes());
+    if (!load) {
+        loaded->error = load.error().message;
+        platform::Log::Warning(loaded->error);
         return loaded;
     }
-    loaded->id = load.image.id;
-    loaded->width = load.image.width;
-    loaded->height = load.image.height;
-    loaded_.emplace_back(picture.Token(), load.image);
+    loaded->id = load->id;
+    loaded->width = load->width;
+    loaded->height = load->height;
+    loaded_.emplace_back(picture.Token(), *load);
     return loaded;
 }
 
 void RendererPainter::DrawPicture(const ui::Picture& picture, const ui::RectF& rect, ui::Color tint) {
     const auto* loaded = Ensure(picture);
     if (!loaded || loaded->id == 0 || tint.a == 0) return;
-    renderer_.DrawImage(Image{loaded->id, loaded->width, loaded->height}, Pixels(rect), ToColor(tint));
+    surface_.DrawImage(Image{loaded->id, loaded->width, loaded->height}, Pixels(rect), ToColor(tint));
 }
 
 ui::Vec2 RendererPainter::PictureSize(const ui::Picture& picture) {
@@ -76,14 +76,14 @@ void RendererPainter::DrawText(std::span<const std::string> lines, const ui::Rec
         case ui::VAlign::Middle: align.vertical = VAlign::Middle; break;
         case ui::VAlign::Bottom: align.vertical = VAlign::Bottom; break;
     }
-    renderer_.DrawText(style, Pixels(rect), lines, align);
+    surface_.DrawText(style, Pixels(rect), lines, align);
 }
 
 float RendererPainter::MeasureLine(std::string_view line, int size, bool bold) {
     TextStyle style;
     style.size = size;
     style.bold = bold;
-    return static_cast<float>(renderer_.MeasureText(style, line).w);
+    return static_cast<float>(surface_.MeasureText(style, line).w);
 }
 
 float RendererPainter::LineHeight(int size, float lineSpacing) {
@@ -91,20 +91,20 @@ float RendererPainter::LineHeight(int size, float lineSpacing) {
     style.size = size;
     style.lineSpacing = lineSpacing;
     const std::string line;
-    return static_cast<float>(renderer_.MeasureText(style, std::span<const std::string>(&line, 1)).h);
+    return static_cast<float>(surface_.MeasureText(style, std::span<const std::string>(&line, 1)).h);
 }
 
 void RendererPainter::PushClip(const ui::RectF& rect) {
     const ui::RectF clip = clips_.empty() ? rect : clips_.back().Intersect(rect);
     clips_.push_back(clip);
-    renderer_.SetClip(Pixels(clip));
+    surface_.SetClip(Pixels(clip));
 }
 
 void RendererPainter::PopClip() {
     if (clips_.empty()) return;
     clips_.pop_back();
-    if (clips_.empty()) renderer_.SetClip(std::nullopt);
-    else renderer_.SetClip(Pixels(clips_.back()));
+    if (clips_.empty()) surface_.SetClip(std::nullopt);
+    else surface_.SetClip(Pixels(clips_.back()));
 }
 
 void RendererPainter::EndFrame() {
@@ -113,7 +113,7 @@ void RendererPainter::EndFrame() {
     if (++frames_ % 60 != 0) return;
     std::erase_if(loaded_, [this](auto& entry) {
         if (!entry.first.expired()) return false;
-        renderer_.ReleaseImage(entry.second);
+        images_.ReleaseImage(entry.second);
         return true;
     });
 }

@@ -1,6 +1,7 @@
 #pragma once
-// Draws widgets through the renderer: colours and text looks become the renderer's,
-// pictures are loaded on first use and released once no widget holds them any more.
+// Draws widgets on the renderer's drawing surface: colours and text looks become the
+// surface's, pictures are loaded into its image store on first use and released once no
+// widget holds them any more.
 #include <memory>
 #include <utility>
 #include <vector>
@@ -12,7 +13,8 @@ namespace engine::sdl {
 
 class RendererPainter final : public ui::Painter {
 public:
-    explicit RendererPainter(Renderer& renderer) : renderer_(renderer) {}
+    explicit RendererPainter(Renderer& renderer)
+        : surface_(renderer.GetSurface()), images_(renderer.GetImages()) {}
     ~RendererPainter() override;
     RendererPainter(const RendererPainter&) = delete;
     RendererPainter& operator=(const RendererPainter&) = delete;
@@ -36,7 +38,8 @@ public:
 private:
     const ui::Picture::Loaded* Ensure(const ui::Picture& picture);
 
-    Renderer& renderer_;
+    DrawingSurface& surface_;
+    ImageStore& images_;
     std::vector<ui::RectF> clips_;
     std::vector<std::pair<std::weak_ptr<const void>, Image>> loaded_;
     unsigned frames_ = 0;

@@ -4,6 +4,8 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <string>
+
 namespace engine::sdl {
 namespace {
 
@@ -12,39 +14,38 @@ int g_videoUsers = 0;
 
 }  // namespace
 
-bool SdlRuntime::Acquire(bool withVideo, std::string* error) {
+platform::Expected<void> SdlRuntime::Acquire(bool withVideo) {
     if (g_users == 0) {
         if (SDL_Init(SDL_INIT_EVENTS) != 0) {
-            *error = std::string("SDL could not start: ") + SDL_GetError();
-            return false;
+            return platform::Error{std::string("SDL could not start: ") + SDL_GetError()};
         }
         if (TTF_Init() != 0) {
-            *error = std::string("SDL_ttf could not start: ") + TTF_GetError();
+            platform::Error error{std::string("SDL_ttf could not start: ") + TTF_GetError()};
             SDL_Quit();
-            return false;
+            return error;
         }
         const int formats = IMG_INIT_PNG | IMG_INIT_JPG;
         if ((IMG_Init(formats) & formats) != formats) {
-            *error = std::string("SDL_image could not start PNG and JPEG support: ") + IMG_GetError();
+            platform::Error error{std::string("SDL_image could not start PNG and JPEG support: ") + IMG_GetError()};
             TTF_Quit();
             SDL_Quit();
-            return false;
+            return error;
         }
     }
     if (withVideo && g_videoUsers == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        *error = SDL_GetError();
+        platform::Error error{SDL_GetError()};
         if (g_users == 0) {
             IMG_Quit();
             TTF_Quit();
             SDL_Quit();
         }
-        return false;
+        return error;
     }
     ++g_users;
     if (withVideo) {
         ++g_videoUsers;
     }
-    return true;
+    return {};
 }
 
 void SdlRuntime::Release(bool withVideo) {

@@ -102,12 +102,15 @@ std::vector<TextRenderer::Run> TextRenderer::SplitRuns(const FontPair& fonts, st
 }
 
 const FontPair* TextRenderer::Fonts(const TextStyle& style) {
-    const FontPair* fonts = fonts_.Get(style.size, style.bold);
-    if (fonts == nullptr && !reportedFontError_) {
-        platform::Log::Error("Text cannot be drawn: {}", fonts_.LastError());
+    auto fonts = fonts_.Get(style.size, style.bold);
+    if (fonts) {
+        return *fonts;
+    }
+    if (!reportedFontError_) {
+        platform::Log::Error("Text cannot be drawn: {}", fonts.error().message);
         reportedFontError_ = true;
     }
-    return fonts;
+    return nullptr;
 }
 
 TextRenderer::Cached* TextRenderer::Rendered(TTF_Font* font, const std::string& text) {

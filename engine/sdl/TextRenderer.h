@@ -15,7 +15,8 @@
 
 #include "engine/sdl/DrawTypes.h"
 #include "engine/sdl/FontCache.h"
-#include "engine/sdl/RendererRaster.h"
+#include "engine/sdl/Raster.h"
+#include "engine/sdl/Texture.h"
 
 namespace engine::sdl {
 
@@ -42,11 +43,8 @@ public:
     static std::vector<Run> SplitRuns(const FontPair& fonts, std::string_view line);
 
 private:
-    struct TextureDeleter {
-        void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
-    };
     struct Cached {
-        std::unique_ptr<SDL_Texture, TextureDeleter> texture;
+        TexturePtr texture;
         Coverage coverage;
         int w = 0;
         int h = 0;

@@ -22,7 +22,7 @@ void Nudge(const engine::Handle<engine::ui::RectTransform>& handle, engine::ui::
 
 const CastleInfo* CastleChallengeManager::Castle() const {
     GameSession* session = GameSession::Current();
-    return session ? session->ChallenegeCastleInfo : nullptr;
+    return session && session->ChallenegeCastleInfo ? &*session->ChallenegeCastleInfo : nullptr;
 }
 
 void CastleChallengeManager::Awake() {

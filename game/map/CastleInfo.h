@@ -20,6 +20,7 @@ struct CastleInfo {
     int Threshold = 0;
     int TotalQuestions = 10;
     CastleTitleColor TextColor = CastleTitleColor::White;
+    friend bool operator==(const CastleInfo&, const CastleInfo&) = default;
 };
 
 class CastleInfos {

@@ -40,7 +40,7 @@ int CastleOrder() {
     if (!session || !progress || !session->ChallenegeCastleInfo) return 1;
     const auto& all = progress->Castles();
     for (std::size_t i = 0; i < all.size(); ++i)
-        if (&all[i] == session->ChallenegeCastleInfo) return static_cast<int>(i) + 1;
+        if (all[i] == *session->ChallenegeCastleInfo) return static_cast<int>(i) + 1;
     return 1;
 }
 

@@ -56,7 +56,7 @@ void GameManagerScript::Awake() {
         *this);
     navigation.EnterMapVSRandom.Add([] { Session().onlineMode = OnlineMode::VSRandom; }, *this);
     navigation.EnterCastleChallenge.Add(
-        [](const CastleInfo& castleinfo) { Session().ChallenegeCastleInfo = &castleinfo; }, *this);
+        [](const CastleInfo& castleinfo) { Session().ChallenegeCastleInfo = castleinfo; }, *this);
 }
 
 void GameManagerScript::OnDestroy() { Instance.Clear(*this); }

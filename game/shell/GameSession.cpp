@@ -12,5 +12,5 @@ GameSession& GameSession::Of(engine::Engine& engine) { return engine.GetServices
 void GameSession::ClearMatch() {
     onlineMode = OnlineMode::None;
     OpponentFriend.reset();
-    ChallenegeCastleInfo = nullptr;
+    ChallenegeCastleInfo.reset();
 }

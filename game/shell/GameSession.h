@@ -6,10 +6,9 @@
 #include <optional>
 
 #include "engine/Handle.h"
+#include "game/map/CastleInfo.h"
 #include "modules/baas/PlayerRecords.h"
 #include "modules/storage/WWWSynchronizer.h"
-
-struct CastleInfo;
 
 namespace engine {
 class Engine;
@@ -25,9 +24,9 @@ public:
     static GameSession& Of(engine::Engine& engine);
 
     OnlineMode onlineMode = OnlineMode::None;
-    // The castle whose challenge is entered. The map's castle records live for the whole
-    // run, so pointing at one is safe across the scene change.
-    const CastleInfo* ChallenegeCastleInfo = nullptr;
+    // The castle whose challenge is entered, a copy of the map's record: nothing here
+    // points into a record that could go before the challenge scene does.
+    std::optional<CastleInfo> ChallenegeCastleInfo;
     // The online match's prize factor: 1 for the plain challenge, 2 for the double one.
     int PrizeMultiplyFactor = 1;
     std::optional<Tovaro::BaaS::player> OpponentFriend;

@@ -198,16 +198,16 @@ engine::AudioClipRef GameSounds::Render(std::string_view name) {
     return std::make_shared<engine::AudioClip>(std::move(*clip));
 }
 
-bool GameSounds::Generate(const std::filesystem::path& folder, std::string* error) {
-    bool ok = true;
+platform::Expected<void> GameSounds::Generate(const std::filesystem::path& folder) {
+    platform::Expected<void> result;
     for (auto name : kNames) {
         const auto file = FileOf(folder, name);
         std::error_code ec;
         if (std::filesystem::exists(file, ec)) continue;
         auto clip = Recipe(name);
-        if (!engine::Wav::WriteFile(file, *clip, error)) ok = false;
+        if (auto written = engine::Wav::WriteFile(file, *clip); !written) result = written;
     }
-    return ok;
+    return result;
 }
 
 engine::AudioClipRef GameSounds::Get(std::string_view name) {
@@ -219,17 +219,18 @@ engine::AudioClipRef GameSounds::Get(std::string_view name) {
     }
     const auto file = FileOf(Folder(), name);
     std::error_code ec;
-    std::string error;
-    if (!std::filesystem::exists(file, ec) && !engine::Wav::WriteFile(file, *recipe, &error))
-        platform::Log::Warning("GameSounds: {}; using the sound from memory", error);
+    if (!std::filesystem::exists(file, ec))
+        if (auto written = engine::Wav::WriteFile(file, *recipe); !written)
+            platform::Log::Warning("GameSounds: {}; using the sound from memory", written.error().message);
     engine::AudioClipRef clip;
-    if (auto load = engine::Wav::ReadFile(file); load.clip) {
-        clip = load.clip;
+    if (auto load = engine::Wav::ReadFile(file)) {
+        clip = *load;
     } else {
         // A damaged or foreign file: make it again rather than play nothing.
-        if (std::filesystem::exists(file, ec)) platform::Log::Warning("GameSounds: {}; rewriting it",
-                                                                      load.error);
-        engine::Wav::WriteFile(file, *recipe, nullptr);
+        if (std::filesystem::exists(file, ec))
+            platform::Log::Warning("GameSounds: {}; rewriting it", load.error().message);
+        if (auto written = engine::Wav::WriteFile(file, *recipe); !written)
+            platform::Log::Warning("GameSounds: {}", written.error().message);
         clip = std::make_shared<engine::AudioClip>(std::move(*recipe));
     }
     g_loaded.emplace(std::string(name), clip);

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/audio/AudioClip.h"
+#include "platform/Expected.h"
 
 class GameSounds {
 public:
@@ -34,8 +35,8 @@ public:
     static engine::AudioClipRef Get(std::string_view name);
     // Renders the recipe without touching any file.
     static engine::AudioClipRef Render(std::string_view name);
-    // Writes every clip whose file is missing. False when a file could not be written.
-    static bool Generate(const std::filesystem::path& folder, std::string* error);
+    // Writes every clip whose file is missing; the error of the last file that could not be written.
+    static platform::Expected<void> Generate(const std::filesystem::path& folder);
 
     // Default (and after SetFolder with an empty path): "sounds" in the profile folder.
     static std::filesystem::path Folder();

@@ -16,7 +16,7 @@ Timer::Timer(std::string _Name, int32_t _DefaultDuration)
 }
 
 Timer::~Timer() {
-    *alive_ = false;
+    EndLife();
     TimersManager::RemoveTimer(*this);
 }
 
@@ -26,13 +26,13 @@ void Timer::Start() {
     BaaS::StartTimerRequest request;
     request.Name = name_;
     request.Duration = DefaultDuration;
-    std::weak_ptr<bool> alive = alive_;
-    BaaS::API::StartTimer(request, [this, alive](const BaaS::StartTimerResult& result) {
-        if (alive.expired() || result.isError) return;
-        startTime_ = result.StartTime;
-        StorageItem.SetInt("d", result.Duration);
-        StorageItem.SetInt("start", startTime_);
-        StorageItem.Save();
+    BaaS::API::StartTimer(request, [self = engine::Handle<Timer>(this)](const BaaS::StartTimerResult& result) {
+        Timer* timer = self.Get();
+        if (!timer || result.isError) return;
+        timer->startTime_ = result.StartTime;
+        timer->StorageItem.SetInt("d", result.Duration);
+        timer->StorageItem.SetInt("start", timer->startTime_);
+        timer->StorageItem.Save();
     });
 }
 
@@ -49,14 +49,14 @@ void Timer::CheckIn() {
     if (!CanCheckIn()) return;
     BaaS::TimerCheckInRequest request;
     request.Name = name_;
-    std::weak_ptr<bool> alive = alive_;
-    BaaS::API::TimerCheckIn(request, [this, alive](const BaaS::TimerCheckInResult& result) {
-        if (alive.expired()) return;
+    BaaS::API::TimerCheckIn(request, [self = engine::Handle<Timer>(this)](const BaaS::TimerCheckInResult& result) {
+        Timer* timer = self.Get();
+        if (!timer) return;
         if (result.isError) {
             platform::Log::Warning("OnTimerCheckIn {}", BaaS::ErrorName(result.Error));
             return;
         }
-        StorageItem.Remove();
+        timer->StorageItem.Remove();
     });
 }
 

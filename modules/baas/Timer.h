@@ -3,14 +3,15 @@
 // device (so it survives restarts and synchronises), counted down on the device clock
 // and settled by a check-in at the backend once the time is up.
 #include <cstdint>
-#include <memory>
 #include <string>
 
+#include "engine/Handle.h"
 #include "modules/storage/DictionaryStorageItem.h"
 
 namespace Tovaro {
 
-class Timer {
+// Trackable: replies that come after the timer is gone find its handle empty.
+class Timer : public engine::Trackable {
 public:
     // Registers the timer with TimersManager; the timer must outlive its entry there.
     Timer(std::string _Name, int32_t _DefaultDuration);
@@ -40,8 +41,6 @@ public:
 private:
     std::string name_;
     int32_t startTime_ = 0;
-    // Replies may come after the timer is gone; they check this first.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace Tovaro

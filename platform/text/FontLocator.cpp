@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "platform/Log.h"
@@ -152,11 +153,9 @@ bool FontLocator::CoversLatin(const std::filesystem::path& file, int index) {
     return FileCovers(file, index, MakeCharSet(kLatin).get());
 }
 
-FontLookup FontLocator::Find(FontWeight weight) {
-    FontLookup lookup;
+Expected<FontSet> FontLocator::Find(FontWeight weight) {
     if (!EnsureInit()) {
-        lookup.error = "fontconfig could not be initialised, so no font can be found; " + InstallHint();
-        return lookup;
+        return Error{"fontconfig could not be initialised, so no font can be found; " + InstallHint()};
     }
     const auto full = MakeCharSet(kArabicFull);
     std::optional<FontFace> arabic = BestCovering("Noto Sans Arabic", "ar", weight, full.get());
@@ -169,9 +168,8 @@ FontLookup FontLocator::Find(FontWeight weight) {
         }
     }
     if (!arabic) {
-        lookup.error = "No installed font covers Arabic with its presentation forms (U+FB50-U+FDFF, "
-                       "U+FE70-U+FEFF); " + InstallHint();
-        return lookup;
+        return Error{"No installed font covers Arabic with its presentation forms (U+FB50-U+FDFF, "
+                     "U+FE70-U+FEFF); " + InstallHint()};
     }
 
     FontSet set;
@@ -182,11 +180,9 @@ FontLookup FontLocator::Find(FontWeight weight) {
     } else if (auto face = BestCovering("Noto Sans", nullptr, weight, latin.get())) {
         set.latin = *face;
     } else {
-        lookup.error = "No installed font covers Latin letters for names and numbers; " + InstallHint();
-        return lookup;
+        return Error{"No installed font covers Latin letters for names and numbers; " + InstallHint()};
     }
-    lookup.fonts = std::move(set);
-    return lookup;
+    return set;
 }
 
 }  // namespace platform::text

@@ -2,8 +2,9 @@
 // Finds, through fontconfig, the font files the text drawer needs: one that covers
 // Arabic with its presentation forms and one for Latin runs (often the same file).
 #include <filesystem>
-#include <optional>
 #include <string>
+
+#include "platform/Expected.h"
 
 namespace platform::text {
 
@@ -21,15 +22,10 @@ struct FontSet {
     FontFace latin;
 };
 
-// Either the fonts or a message for the player that names the package to install.
-struct FontLookup {
-    std::optional<FontSet> fonts;
-    std::string error;
-};
-
 class FontLocator {
 public:
-    static FontLookup Find(FontWeight weight);
+    // The fonts, or a message for the player that names the package to install.
+    static Expected<FontSet> Find(FontWeight weight);
 
     // The Debian package whose fonts this game is laid out with.
     static constexpr const char* kFontPackage = "fonts-noto-core";

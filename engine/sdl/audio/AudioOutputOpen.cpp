@@ -4,9 +4,9 @@
 namespace engine {
 
 platform::Expected<std::shared_ptr<AudioOutput>> OpenAudioOutput() {
-    sdl::MixerOpen open = sdl::Mixer::Acquire();
-    if (!open.mixer) return platform::Error{open.error};
-    return std::shared_ptr<AudioOutput>(std::move(open.mixer));
+    auto mixer = sdl::Mixer::Acquire();
+    if (!mixer) return mixer.error();
+    return std::shared_ptr<AudioOutput>(std::move(*mixer));
 }
 
 }  // namespace engine

@@ -15,36 +15,35 @@ std::weak_ptr<Mixer> g_open;
 bool g_preferDummy = false;
 
 // Opens SDL audio and the mixer on the driver named (empty: SDL's own choice).
-bool OpenOutput(const char* driver, std::string* error) {
+platform::Expected<void> OpenOutput(const char* driver) {
     if (driver) SDL_SetHint(SDL_HINT_AUDIODRIVER, driver);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        *error = std::string("no audio driver: ") + SDL_GetError();
-        return false;
+        return platform::Error{std::string("no audio driver: ") + SDL_GetError()};
     }
     if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-        *error = std::string("audio output could not open: ") + Mix_GetError();
+        platform::Error error{std::string("audio output could not open: ") + Mix_GetError()};
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
+        return error;
     }
-    return true;
+    return {};
 }
 
 }  // namespace
 
 void Mixer::PreferDummyDriver(bool on) { g_preferDummy = on; }
 
-MixerOpen Mixer::Acquire() {
-    if (auto open = g_open.lock()) return {open, {}};
-    std::string error;
-    if (!SdlRuntime::Acquire(false, &error)) return {nullptr, error};
-    bool opened = !g_preferDummy && OpenOutput(nullptr, &error);
-    if (!opened) {
-        if (!g_preferDummy) platform::Log::Warning("Audio: {}; playing into the dummy driver", error);
-        opened = OpenOutput("dummy", &error);
+platform::Expected<std::shared_ptr<Mixer>> Mixer::Acquire() {
+    if (auto open = g_open.lock()) return open;
+    if (auto runtime = SdlRuntime::Acquire(false); !runtime) return runtime.error();
+    platform::Expected<void> opened = platform::Error{"the dummy driver was asked for"};
+    if (!g_preferDummy) {
+        opened = OpenOutput(nullptr);
+        if (!opened) platform::Log::Warning("Audio: {}; playing into the dummy driver", opened.error().message);
     }
+    if (!opened) opened = OpenOutput("dummy");
     if (!opened) {
         SdlRuntime::Release(false);
-        return {nullptr, error};
+        return opened.error();
     }
     int frequency = 0;
     int channels = 0;
@@ -55,7 +54,7 @@ MixerOpen Mixer::Acquire() {
     auto mixer = std::make_shared<Mixer>(Key{}, driver ? driver : "", frequency, channels, format, bytesPerFrame);
     g_open = mixer;
     platform::Log::Info("Audio: {} driver, {} Hz", mixer->Driver(), frequency);
-    return {mixer, {}};
+    return mixer;
 }
 
 Mixer::Mixer(Key, std::string driver, int frequency, int channels, Uint16 format, int bytesPerFrame)

@@ -14,22 +14,16 @@
 
 #include "engine/audio/AudioChannel.h"
 #include "engine/audio/AudioOutput.h"
+#include "platform/Expected.h"
 
 namespace engine::sdl {
-
-class Mixer;
-
-struct MixerOpen {
-    std::shared_ptr<Mixer> mixer;
-    std::string error;  // why no output could be opened at all
-};
 
 class Mixer : public AudioOutput, public std::enable_shared_from_this<Mixer> {
     struct Key {};
 
 public:
-    // The open mixer, or a newly opened one.
-    static MixerOpen Acquire();
+    // The open mixer, or a newly opened one, or why no output could be opened at all.
+    static platform::Expected<std::shared_ptr<Mixer>> Acquire();
     // Use the dummy driver when the mixer is next opened (headless runs and tests).
     static void PreferDummyDriver(bool on);
 

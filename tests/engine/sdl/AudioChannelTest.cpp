@@ -25,8 +25,8 @@ protected:
     void SetUp() override {
         engine::sdl::Mixer::PreferDummyDriver(true);
         auto open = engine::sdl::Mixer::Acquire();
-        ASSERT_TRUE(open.mixer) << open.error;
-        mixer = open.mixer;
+        ASSERT_TRUE(open) << open.error().message;
+        mixer = *open;
     }
     std::shared_ptr<engine::sdl::Mixer> mixer;
 };
@@ -104,10 +104,10 @@ TEST(WavTest, RoundTripAndRefusals) {
     auto clip = Beep(0.1);
     auto bytes = engine::Wav::Encode(*clip);
     auto back = engine::Wav::Decode(bytes, "beep");
-    ASSERT_TRUE(back.clip) << back.error;
-    EXPECT_EQ(back.clip->samples, clip->samples);
-    EXPECT_EQ(back.clip->sampleRate, 44100);
-    EXPECT_NEAR(back.clip->Length(), 0.1, 1e-4);
+    ASSERT_TRUE(back) << back.error().message;
+    EXPECT_EQ((*back)->samples, clip->samples);
+    EXPECT_EQ((*back)->sampleRate, 44100);
+    EXPECT_NEAR((*back)->Length(), 0.1, 1e-4);
 
     struct Case {
         const char* what;
@@ -121,16 +121,20 @@ TEST(WavTest, RoundTripAndRefusals) {
                           {"truncated data", truncated}, {"8-bit", eightBit}};
     for (const auto& c : cases) {
         auto r = engine::Wav::Decode(c.bytes, "bad");
-        EXPECT_FALSE(r.clip) << c.what;
-        EXPECT_FALSE(r.error.empty()) << c.what;
+        ASSERT_FALSE(r) << c.what;
+        EXPECT_FALSE(r.error().message.empty()) << c.what;
     }
 
     auto dir = std::filesystem::temp_directory_path() / ("qilaa-wav-" + std::to_string(::getpid()));
-    std::string error;
-    ASSERT_TRUE(engine::Wav::WriteFile(dir / "beep.wav", *clip, &error)) << error;
+    const auto written = engine::Wav::WriteFile(dir / "beep.wav", *clip);
+    ASSERT_TRUE(written) << written.error().message;
     auto file = engine::Wav::ReadFile(dir / "beep.wav");
-    ASSERT_TRUE(file.clip) << file.error;
-    EXPECT_EQ(file.clip->samples, clip->samples);
+    ASSERT_TRUE(file) << file.error().message;
+    EXPECT_EQ((*file)->samples, clip->samples);
+    // A folder in the way of the file: the write fails and says where.
+    const auto blocked = engine::Wav::WriteFile(dir / "beep.wav" / "inside.wav", *clip);
+    ASSERT_FALSE(blocked);
+    EXPECT_NE(blocked.error().message.find("inside.wav"), std::string::npos) << blocked.error().message;
     EXPECT_FALSE(std::filesystem::exists(dir / "beep.wav.part"));
     std::filesystem::remove_all(dir);
 }

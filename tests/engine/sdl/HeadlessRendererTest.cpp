@@ -20,8 +20,10 @@ namespace {
 
 using engine::sdl::Color;
 using engine::sdl::DisplayMode;
+using engine::sdl::DrawingSurface;
 using engine::sdl::Frame;
 using engine::sdl::HAlign;
+using engine::sdl::ImageStore;
 using engine::sdl::Rect;
 using engine::sdl::Renderer;
 using engine::sdl::TextStyle;
@@ -57,14 +59,16 @@ class HeadlessRenderer : public testing::Test {
 protected:
     void SetUp() override {
         auto open = Renderer::Open({DisplayMode::Headless, 540, 960});
-        ASSERT_TRUE(open.renderer) << open.error;
-        renderer = std::move(open.renderer);
-        renderer->BeginFrame(kBackground);
+        ASSERT_TRUE(open) << open.error().message;
+        renderer = std::move(*open);
+        surface = &renderer->GetSurface();
+        images = &renderer->GetImages();
+        surface->BeginFrame(kBackground);
     }
 
     Frame Capture() {
         renderer->EndFrame();
-        std::optional<Frame> frame = renderer->ReadFrame();
+        std::optional<Frame> frame = renderer->GetDisplay().ReadFrame();
         EXPECT_TRUE(frame.has_value());
         return frame.value_or(Frame{});
     }
@@ -78,11 +82,13 @@ protected:
     }
 
     std::unique_ptr<Renderer> renderer;
+    DrawingSurface* surface = nullptr;
+    ImageStore* images = nullptr;
 };
 
 TEST_F(HeadlessRenderer, ArabicLinesAreRightAlignedAndTheScreenshotIsWritten) {
     const Rect box{20, 100, 500, 200};
-    renderer->DrawText(TextStyle{28}, box, ArabicShaper::Shape("مرحبا\nلديك 25 ذهبة"));
+    surface->DrawText(TextStyle{28}, box, ArabicShaper::Shape("مرحبا\nلديك 25 ذهبة"));
     const Frame frame = Capture();
     ASSERT_EQ(frame.width, 540);
     ASSERT_EQ(frame.height, 960);
@@ -98,7 +104,7 @@ TEST_F(HeadlessRenderer, ArabicLinesAreRightAlignedAndTheScreenshotIsWritten) {
     EXPECT_TRUE(InkIn(frame, {box.x, box.y + 50, box.w, 40}).any());
 
     const auto file = TempDir() / "shots" / "frame.png";
-    ASSERT_TRUE(renderer->SaveScreenshot(file).ok());
+    ASSERT_TRUE(renderer->GetDisplay().SaveScreenshot(file).ok());
     SDL_Surface* png = IMG_Load(file.c_str());
     ASSERT_NE(png, nullptr) << IMG_GetError();
     EXPECT_EQ(png->w, 540);
@@ -122,9 +128,9 @@ TEST_F(HeadlessRenderer, AlignmentPlacesEachBlockInsideItsRectangle) {
     const Rect left{0, 0, 540, 60};
     const Rect centre{0, 100, 540, 60};
     const Rect middle{0, 300, 540, 200};
-    renderer->DrawText(TextStyle{28}, left, "Player 42");  // Latin: left on its own
-    renderer->DrawText(TextStyle{28}, centre, ArabicShaper::Shape("حسناً"), {HAlign::Center, VAlign::Top});
-    renderer->DrawText(TextStyle{28}, middle, "OK", {HAlign::Right, VAlign::Middle});
+    surface->DrawText(TextStyle{28}, left, "Player 42");  // Latin: left on its own
+    surface->DrawText(TextStyle{28}, centre, ArabicShaper::Shape("حسناً"), {HAlign::Center, VAlign::Top});
+    surface->DrawText(TextStyle{28}, middle, "OK", {HAlign::Right, VAlign::Middle});
     const Frame frame = Capture();
 
     const Ink a = InkIn(frame, left);
@@ -146,19 +152,19 @@ TEST_F(HeadlessRenderer, MeasuresLinesAndTheirHeight) {
     const TextStyle style{28};
     const std::vector<std::string> one{"Player 42"};
     const std::vector<std::string> two{"Player 42", ArabicShaper::Shape("لديك 25 ذهبة لديك")};
-    const auto a = renderer->MeasureText(style, one);
-    const auto b = renderer->MeasureText(style, two);
+    const auto a = surface->MeasureText(style, one);
+    const auto b = surface->MeasureText(style, two);
     EXPECT_GT(a.w, 50);
     EXPECT_GT(b.w, a.w);
     EXPECT_EQ(b.h, 2 * a.h);
     // Spaces at the ends (left by line splitting) do not count.
-    EXPECT_EQ(renderer->MeasureText(style, " Player 42 ").w, a.w);
+    EXPECT_EQ(surface->MeasureText(style, " Player 42 ").w, a.w);
 }
 
 TEST_F(HeadlessRenderer, RoundedCornersStayOpenAndTheBodyIsFilled) {
     const Color green{60, 180, 90, 255};
-    renderer->FillRoundedRect({100, 100, 200, 80}, 40, green);
-    renderer->FillRect({400, 400, 10, 10}, Color{255, 0, 0, 255});
+    surface->FillRoundedRect({100, 100, 200, 80}, 40, green);
+    surface->FillRect({400, 400, 10, 10}, Color{255, 0, 0, 255});
     const Frame frame = Capture();
     EXPECT_TRUE(Same(frame.At(100, 100), kBackground));   // outside the arc
     EXPECT_TRUE(Same(frame.At(299, 179), kBackground));
@@ -173,27 +179,27 @@ TEST_F(HeadlessRenderer, RoundedCornersStayOpenAndTheBodyIsFilled) {
 
 TEST_F(HeadlessRenderer, PicturesLoadFromFilesAndDownloadedBytes) {
     // Make a small PNG with the renderer itself: a red square on the background.
-    renderer->FillRect({0, 0, 540, 960}, Color{255, 0, 0, 255});
+    surface->FillRect({0, 0, 540, 960}, Color{255, 0, 0, 255});
     renderer->EndFrame();
     const auto dir = TempDir();
     const auto file = dir / "red.png";
-    ASSERT_TRUE(renderer->SaveScreenshot(file).ok());
+    ASSERT_TRUE(renderer->GetDisplay().SaveScreenshot(file).ok());
     std::ifstream in(file, std::ios::binary);
     const std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const auto* begin = reinterpret_cast<const std::byte*>(raw.data());
     const std::vector<std::byte> bytes(begin, begin + raw.size());
 
-    const auto fromFile = renderer->LoadImage(file);
-    const auto fromBytes = renderer->LoadImage(std::span<const std::byte>(bytes));
-    ASSERT_TRUE(fromFile.image) << fromFile.error;
-    ASSERT_TRUE(fromBytes.image) << fromBytes.error;
-    EXPECT_EQ(fromBytes.image.width, 540);
-    EXPECT_EQ(fromBytes.image.height, 960);
+    const auto fromFile = images->LoadImage(file);
+    const auto fromBytes = images->LoadImage(std::span<const std::byte>(bytes));
+    ASSERT_TRUE(fromFile) << fromFile.error().message;
+    ASSERT_TRUE(fromBytes) << fromBytes.error().message;
+    EXPECT_EQ(fromBytes->width, 540);
+    EXPECT_EQ(fromBytes->height, 960);
 
-    renderer->BeginFrame(kBackground);
-    renderer->DrawImage(fromBytes.image, {10, 10, 54, 96});
-    renderer->ReleaseImage(fromFile.image);
-    renderer->DrawImage(fromFile.image, {300, 300, 54, 96});  // released: nothing drawn
+    surface->BeginFrame(kBackground);
+    surface->DrawImage(*fromBytes, {10, 10, 54, 96});
+    images->ReleaseImage(*fromFile);
+    surface->DrawImage(*fromFile, {300, 300, 54, 96});  // released: nothing drawn
     const Frame frame = Capture();
     EXPECT_TRUE(Same(frame.At(30, 50), Color{255, 0, 0, 255}));
     EXPECT_TRUE(Same(frame.At(320, 340), kBackground));
@@ -202,23 +208,25 @@ TEST_F(HeadlessRenderer, PicturesLoadFromFilesAndDownloadedBytes) {
 
 TEST_F(HeadlessRenderer, BrokenPicturesAndUnwritablePathsReportErrors) {
     const std::vector<std::byte> junk(64, std::byte{0x5A});
-    const auto bad = renderer->LoadImage(std::span<const std::byte>(junk));
-    EXPECT_FALSE(bad.image);
-    EXPECT_FALSE(bad.error.empty());
-    EXPECT_FALSE(renderer->LoadImage(std::span<const std::byte>()).error.empty());
+    const auto bad = images->LoadImage(std::span<const std::byte>(junk));
+    ASSERT_FALSE(bad);
+    EXPECT_FALSE(bad.error().message.empty());
+    const auto none = images->LoadImage(std::span<const std::byte>());
+    ASSERT_FALSE(none);
+    EXPECT_FALSE(none.error().message.empty());
     // A download is decoded only as PNG or JPEG, whatever other decoders SDL_image has.
     const std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4"><rect width="4" height="4"/></svg>)";
     const auto* svgBytes = reinterpret_cast<const std::byte*>(svg.data());
-    const auto notPicture = renderer->LoadImage(std::span<const std::byte>(svgBytes, svg.size()));
-    EXPECT_FALSE(notPicture.image);
-    EXPECT_NE(notPicture.error.find("not a PNG or JPEG"), std::string::npos) << notPicture.error;
+    const auto notPicture = images->LoadImage(std::span<const std::byte>(svgBytes, svg.size()));
+    ASSERT_FALSE(notPicture);
+    EXPECT_NE(notPicture.error().message.find("not a PNG or JPEG"), std::string::npos) << notPicture.error().message;
     // The same SVG as the game's own art is drawn.
-    const auto ownArt = renderer->LoadOwnArt(std::span<const std::byte>(svgBytes, svg.size()));
-    EXPECT_TRUE(ownArt.image) << ownArt.error;
-    EXPECT_EQ(ownArt.image.width, 4);
+    const auto ownArt = images->LoadOwnArt(std::span<const std::byte>(svgBytes, svg.size()));
+    ASSERT_TRUE(ownArt) << ownArt.error().message;
+    EXPECT_EQ(ownArt->width, 4);
     const std::vector<std::byte> truncatedPng{std::byte{0x89}, std::byte{'P'}, std::byte{'N'}, std::byte{'G'},
                                               std::byte{'\r'}, std::byte{'\n'}, std::byte{0x1A}, std::byte{'\n'}};
-    EXPECT_FALSE(renderer->LoadImage(std::span<const std::byte>(truncatedPng)).image);
+    EXPECT_FALSE(images->LoadImage(std::span<const std::byte>(truncatedPng)));
     // A 1x1 header followed by a chunk that claims 1.6 GB: refused before the decoder
     // spends seconds reading and checksumming past the end (found by fuzzing).
     const std::vector<unsigned> overlong{0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49,
@@ -227,11 +235,13 @@ TEST_F(HeadlessRenderer, BrokenPicturesAndUnwritablePathsReportErrors) {
                                          0x73, 0x63, 0x72, 0x00, 0x00, 0x02, 0x00, 0x01, 0x48, 0xaf, 0xa4, 0x71};
     std::vector<std::byte> overlongBytes;
     for (unsigned b : overlong) overlongBytes.push_back(static_cast<std::byte>(b));
-    const auto damaged = renderer->LoadImage(std::span<const std::byte>(overlongBytes));
-    EXPECT_FALSE(damaged.image);
-    EXPECT_NE(damaged.error.find("a damaged PNG picture"), std::string::npos) << damaged.error;
-    EXPECT_FALSE(renderer->LoadImage("/nonexistent/picture.png").error.empty());
-    const auto saved = renderer->SaveScreenshot("/proc/qilaa/cannot/frame.png");
+    const auto damaged = images->LoadImage(std::span<const std::byte>(overlongBytes));
+    ASSERT_FALSE(damaged);
+    EXPECT_NE(damaged.error().message.find("a damaged PNG picture"), std::string::npos) << damaged.error().message;
+    const auto missing = images->LoadImage("/nonexistent/picture.png");
+    ASSERT_FALSE(missing);
+    EXPECT_FALSE(missing.error().message.empty());
+    const auto saved = renderer->GetDisplay().SaveScreenshot("/proc/qilaa/cannot/frame.png");
     EXPECT_FALSE(saved.ok());
     EXPECT_NE(saved.error.find("frame.png"), std::string::npos) << saved.error;
 }
@@ -261,9 +271,10 @@ TEST(WindowRenderer, WithoutADisplayTheErrorSaysHowToRunHeadless) {
     EnvOverride wayland("WAYLAND_DISPLAY");
     EnvOverride driver("SDL_VIDEODRIVER");
     auto open = Renderer::Open({DisplayMode::Window, 540, 960});
-    EXPECT_FALSE(open.renderer);
-    EXPECT_NE(open.error.find("No display"), std::string::npos) << open.error;
-    EXPECT_NE(open.error.find("--headless"), std::string::npos) << open.error;
+    ASSERT_FALSE(open);
+    const std::string& error = open.error().message;
+    EXPECT_NE(error.find("No display"), std::string::npos) << error;
+    EXPECT_NE(error.find("--headless"), std::string::npos) << error;
 }
 
 TEST(WindowRenderer, DummyDriverWindowDrawsTheSameFrame) {
@@ -272,12 +283,12 @@ TEST(WindowRenderer, DummyDriverWindowDrawsTheSameFrame) {
     ::setenv("SDL_VIDEODRIVER", "dummy", 1);
     auto open = Renderer::Open({DisplayMode::Window, 270, 480});
     ::unsetenv("SDL_VIDEODRIVER");
-    ASSERT_TRUE(open.renderer) << open.error;
-    auto& r = *open.renderer;
-    r.BeginFrame(kBackground);
-    r.DrawText(TextStyle{28}, {0, 0, 270, 100}, ArabicShaper::Shape("مرحبا"));
+    ASSERT_TRUE(open) << open.error().message;
+    auto& r = **open;
+    r.GetSurface().BeginFrame(kBackground);
+    r.GetSurface().DrawText(TextStyle{28}, {0, 0, 270, 100}, ArabicShaper::Shape("مرحبا"));
     r.EndFrame();
-    const auto frame = r.ReadFrame();
+    const auto frame = r.GetDisplay().ReadFrame();
     ASSERT_TRUE(frame.has_value());
     EXPECT_EQ(frame->width, 270);
     const Ink ink = InkIn(*frame, {0, 0, 270, 480});
@@ -290,12 +301,14 @@ TEST(WindowRenderer, DummyDriverWindowDrawsTheSameFrame) {
 namespace {
 
 using engine::sdl::FontCache;
+using engine::sdl::FontPair;
 using engine::sdl::TextRenderer;
 
 TEST_F(HeadlessRenderer, LettersTakeTheFaceOfTheirScriptAndNeutralsStayWithTheirRun) {
     FontCache cache;
-    const auto* fonts = cache.Get(28, false);
-    ASSERT_NE(fonts, nullptr) << cache.LastError();
+    const auto found = cache.Get(28, false);
+    ASSERT_TRUE(found) << found.error().message;
+    const FontPair* fonts = *found;
     if (fonts->arabic == fonts->latin) {
         GTEST_SKIP() << "one face covers both scripts here";
     }
@@ -336,12 +349,15 @@ std::unique_ptr<Renderer> OpenIn(DisplayMode mode, bool inMemory = true) {
     config.framesPerSecond = 0;
     config.drawInMemory = inMemory;
     auto open = Renderer::Open(config);
-    EXPECT_TRUE(open.renderer) << open.error;
-    return std::move(open.renderer);
+    if (!open) {
+        ADD_FAILURE() << open.error().message;
+        return nullptr;
+    }
+    return std::move(*open);
 }
 
 Frame Read(Renderer& r) {
-    std::optional<Frame> frame = r.ReadFrame();
+    std::optional<Frame> frame = r.GetDisplay().ReadFrame();
     EXPECT_TRUE(frame.has_value());
     return frame.value_or(Frame{});
 }
@@ -349,21 +365,22 @@ Frame Read(Renderer& r) {
 // Opaque and translucent fills, corners, coloured and faded text, all partly clipped or
 // hanging off the frame's edges.
 void DrawScene(Renderer& r) {
-    r.BeginFrame(kBackground);
-    r.FillRect({-20, 20, 310, 60}, {200, 40, 40, 255});
-    r.FillRect({30, 10, 100, 200}, {40, 200, 90, 120});
-    r.FillRoundedRect({150, 100, 140, 70}, 24, {240, 190, 40, 255});
-    r.FillRoundedRect({20, 230, 120, 60}, 30, {90, 210, 240, 170});
-    r.DrawText(TextStyle{28, {255, 255, 255, 255}}, {0, 100, 270, 60}, ArabicShaper::Shape("مرحبا بك"));
-    r.DrawText(TextStyle{24, {20, 20, 20, 140}}, {-30, 300, 200, 40}, "Player 42");
-    r.FillRoundedRect({190, 250, 120, 120}, 60, {40, 58, 110, 120});  // a glow past the right edge
-    r.SetClip(Rect{40, 340, 120, 50});
-    r.FillRoundedRect({20, 320, 200, 100}, 20, {250, 250, 252, 255});
-    r.FillRoundedRect({15, 335, 60, 60}, 30, {46, 134, 222, 200});  // cut by the clip's left edge
-    r.DrawText(TextStyle{30, {200, 30, 30, 255}}, {0, 340, 270, 50}, ArabicShaper::Shape("الإعدادات"),
+    DrawingSurface& surface = r.GetSurface();
+    surface.BeginFrame(kBackground);
+    surface.FillRect({-20, 20, 310, 60}, {200, 40, 40, 255});
+    surface.FillRect({30, 10, 100, 200}, {40, 200, 90, 120});
+    surface.FillRoundedRect({150, 100, 140, 70}, 24, {240, 190, 40, 255});
+    surface.FillRoundedRect({20, 230, 120, 60}, 30, {90, 210, 240, 170});
+    surface.DrawText(TextStyle{28, {255, 255, 255, 255}}, {0, 100, 270, 60}, ArabicShaper::Shape("مرحبا بك"));
+    surface.DrawText(TextStyle{24, {20, 20, 20, 140}}, {-30, 300, 200, 40}, "Player 42");
+    surface.FillRoundedRect({190, 250, 120, 120}, 60, {40, 58, 110, 120});  // a glow past the right edge
+    surface.SetClip(Rect{40, 340, 120, 50});
+    surface.FillRoundedRect({20, 320, 200, 100}, 20, {250, 250, 252, 255});
+    surface.FillRoundedRect({15, 335, 60, 60}, 30, {46, 134, 222, 200});  // cut by the clip's left edge
+    surface.DrawText(TextStyle{30, {200, 30, 30, 255}}, {0, 340, 270, 50}, ArabicShaper::Shape("الإعدادات"),
                {HAlign::Center, VAlign::Middle});
-    r.SetClip(std::nullopt);
-    r.FillRoundedRect({230, 440, 80, 80}, 16, {214, 64, 64, 255});
+    surface.SetClip(std::nullopt);
+    surface.FillRoundedRect({230, 440, 80, 80}, 16, {214, 64, 64, 255});
     r.EndFrame();
 }
 
@@ -415,37 +432,37 @@ TEST(RendererModes, EveryFrameStartsFromTheClearColour) {
         auto r = OpenIn(mode, variant != 1);
         ASSERT_TRUE(r);
         auto paintRed = [&] {
-            r->BeginFrame(kBackground);
-            r->FillRect({0, 0, 270, 480}, red);
+            r->GetSurface().BeginFrame(kBackground);
+            r->GetSurface().FillRect({0, 0, 270, 480}, red);
             r->EndFrame();
             ASSERT_TRUE(Same(Read(*r).At(100, 100), red));
         };
         // Nothing drawn at all.
         paintRed();
-        r->BeginFrame(kBackground);
+        r->GetSurface().BeginFrame(kBackground);
         r->EndFrame();
         EXPECT_TRUE(Same(Read(*r).At(100, 100), kBackground));
         // The first drawing is clipped: the clear still covers the whole frame.
         paintRed();
-        r->BeginFrame(kBackground);
-        r->SetClip(Rect{10, 10, 20, 20});
-        r->FillRect({0, 0, 270, 480}, {0, 255, 0, 255});
+        r->GetSurface().BeginFrame(kBackground);
+        r->GetSurface().SetClip(Rect{10, 10, 20, 20});
+        r->GetSurface().FillRect({0, 0, 270, 480}, {0, 255, 0, 255});
         r->EndFrame();
         Frame frame = Read(*r);
         EXPECT_TRUE(Same(frame.At(15, 15), Color{0, 255, 0, 255}));
         EXPECT_TRUE(Same(frame.At(100, 100), kBackground));
         // A translucent full-frame fill blends over the clear, not over the last frame.
         paintRed();
-        r->BeginFrame({0, 0, 0, 255});
-        r->FillRect({0, 0, 270, 480}, {0, 0, 255, 128});
+        r->GetSurface().BeginFrame({0, 0, 0, 255});
+        r->GetSurface().FillRect({0, 0, 270, 480}, {0, 0, 255, 128});
         r->EndFrame();
         frame = Read(*r);
         EXPECT_EQ(frame.At(100, 100).r, 0);
         EXPECT_NEAR(frame.At(100, 100).b, 128, 2);
         // The first drawing is text; the clear is not lost under it.
         paintRed();
-        r->BeginFrame(kBackground);
-        r->DrawText(TextStyle{28}, {0, 0, 270, 60}, "OK");
+        r->GetSurface().BeginFrame(kBackground);
+        r->GetSurface().DrawText(TextStyle{28}, {0, 0, 270, 60}, "OK");
         r->EndFrame();
         EXPECT_TRUE(Same(Read(*r).At(200, 300), kBackground));
     }
@@ -457,7 +474,7 @@ namespace {
 
 // What the window itself shows, read back from its presenter.
 std::optional<Color> WindowPixel(Renderer& r, int x, int y) {
-    SDL_Renderer* presenter = SDL_GetRenderer(r.Window());
+    SDL_Renderer* presenter = SDL_GetRenderer(r.GetDisplay().Window());
     if (presenter == nullptr) return std::nullopt;
     std::uint32_t pixel = 0;
     const SDL_Rect one{x, y, 1, 1};
@@ -470,8 +487,8 @@ TEST(RendererModes, TheWindowShowsEveryChangedFrameAndKeepsAStillOne) {
     auto r = OpenIn(DisplayMode::Window);
     ASSERT_TRUE(r);
     auto frame = [&](Color c, Rect box) {
-        r->BeginFrame(kBackground);
-        r->FillRect(box, c);
+        r->GetSurface().BeginFrame(kBackground);
+        r->GetSurface().FillRect(box, c);
         r->EndFrame();
     };
     const Color red{255, 0, 0, 255};

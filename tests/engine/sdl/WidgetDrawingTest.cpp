@@ -31,7 +31,7 @@ protected:
         return o;
     }
     engine::sdl::Color Pixel(int x, int y) {
-        auto frame = fe->GetRenderer().ReadFrame();
+        auto frame = fe->GetRenderer().GetDisplay().ReadFrame();
         return frame ? frame->At(x, y) : engine::sdl::Color{};
     }
     std::unique_ptr<engine::sdl::FrontEnd> fe;

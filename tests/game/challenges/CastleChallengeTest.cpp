@@ -29,7 +29,7 @@ protected:
     void Enter(CastleChallengeType type, int time, int threshold) {
         castle = CastleInfo{"قلعة التجربة", "وصف", type, time, threshold, 10, CastleTitleColor::White};
         SceneLoader::GoToCastleChallenge(castle);
-        GameSession::Of(Engine()).ChallenegeCastleInfo = &castle;
+        GameSession::Of(Engine()).ChallenegeCastleInfo = castle;
         Engine().Step(0);
         ASSERT_TRUE(Pump([] { return QuizManager::QuestionsQueue().size() > 3; })) << "no questions prefetched";
         // The intro counts 3, 2, 1 and starts by itself.

@@ -92,8 +92,13 @@ TEST_F(MapSceneTest, ADueCastleCarriesTheAttentionAndOpensItsChallenge) {
     ASSERT_TRUE(Confirm().IsShown());
     PressGreen();
     Engine().Step(0);
-    EXPECT_EQ(GameSession::Of(Engine()).ChallenegeCastleInfo, Progress().CastleInfoOf(1));
+    const CastleInfo first = *Progress().CastleInfoOf(1);
+    EXPECT_EQ(GameSession::Of(Engine()).ChallenegeCastleInfo, first);
     EXPECT_EQ(entered, std::vector<std::string>{std::string(SceneLoader::CastleChallange)});
+    // The session keeps its own copy: the map's records may go (a fresh map progress)
+    // and the castle being challenged stays whole.
+    Engine().GetServices().Remove<MapProgress>();
+    EXPECT_EQ(GameSession::Of(Engine()).ChallenegeCastleInfo, first);
 }
 
 TEST_F(MapSceneTest, TheWholePathBeatenOpensOnTheLastCastle) {

@@ -89,8 +89,8 @@ protected:
         if (!o.ActiveInHierarchy()) return;
         if (auto* text = o.GetComponent<ui::Text>(); text && !text->Logical().empty()) {
             const auto& look = text->Look();
-            const auto size = fe->GetRenderer().MeasureText({look.size, {}, look.bold, look.lineSpacing},
-                                                            text->DisplayLines());
+            const auto size = fe->GetRenderer().GetSurface().MeasureText(
+                {look.size, {}, look.bold, look.lineSpacing}, text->DisplayLines());
             const auto r = RectOf(o);
             EXPECT_LE(size.w, r.w + 0.5f) << o.Path() << " is too wide";
             EXPECT_LE(size.h, r.h + 0.5f) << o.Path() << " is too tall";

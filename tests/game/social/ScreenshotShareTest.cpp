@@ -52,7 +52,7 @@ TEST(ScreenshotShare, TheLastFrameBecomesAPngOfTheWholeScreenTheRightWayUp) {
     fe.Step(1.0 / 60);
 
     SocialsManager::ScreenReader() = nullptr;
-    SocialLoginSheet::ShareScreenFrom(fe.GetRenderer());
+    SocialLoginSheet::ShareScreenFrom(fe.GetRenderer().GetDisplay());
     ASSERT_TRUE(SocialsManager::ScreenReader());
     auto screen = SocialsManager::ScreenReader()();
     ASSERT_TRUE(screen);

@@ -196,7 +196,7 @@ TEST_F(SocialSheetTest, APlayerCreatesAnAccountInTheLoginSheetAndTheProfileReach
     EXPECT_TRUE(*Sandbox().HasPermission((*account)->id, "user_friends"));
 
     // Sharing what the screen shows asks once for publishing, on the same sheet.
-    SocialLoginSheet::ShareScreenFrom(fe->GetRenderer());
+    SocialLoginSheet::ShareScreenFrom(fe->GetRenderer().GetDisplay());
     SocialsManager::ShareScreenshot(PlatformType::Facebook);
     Ok("wait-active SocialPermission_publish_actions");
     Ok("tap SocialSheetConfirm");

@@ -142,7 +142,7 @@ TEST_F(AudioService, TheGamesClipsAreGeneratedOnceAsWavFiles) {
     ASSERT_TRUE(tick);
     EXPECT_EQ(tick->samples, GameSounds::Render(GameSounds::Tick)->samples);
     GameSounds::Unload();
-    EXPECT_TRUE(engine::Wav::ReadFile(Dir() / "sounds" / "tick.wav").clip);
+    EXPECT_TRUE(engine::Wav::ReadFile(Dir() / "sounds" / "tick.wav"));
     GameSounds::SetFolder({});
 }
 

@@ -19,17 +19,17 @@ class IconsDraw : public testing::Test {
 protected:
     void SetUp() override {
         auto open = Renderer::Open({DisplayMode::Headless, 256, 256});
-        ASSERT_TRUE(open.renderer) << open.error;
-        renderer = std::move(open.renderer);
+        ASSERT_TRUE(open) << open.error().message;
+        renderer = std::move(*open);
     }
     // The picture drawn over a black frame: how many of its pixels are not black, and
     // whether the centre pixel is.
     std::pair<int, bool> Draw(const engine::ui::Picture& picture) {
         engine::sdl::RendererPainter painter(*renderer);
-        renderer->BeginFrame({0, 0, 0, 255});
+        renderer->GetSurface().BeginFrame({0, 0, 0, 255});
         painter.DrawPicture(picture, {0, 0, 256, 256}, {255, 255, 255, 255});
         renderer->EndFrame();
-        auto frame = renderer->ReadFrame();
+        auto frame = renderer->GetDisplay().ReadFrame();
         if (!frame) return {0, false};
         int ink = 0;
         for (auto px : frame->pixels) ink += (px & 0xFFFFFF) != 0;

@@ -82,6 +82,15 @@ TEST_F(TimerTest, StartCountDownAndCheckIn) {
     EXPECT_TRUE(checkInLog.empty());
 }
 
+TEST_F(TimerTest, RepliesAfterTheTimerIsGoneChangeNothing) {
+    {
+        Timer timer("brief", 60);
+        timer.Start();
+    }
+    Settle();
+    EXPECT_FALSE(platform::PrefsStore::Device().HasKey("timer.brief"));
+}
+
 TEST_F(TimerTest, BackendRefusalsOfACheckInAreLoggedAndKeepTheTimer) {
     Timer timer("gift", 60);
     timer.Start();

@@ -16,9 +16,8 @@ namespace {
 TEST(FontLocator, FindsArabicWithPresentationFormsAndLatinForBothWeights) {
     for (FontWeight weight : {FontWeight::Regular, FontWeight::Bold}) {
         const auto lookup = FontLocator::Find(weight);
-        ASSERT_TRUE(lookup.fonts.has_value()) << lookup.error;
-        EXPECT_TRUE(lookup.error.empty());
-        const auto& fonts = *lookup.fonts;
+        ASSERT_TRUE(lookup) << lookup.error().message;
+        const auto& fonts = *lookup;
         EXPECT_TRUE(FontLocator::CoversArabic(fonts.arabic.file, fonts.arabic.index))
             << fonts.arabic.file;
         EXPECT_TRUE(FontLocator::CoversLatin(fonts.latin.file, fonts.latin.index))
@@ -30,10 +29,10 @@ TEST(FontLocator, FindsArabicWithPresentationFormsAndLatinForBothWeights) {
 TEST(FontLocator, CoverageChecksTheFileItself) {
     EXPECT_FALSE(FontLocator::CoversArabic("/nonexistent/font.ttf"));
     const auto lookup = FontLocator::Find(FontWeight::Regular);
-    ASSERT_TRUE(lookup.fonts.has_value()) << lookup.error;
+    ASSERT_TRUE(lookup) << lookup.error().message;
     // A Latin-only face must not pass as an Arabic one.
-    if (lookup.fonts->latin.file != lookup.fonts->arabic.file) {
-        EXPECT_FALSE(FontLocator::CoversArabic(lookup.fonts->latin.file, lookup.fonts->latin.index));
+    if (lookup->latin.file != lookup->arabic.file) {
+        EXPECT_FALSE(FontLocator::CoversArabic(lookup->latin.file, lookup->latin.index));
     }
 }
 
@@ -50,8 +49,9 @@ TEST(FontLocatorDeathTest, WithNoFontsTheErrorNamesThePackageToInstall) {
     EXPECT_EXIT(
         {
             const auto lookup = FontLocator::Find(FontWeight::Regular);
-            std::fputs(lookup.error.c_str(), stderr);
-            std::exit(lookup.fonts ? 1 : 0);
+            if (lookup) std::exit(1);
+            std::fputs(lookup.error().message.c_str(), stderr);
+            std::exit(0);
         },
         testing::ExitedWithCode(0), "No installed font covers Arabic.*fonts-noto-core");
     ::unsetenv("FONTCONFIG_FILE");

@@ -1,4 +1,4 @@
-#include "engine/sdl/RendererRaster.h"
+#include "engine/sdl/Raster.h"
 
 #include <algorithm>
 #include <cstddef>
