@@ -3,8 +3,10 @@
 // ask: the module library's static vocabulary (`StoreManager::GetInventoryItem`,
 // `Events::OnBalanceChanged`) is a thin lookup into them. Each use looks the running
 // engine up, so a test that builds a fresh engine starts from clean state.
+#include <type_traits>
 #include <utility>
 
+#include "engine/Event.h"
 #include "engine/Services.h"
 
 namespace engine {
@@ -27,10 +29,24 @@ T* FindRunService() {
     return services != nullptr ? services->Find<T>() : nullptr;
 }
 
+namespace detail {
+// Raising takes the event's own parameter types, so `Invoke(false, {})` reads as it does
+// on the event itself.
+template <class Self, class E>
+struct ServiceEventRaise;
+template <class Self, class... A>
+struct ServiceEventRaise<Self, Event<A...>> {
+    void Invoke(A... args) const { static_cast<const Self&>(*this).Get().Invoke(args...); }
+    void operator()(A... args) const { Invoke(args...); }
+};
+}  // namespace detail
+
 // A constant name for an event that is a member of a run service S: the name stays a
 // static of its class, the event (and every handler on it) belongs to the run.
 template <class S, auto Member>
-class ServiceEvent {
+class ServiceEvent
+    : public detail::ServiceEventRaise<ServiceEvent<S, Member>,
+                                       std::remove_cvref_t<decltype(std::declval<S&>().*Member)>> {
 public:
     constexpr ServiceEvent() = default;
 
@@ -56,14 +72,6 @@ public:
     template <class H>
     [[nodiscard]] decltype(auto) operator+=(H&& handler) const {
         return Get() += std::forward<H>(handler);
-    }
-    template <class... A>
-    void Invoke(A&&... args) const {
-        Get().Invoke(std::forward<A>(args)...);
-    }
-    template <class... A>
-    void operator()(A&&... args) const {
-        Get().Invoke(std::forward<A>(args)...);
     }
     void Clear() const { Get().Clear(); }
     auto Count() const { return Get().Count(); }

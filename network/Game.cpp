@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "engine/Engine.h"
+#include "engine/RunServices.h"
 #include "modules/core/TovaroManager.h"
 #include "network/RPCHandler.h"
 #include "platform/Json.h"
@@ -58,15 +59,19 @@ void Act(const RPCItem& item) {
 
 }  // namespace
 
+NetworkState& NetworkState::Get() { return engine::RunService<NetworkState>(); }
+
 void Game::Initialize() {
     StopPolling();
     RPCHandler::DropPendingCalls();
-    room.reset();
-    connected = false;
+    NetworkState& state = NetworkState::Get();
+    state.room.reset();
+    state.connected = false;
 }
 
 engine::TaskHandle Game::StartTask(engine::Task<> task) {
-    engine::TaskHost* host = taskHost_ ? taskHost_() : Tovaro::TovaroManager::Instance();
+    const auto& taskHost = NetworkState::Get().taskHost;
+    engine::TaskHost* host = taskHost ? taskHost() : Tovaro::TovaroManager::Instance();
     if (!host) {
         platform::Log::Warning("NetworkHandler: no persistent object to run multiplayer tasks on");
         return {};
@@ -84,36 +89,40 @@ void Game::JoinRoom(const JoinRoomRequest& request, ProcessApiCallback<JoinRoomR
 void Game::OnJoined(const JoinRoomResult& result) {
     // Calls still waiting were meant for the room before this one.
     RPCHandler::DropPendingCalls();
-    player.isMasterClient = result.isMasterClient;
-    connected = true;
-    room.emplace(result.MaxPlayers, result.Name, result.Token, result.isOpen);
+    NetworkState& state = NetworkState::Get();
+    state.player.isMasterClient = result.isMasterClient;
+    state.connected = true;
+    state.room.emplace(result.MaxPlayers, result.Name, result.Token, result.isOpen);
     for (const Player& p : result.Players) {
         platform::Log::Info("JoinRoom.player {}", p.Id);
         // An opponent-joined handler may leave the room at once.
-        if (!room) break;
-        room->AddPlayer(p);
+        if (!state.room) break;
+        state.room->AddPlayer(p);
     }
     StartPolling();
 }
 
 void Game::StartPolling() {
     StopPolling();
-    polling_ = StartTask(Turn(pollingRound_));
+    NetworkState& state = NetworkState::Get();
+    state.polling = StartTask(Turn(state.pollingRound));
 }
 
 void Game::StopPolling() {
-    ++pollingRound_;
-    polling_.Stop();
+    NetworkState& state = NetworkState::Get();
+    ++state.pollingRound;
+    state.polling.Stop();
 }
 
-engine::Task<> Game::checkForRPCS() { return Turn(pollingRound_); }
+engine::Task<> Game::checkForRPCS() { return Turn(NetworkState::Get().pollingRound); }
 
 engine::Task<> Game::Turn(std::uint64_t round) {
     co_await engine::Wait(1);
-    if (!connected) co_await engine::NextFrame();
-    if (round != pollingRound_) co_return;
+    if (!connected()) co_await engine::NextFrame();
+    NetworkState& state = NetworkState::Get();
+    if (round != state.pollingRound) co_return;
     RPCCheckRequest request;
-    if (connected && room) request.Room = room->Token;
+    if (state.connected && state.room) request.Room = state.room->Token;
     const double startedAt = Now();
     API::RPCCheck(request,
                   [round, startedAt](const RPCCheckResult& result) { OnChecked(round, startedAt, result); });
@@ -121,7 +130,8 @@ engine::Task<> Game::Turn(std::uint64_t round) {
 
 void Game::OnChecked(std::uint64_t round, double startedAt, const RPCCheckResult& result) {
     // The room this reply speaks of was left (and maybe joined again) meanwhile.
-    if (round != pollingRound_) return;
+    NetworkState& state = NetworkState::Get();
+    if (round != state.pollingRound) return;
     const double spent = Now() - startedAt;
     if (spent >= kSlowCheckSeconds) {
         std::ostringstream text;
@@ -130,11 +140,11 @@ void Game::OnChecked(std::uint64_t round, double startedAt, const RPCCheckResult
     }
     if (result.isError) platform::Log::Warning("checkForRPCS.Error={}", ErrorName(result.Error));
     // Scheduled before the items are acted on, so a slow handler never delays the next check.
-    if (connected) polling_ = StartTask(Turn(round));
+    if (state.connected) state.polling = StartTask(Turn(round));
     if (result.isError) return;
     for (const RPCItem& item : result.RPCs) {
         // Once the local player is out, the rest of that room's events concern nobody.
-        if (!connected) break;
+        if (!connected()) break;
         Act(item);
     }
 }
@@ -142,7 +152,7 @@ void Game::OnChecked(std::uint64_t round, double startedAt, const RPCCheckResult
 void Game::Disconnect() {
     platform::Log::Info("Manually Disconnect");
     NetworkDisconnectRequest request;
-    if (room) request.Room = room->Token;
+    if (const auto& current = room()) request.Room = current->Token;
     API::NetworkDisconnect(request, nullptr);
 }
 

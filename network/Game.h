@@ -1,13 +1,15 @@
 #pragma once
-// The multiplayer state of the process: the local player, its room and whether it is
-// connected, the join that sets them up and the polling loop that keeps them current.
-// Everything runs on the main thread as frame tasks of one persistent host.
+// The multiplayer face of the run: the local player, its room and whether it is
+// connected (lookups into the running engine's NetworkState), the join that sets them up
+// and the polling loop that keeps them current. Everything runs on the main thread as
+// frame tasks of one persistent host.
 #include <cstdint>
 #include <functional>
 #include <optional>
 
 #include "engine/TaskHost.h"
 #include "modules/baas/API.h"
+#include "network/NetworkState.h"
 #include "network/Player.h"
 #include "network/Room.h"
 
@@ -17,9 +19,9 @@ class Game {
 public:
     Game() = delete;
 
-    static inline Player player;
-    static inline std::optional<Room> room;
-    static inline bool connected = false;
+    static Player& player() { return NetworkState::Get().player; }
+    static std::optional<Room>& room() { return NetworkState::Get().room; }
+    static bool& connected() { return NetworkState::Get().connected; }
 
     // Back to idle without telling the backend.
     static void Initialize();
@@ -38,14 +40,9 @@ public:
     // Runs a task on the host that outlives scenes (the module host unless the game
     // state installs itself with SetTaskHost). Empty handle when there is none.
     static engine::TaskHandle StartTask(engine::Task<> task);
-    static void SetTaskHost(std::function<engine::TaskHost*()> host) { taskHost_ = std::move(host); }
+    static void SetTaskHost(std::function<engine::TaskHost*()> host) { NetworkState::Get().taskHost = std::move(host); }
 
 private:
-    static inline std::function<engine::TaskHost*()> taskHost_;
-    // Counts joins and leaves: a turn or a reply of an older count belongs to a loop that
-    // has ended.
-    static inline std::uint64_t pollingRound_ = 0;
-    static inline engine::TaskHandle polling_;
     static void OnJoined(const Tovaro::BaaS::JoinRoomResult& result);
     static void StartPolling();
     static engine::Task<> Turn(std::uint64_t round);

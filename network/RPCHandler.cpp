@@ -7,43 +7,49 @@ namespace NetworkHandler {
 
 using namespace Tovaro::BaaS;
 
+RPCState& RPCState::Get() { return engine::RunService<RPCState>(); }
+
 void RPCHandler::ManualRPC(std::string method, std::string receivers, std::vector<RPCArgument> arguments) {
-    if (!Game::connected) {
+    if (!Game::connected()) {
         platform::Log::Warning("Cannot send RPCs if not connected");
         return;
     }
-    outbox_.push_back(Call{std::move(method), std::move(receivers), std::move(arguments)});
-    if (!sending_) SendFront();
+    RPCState& state = RPCState::Get();
+    state.outbox.push_back(RPCState::Call{std::move(method), std::move(receivers), std::move(arguments)});
+    if (!state.sending) SendFront();
 }
 
 void RPCHandler::DropPendingCalls() {
-    ++outboxRound_;
-    outbox_.clear();
-    sending_ = false;
+    RPCState& state = RPCState::Get();
+    ++state.outboxRound;
+    state.outbox.clear();
+    state.sending = false;
 }
 
 void RPCHandler::SendFront() {
-    sending_ = false;
-    if (outbox_.empty()) return;
-    if (!Game::connected) {
+    RPCState& state = RPCState::Get();
+    state.sending = false;
+    if (state.outbox.empty()) return;
+    if (!Game::connected()) {
         DropPendingCalls();
         return;
     }
-    const Call& call = outbox_.front();
+    const RPCState::Call& call = state.outbox.front();
     ManualRPCRequest request;
-    if (Game::room) request.Room = Game::room->Token;
+    if (const auto& room = Game::room()) request.Room = room->Token;
     request.MethodName = call.method;
     request.Receivers = call.receivers;
     request.Params = PackArguments(call.arguments).ToJson();
-    sending_ = true;
-    API::ManualRPC(request, [round = outboxRound_](const ManualRPCResult& result) { OnSent(round, result); });
+    state.sending = true;
+    API::ManualRPC(request, [round = state.outboxRound](const ManualRPCResult& result) { OnSent(round, result); });
 }
 
 void RPCHandler::OnSent(std::uint64_t round, const ManualRPCResult& result) {
-    if (round != outboxRound_ || outbox_.empty()) return;
-    Call& call = outbox_.front();
+    RPCState& state = RPCState::Get();
+    if (round != state.outboxRound || state.outbox.empty()) return;
+    RPCState::Call& call = state.outbox.front();
     if (!result.isError) {
-        outbox_.pop_front();
+        state.outbox.pop_front();
         SendFront();
         return;
     }
@@ -58,13 +64,13 @@ void RPCHandler::OnSent(std::uint64_t round, const ManualRPCResult& result) {
         return;
     }
     platform::Log::Warning("ManualRPC {} given up after {} tries", call.method, call.resends + 1);
-    outbox_.pop_front();
+    state.outbox.pop_front();
     SendFront();
 }
 
 engine::Task<> RPCHandler::ResendAfter(float delay, std::uint64_t round) {
     co_await engine::Wait(delay);
-    if (round == outboxRound_) SendFront();
+    if (round == RPCState::Get().outboxRound) SendFront();
 }
 
 engine::Task<> RPCHandler::ManualRPCAfterWhile(float delay, std::string method, std::string receivers,
@@ -74,16 +80,17 @@ engine::Task<> RPCHandler::ManualRPCAfterWhile(float delay, std::string method, 
 }
 
 void RPCHandler::OpponenetJoined(const Player& player) {
-    if (Game::room) Game::room->AddPlayer(player);
+    if (auto& room = Game::room()) room->AddPlayer(player);
 }
 
 void RPCHandler::PlayerDisconnected(int32_t id) {
-    if (!Game::room) return;
-    std::optional<Player> removed = Game::room->RemovePlayer(id);
-    if (id == Game::player.Id) {
+    auto& room = Game::room();
+    if (!room) return;
+    std::optional<Player> removed = room->RemovePlayer(id);
+    if (id == Game::player().Id) {
         // Set first: leaving then posts nothing, the backend has already let us go.
-        Game::connected = false;
-        Game::room->leave();
+        Game::connected() = false;
+        room->leave();
         OnPlayerDissconnected.Invoke(removed);
     } else {
         OnOpponentDissconnected.Invoke(removed);
@@ -102,8 +109,9 @@ bool RPCHandler::Dispatch(const std::string& value) {
         platform::Log::Warning("manual RPC skipped: unreadable call {}", value);
         return false;
     }
-    auto handler = handlers_.find(call.m);
-    if (handler == handlers_.end()) {
+    const auto& handlers = RPCState::Get().handlers;
+    auto handler = handlers.find(call.m);
+    if (handler == handlers.end()) {
         platform::Log::Warning("manual RPC skipped: no handler named \"{}\"", call.m);
         return false;
     }

@@ -2,23 +2,22 @@
 // Remote calls: sending them to the other players of the room (one at a time, in the
 // order they were made; a failed one is sent again before the next goes, within a
 // bound), the named handlers incoming calls are dispatched to, and the events of players
-// joining and leaving.
+// joining and leaving. A static face over the running engine's RPCState.
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
 
-#include "engine/Event.h"
+#include "engine/RunServices.h"
 #include "engine/Task.h"
 #include "modules/baas/NetworkRecords.h"
 #include "network/Player.h"
 #include "network/RPCArgument.h"
+#include "network/RPCState.h"
 
 namespace NetworkHandler {
 
@@ -26,10 +25,10 @@ class RPCHandler {
 public:
     RPCHandler() = delete;
 
-    static inline engine::Event<const Player&> OnOpponentJoined;
+    static constexpr engine::ServiceEvent<RPCState, &RPCState::OnOpponentJoined> OnOpponentJoined{};
     // The player removed from the room, absent when nobody there had that id.
-    static inline engine::Event<const std::optional<Player>&> OnOpponentDissconnected;
-    static inline engine::Event<const std::optional<Player>&> OnPlayerDissconnected;
+    static constexpr engine::ServiceEvent<RPCState, &RPCState::OnOpponentDissconnected> OnOpponentDissconnected{};
+    static constexpr engine::ServiceEvent<RPCState, &RPCState::OnPlayerDissconnected> OnPlayerDissconnected{};
 
     // How often a failed call is sent again before it is given up: a call the backend
     // refused (a room it no longer knows, say) once, one lost on the way a few times.
@@ -44,7 +43,7 @@ public:
                                               std::vector<RPCArgument> arguments = {});
 
     // Calls made and not yet through (the one under way included).
-    static std::size_t PendingCalls() { return outbox_.size(); }
+    static std::size_t PendingCalls() { return RPCState::Get().outbox.size(); }
     // Forgets the calls not yet through: they were meant for a room that is left.
     static void DropPendingCalls();
 
@@ -55,35 +54,20 @@ public:
     // the order the call carries them; a call of another shape is skipped with a warning.
     template <class... Args>
     static void Register(std::string name, std::function<void(Args...)> handler) {
-        handlers_[std::move(name)] = [handler = std::move(handler)](const std::vector<RPCArgument>& values,
-                                                                    std::string& problem) {
+        RPCState::Get().handlers[std::move(name)] = [handler = std::move(handler)](
+                                                        const std::vector<RPCArgument>& values, std::string& problem) {
             return Invoke<Args...>(handler, values, problem, std::index_sequence_for<Args...>{});
         };
     }
-    static void Unregister(const std::string& name) { handlers_.erase(name); }
-    static void UnregisterAll() { handlers_.clear(); }
+    static void Unregister(const std::string& name) { RPCState::Get().handlers.erase(name); }
     // Reads a "manual" event's value and calls its handler; false (with a warning) when
     // it names no handler or its values do not fit.
     static bool Dispatch(const std::string& value);
 
 private:
-    struct Call {
-        std::string method;
-        std::string receivers;
-        std::vector<RPCArgument> arguments;
-        int resends = 0;
-    };
-    // The front call is the one under way; a reply or a resend of an older round belongs
-    // to calls that were dropped.
-    static inline std::deque<Call> outbox_;
-    static inline bool sending_ = false;
-    static inline std::uint64_t outboxRound_ = 0;
     static void SendFront();
     static void OnSent(std::uint64_t round, const Tovaro::BaaS::ManualRPCResult& result);
     static engine::Task<> ResendAfter(float delay, std::uint64_t round);
-
-    using Erased = std::function<bool(const std::vector<RPCArgument>&, std::string&)>;
-    static inline std::map<std::string, Erased, std::less<>> handlers_;
 
     template <class... Args, std::size_t... I>
     static bool Invoke(const std::function<void(Args...)>& handler, const std::vector<RPCArgument>& values,

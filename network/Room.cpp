@@ -16,7 +16,7 @@ namespace {
 // within the delay) is not the one to leave.
 engine::Task<> LeaveAfter(float delay, std::string token) {
     co_await engine::Wait(delay);
-    if (Game::room && Game::room->Token != token) {
+    if (const auto& room = Game::room(); room && room->Token != token) {
         platform::Log::Info("The room to leave is gone already");
         co_return;
     }
@@ -30,7 +30,7 @@ Room::Room(int32_t maxPlayers, std::string name, std::string token, bool open)
 
 void Room::AddPlayer(const Player& player) {
     Players.push_back(player);
-    if (player.Id != Game::player.Id) RPCHandler::OnOpponentJoined.Invoke(player);
+    if (player.Id != Game::player().Id) RPCHandler::OnOpponentJoined.Invoke(player);
 }
 
 std::optional<Player> Room::RemovePlayer(int32_t id) {
@@ -45,11 +45,11 @@ void Room::leave() { LeaveCurrent(); }
 
 void Room::LeaveCurrent() {
     platform::Log::Info("leave room");
-    if (Game::connected && Game::room) Game::Disconnect();
+    if (Game::connected() && Game::room()) Game::Disconnect();
     Game::StopPolling();
     RPCHandler::DropPendingCalls();
-    Game::connected = false;
-    Game::room.reset();
+    Game::connected() = false;
+    Game::room().reset();
 }
 
 void Room::leaveAfterWhile(float delay) {

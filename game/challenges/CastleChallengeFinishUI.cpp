@@ -38,7 +38,7 @@ void CastleChallengeFinishUI::OnEnable() {
     if (auto* picture = CastlePicture.Get())
         picture->SetPicture(MapArt::CastlePicture(CastleOrder, won ? MapCastleLook::Beaten : MapCastleLook::Due));
     if (won) {
-        SetText(WonGoldText, std::to_string(GameSettings::GoldsOnCastlePass));
+        SetText(WonGoldText, std::to_string(GameSettings::Get().GoldsOnCastlePass));
         if (auto* text = WonGoldText.Get())
             if (auto* rect = text->GetComponent<engine::ui::RectTransform>()) PermanentObjects::FlyGold(*rect);
         return;

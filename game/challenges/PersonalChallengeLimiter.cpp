@@ -17,7 +17,7 @@ int PersonalChallengeLimiter::GetRemainingFreeMatches() {
     const auto used = std::count_if(starts.begin(), starts.end(),
                                     [now](int32_t t) { return now - static_cast<int64_t>(t) < WindowSeconds; });
     // The backend may lower the limit below the number of recent starts.
-    return std::max(0, GameSettings::PersonalChallengeFreeMatchesLimit - static_cast<int>(used));
+    return std::max(0, GameSettings::Get().PersonalChallengeFreeMatchesLimit - static_cast<int>(used));
 }
 
 void PersonalChallengeLimiter::StartedFreeMatch() {
@@ -26,7 +26,7 @@ void PersonalChallengeLimiter::StartedFreeMatch() {
     item.Add(GameManagerScript::GetTimeStamp());
     // Oldest first out. A limit the backend lowered since the last start can leave more
     // than one surplus entry; all of them go, so the list never outgrows the limit.
-    const auto limit = static_cast<std::size_t>(std::max(0, GameSettings::PersonalChallengeFreeMatchesLimit));
+    const auto limit = static_cast<std::size_t>(std::max(0, GameSettings::Get().PersonalChallengeFreeMatchesLimit));
     while (item.Count() > limit) item.RemoveAt(0);
     item.Save();
 }

@@ -79,7 +79,7 @@ void PersonalChallengeManager::StartQuiz() {
         StartQuiz(true);
         return;
     }
-    const int price = GameSettings::PersonalChallengePaiedPrice;
+    const int price = GameSettings::Get().PersonalChallengePaiedPrice;
     auto* gold = Golds();
     auto* dialogs = DialogsUI::Instance.Get();
     if (!dialogs) {
@@ -117,7 +117,7 @@ void PersonalChallengeManager::PayToPlayPersonalChallenge() {
     payment_ = gold->OnBalanceChanged.Add(
         [this](Tovaro::Store::InventoryItem& item, int32_t amount) { HasPaidGoldsToPlayPersonalChallenge(item, amount); },
         *this);
-    gold->Decrease(GameSettings::PersonalChallengePaiedPrice);
+    gold->Decrease(GameSettings::Get().PersonalChallengePaiedPrice);
     // A refused payment (the balance fell meanwhile) changes nothing: no match, and no
     // handler left behind to start one at the next unrelated change of the balance.
     if (payment_.Connected()) {
@@ -128,7 +128,7 @@ void PersonalChallengeManager::PayToPlayPersonalChallenge() {
 
 void PersonalChallengeManager::HasPaidGoldsToPlayPersonalChallenge(Tovaro::Store::InventoryItem&, int32_t) {
     payment_.Disconnect();
-    paidPrice_ = GameSettings::PersonalChallengePaiedPrice;
+    paidPrice_ = GameSettings::Get().PersonalChallengePaiedPrice;
     StartQuiz(false);
 }
 

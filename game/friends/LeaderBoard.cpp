@@ -29,7 +29,7 @@ FooterScriptUI* Footer() {
 double LeaderBoard::Now() const { return Owner().GetEngine().Time().realtimeSinceStartup; }
 
 void LeaderBoard::Start() {
-    if (NetworkHandler::Game::player.Id != 0) {
+    if (NetworkHandler::Game::player().Id != 0) {
         OnPlayerLogin();
     } else if (auto* game = GameManagerScript::Instance.Get()) {
         login_ = game->OnPlayerLogin.Add([this] { OnPlayerLogin(); });
@@ -47,7 +47,7 @@ void LeaderBoard::Start() {
 
 void LeaderBoard::OnPlayerLogin() {
     // A player without a record has no place on the board yet (the backend says 0).
-    const int rank = NetworkHandler::Game::player.Rank;
+    const int rank = NetworkHandler::Game::player().Rank;
     if (auto* text = YourRankText.Get()) text->SetText(rank > 0 ? std::to_string(rank) : "-");
 }
 

@@ -26,7 +26,7 @@ void LeaderBoardRowItem::Draw(const Tovaro::BaaS::LeaderBoardDataRow& row) {
     if (auto* name = Fullname.Get()) name->SetText(row.Player.DisplayName);
     if (auto* score = PersonalScoreText.Get()) score->SetText(std::to_string(row.PersonalScore));
     if (auto* order = OrderText.Get()) order->SetText(std::to_string(row.Order));
-    const bool own = Id != 0 && Id == NetworkHandler::Game::player.Id;
+    const bool own = Id != 0 && Id == NetworkHandler::Game::player().Id;
     const engine::ui::Color ground = own ? palette::PanelOwn : palette::Panel;
     if (auto* band = Band.Get()) band->SetColor(ground);
     // The avatar's frame takes the row's colour round its disc.

@@ -121,7 +121,7 @@ void MapProgress::MoveToNextCastle() {
                 goldReport_.Disconnect();
                 goldReport_ = gold->OnBalanceChanged.Add(
                     [this](Store::InventoryItem&, int32_t amount) { GotGoldsBecausePassedCastle(amount); }, *this);
-                gold->Increase(GameSettings::GoldsOnCastlePass);
+                gold->Increase(GameSettings::Get().GoldsOnCastlePass);
             }
         }
         candidate->Give();

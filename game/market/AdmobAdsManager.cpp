@@ -26,7 +26,7 @@ void AdmobAdsManager::Update(float dt) {
 }
 
 void AdmobAdsManager::RequestAdMobInterstitialIfNeeded() {
-    if (AdShowCounter() + 1 >= GameSettings::InterstitialAdsShowInterval) RequestAdMobInterstitial();
+    if (AdShowCounter() + 1 >= GameSettings::Get().InterstitialAdsShowInterval) RequestAdMobInterstitial();
 }
 
 void AdmobAdsManager::RequestAdMobInterstitial() {
@@ -53,7 +53,7 @@ void AdmobAdsManager::RequestAdMobInterstitial() {
 void AdmobAdsManager::ShowAdmobInterstitialIfPossible() {
     int& counter = AdShowCounter();
     ++counter;
-    if (counter < GameSettings::InterstitialAdsShowInterval) return;
+    if (counter < GameSettings::Get().InterstitialAdsShowInterval) return;
     counter = 0;
     Log::Info("ShowAdmobInterstitial is called");
     if (auto& ad = interstitial(); ad && ad->IsLoaded()) {

@@ -37,7 +37,7 @@ void AdsManager::InitPlatforms() {
 
 void AdsManager::RequestAdMobInterstitialIfNeeded() {
     AdsState& s = AdsState::Get();
-    const int interval = GameSettings::InterstitialAdsShowInterval;
+    const int interval = GameSettings::Get().InterstitialAdsShowInterval;
     if (s.InterstitialAdShowCounter + 1 < interval) return;
     Log::Info("LoadInterstitial: AdShowCounter={}, InterstitialAdsShowInterval={}", s.InterstitialAdShowCounter,
               interval);
@@ -48,7 +48,7 @@ void AdsManager::RequestAdMobInterstitialIfNeeded() {
 void AdsManager::ShowAdmobInterstitialIfPossible() {
     int& counter = InterstitialAdShowCounter();
     ++counter;
-    if (counter >= GameSettings::InterstitialAdsShowInterval) {
+    if (counter >= GameSettings::Get().InterstitialAdsShowInterval) {
         counter = 0;
         ShowInterstitialAd();
     }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/GameObject.h"
+#include "game/ui/BackKey.h"
 #include "game/ui/Widgets.h"
 
 using namespace engine::ui;
@@ -36,7 +37,18 @@ std::shared_ptr<platform::ads::SandboxAdService> AdsOverlay::Sandbox() const {
     return std::dynamic_pointer_cast<platform::ads::SandboxAdService>(platform::ads::AdService::Current());
 }
 
-void AdsOverlay::Awake() { Instance.Set(*this); }
+void AdsOverlay::Awake() {
+    Instance.Set(*this);
+    // The back key while an ad covers the game belongs to the ad, as on a phone where the
+    // ad runs in a screen of its own: it closes the ad.
+    BackKey::Get().OnAdBack.Add(
+        [this](BackPress& press) {
+            if (press.taken || !IsShowingAd()) return;
+            press.taken = true;
+            CloseAd();
+        },
+        *this);
+}
 
 void AdsOverlay::OnDestroy() {
     Instance.Clear(*this);
@@ -45,13 +57,6 @@ void AdsOverlay::OnDestroy() {
 bool AdsOverlay::IsShowingAd() const {
     auto s = Sandbox();
     return s && s->CurrentShow().has_value();
-}
-
-bool AdsOverlay::HandleBackPress() {
-    auto* overlay = Instance.Get();
-    if (!overlay || !overlay->IsShowingAd()) return false;
-    overlay->CloseAd();
-    return true;
 }
 
 void AdsOverlay::CloseAd() {

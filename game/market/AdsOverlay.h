@@ -26,9 +26,6 @@ public:
     // The close button: ends the running ad.
     void CloseAd();
     bool IsShowingAd() const;
-    // The back key while an ad covers the game belongs to the ad, as on a phone where the
-    // ad runs in a screen of its own: it closes the ad. False when no ad is showing.
-    static bool HandleBackPress();
 
 protected:
     void Awake() override;

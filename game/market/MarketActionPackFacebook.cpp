@@ -40,7 +40,7 @@ void MarketActionPackFacebook::OnInvitationSuccess(PlatformType, const std::stri
                         requestId, recipients.size());
     if (recipients.empty()) return;
     const auto n = static_cast<int32_t>(recipients.size());
-    const int32_t golds = n * GameSettings::InvitationGolds;
+    const int32_t golds = n * GameSettings::Get().InvitationGolds;
     if (auto* info = MarketMessages::Info())
         info->SetTitle("تمت الدعوة بنجاح")
             .SetText("تمت دعوة " + std::to_string(n) + " من أصدقائك بنجاح، لقد حصلت على " + std::to_string(golds) +

@@ -1,6 +1,6 @@
 #pragma once
 // The action of the invitation entry: invite friends from the social network and pay
-// GameSettings::InvitationGolds per friend invited.
+// GameSettings::Get().InvitationGolds per friend invited.
 #include <string>
 #include <vector>
 

@@ -136,11 +136,11 @@ MarketActionPackUIScript* MarketManager::AddActionEntry(std::string_view name, s
 
 engine::Task<> MarketManager::AddVideoButtonOnReady() {
     while (!AdsManager::IsRewardedAdReady()) co_await engine::Wait(1);
-    if (auto* ui = AddActionEntry("VideoPack", VideoIcon, GameSettings::VideoRewardGolds))
+    if (auto* ui = AddActionEntry("VideoPack", VideoIcon, GameSettings::Get().VideoRewardGolds))
         if (auto* button = ui->Button.Get()) ui->Owner().AddComponent<MarketActionPackVideo>().OnClick(*button);
 }
 
 void MarketManager::AddFacebookInviteButton() {
-    if (auto* ui = AddActionEntry("FacebookPack", FacebookIcon, GameSettings::InvitationGolds))
+    if (auto* ui = AddActionEntry("FacebookPack", FacebookIcon, GameSettings::Get().InvitationGolds))
         if (auto* button = ui->Button.Get()) ui->Owner().AddComponent<MarketActionPackFacebook>().OnClick(*button);
 }

@@ -12,17 +12,17 @@
 #include "platform/Log.h"
 
 float AIPlayer::StrengthFor(int nodeOrder, int cumulativeWins) {
-    const float s = static_cast<float>(nodeOrder) * StrengthPerNode + GameSettings::MinimumAIStrength +
+    const float s = static_cast<float>(nodeOrder) * StrengthPerNode + GameSettings::Get().MinimumAIStrength +
                     static_cast<float>(cumulativeWins);
-    return std::clamp(s, GameSettings::MinimumAIStrength, std::max(GameSettings::MinimumAIStrength, 100.0f));
+    return std::clamp(s, GameSettings::Get().MinimumAIStrength, std::max(GameSettings::Get().MinimumAIStrength, 100.0f));
 }
 
 float AIPlayer::ChanceFor(float strength, const std::string& level) {
-    if (level == "H") return GameSettings::AIStrengthEffectByHardQuestions > 0
-                                 ? strength * GameSettings::AIStrengthEffectByHardQuestions
+    if (level == "H") return GameSettings::Get().AIStrengthEffectByHardQuestions > 0
+                                 ? strength * GameSettings::Get().AIStrengthEffectByHardQuestions
                                  : strength;
     if (level == "M") return strength;
-    return GameSettings::AIStrengthEffectByEasyQuestions > 0 ? strength * GameSettings::AIStrengthEffectByEasyQuestions
+    return GameSettings::Get().AIStrengthEffectByEasyQuestions > 0 ? strength * GameSettings::Get().AIStrengthEffectByEasyQuestions
                                                              : strength;
 }
 
@@ -82,9 +82,9 @@ void AIPlayer::OnNewQuestionShow(int order) {
 }
 
 engine::Task<> AIPlayer::AnswerQuestionAfterWhile(int order, Tovaro::BaaS::QuestionResult question) {
-    int limit = GameSettings::EasyQuestionTiming;
-    if (question.Level == "H") limit = GameSettings::HardQuestionTiming;
-    else if (question.Level == "M") limit = GameSettings::MediumQuestionTiming;
+    int limit = GameSettings::Get().EasyQuestionTiming;
+    if (question.Level == "H") limit = GameSettings::Get().HardQuestionTiming;
+    else if (question.Level == "M") limit = GameSettings::Get().MediumQuestionTiming;
     const int last = std::max(FirstAnswerSecond, limit - AnswerMarginSeconds);
     co_await engine::Wait(static_cast<float>(GetEngine().Rng().Range(FirstAnswerSecond, last + 1)));
     AnswerQuestion(order, question);

@@ -93,7 +93,7 @@ void EmojisAndMessagesPanelUI::ShowCloud(const std::vector<Definition>& definiti
     if (!cloud) return;
     (cloud->*view)(*found, FromPlayer);
     PlayCloudClip();
-    if (FromPlayer && NetworkHandler::Game::connected) send(NameOf(value));
+    if (FromPlayer && NetworkHandler::Game::connected()) send(NameOf(value));
 }
 
 void EmojisAndMessagesPanelUI::ShowCloudForEmoji(EmojisEnum emoji, bool FromPlayer) {

@@ -87,9 +87,6 @@ void MultiplayerNetworkManager::Start() {
 }
 
 void MultiplayerNetworkManager::OnDestroy() {
-    joined_.Disconnect();
-    dropped_.Disconnect();
-    opponentLeft_.Disconnect();
     waiting_.Stop();
     ownIntro_.Stop();
     opponentIntro_.Stop();
@@ -104,9 +101,9 @@ void MultiplayerNetworkManager::Init() {
     raceSent_ = false;
     waiting_.Stop();
     // Still in the last match's room (its delayed leave pending): out of it first.
-    if (Game::connected) NetworkHandler::Room::LeaveCurrent();
+    if (Game::connected()) NetworkHandler::Room::LeaveCurrent();
     Game::Initialize();
-    Game::player.isMasterClient = false;
+    Game::player().isMasterClient = false;
     if (auto* match = OnlineChallengeManager::Instance.Get()) match->GameHasStarted = false;
     if (GameManagerScript::IsOnlineModeVSFriend() || GameManagerScript::IsOnlineModeVSStranger()) JoinFriendRoom();
     else JoinRandomRoom();
@@ -118,7 +115,7 @@ void MultiplayerNetworkManager::Init() {
 }
 
 engine::Task<> MultiplayerNetworkManager::ShowOwnIntro() {
-    if (auto* card = IntroPlayerCard.Get()) card->SetPlayer(Game::player.DisplayName, Game::player.Avatar);
+    if (auto* card = IntroPlayerCard.Get()) card->SetPlayer(Game::player().DisplayName, Game::player().Avatar);
     co_await engine::Wait(OwnIntroDelay);
     PlaySound(PlayerEffectSound);
 }
@@ -136,7 +133,7 @@ void MultiplayerNetworkManager::JoinFriendRoom() {
     }
     Tovaro::BaaS::JoinRoomRequest request;
     request.MaxPlayers = MaxPlayers;
-    request.RoomName = FriendRoomName(Game::player.BaseId, other);
+    request.RoomName = FriendRoomName(Game::player().BaseId, other);
     request.Factor = OnlineChallengeManager::PrizeMultiplyFactor();
     engine::Handle<MultiplayerNetworkManager> self(this);
     const int search = search_;
@@ -162,11 +159,11 @@ void MultiplayerNetworkManager::OnJoinRandomRoom(const Tovaro::BaaS::JoinRoomRes
         Log::Info("OnJoinRandomRoom.Error {}", Tovaro::BaaS::ErrorName(result.Error));
     } else {
         if (auto* text = DebugTokenText.Get()) text->SetText("#" + result.Token);
-        if (Game::room) {
-            for (const Player& player : Game::room->Players)
-                if (player.Id != Game::player.Id && !Opponent) Opponent = player;
+        if (Game::room()) {
+            for (const Player& player : Game::room()->Players)
+                if (player.Id != Game::player().Id && !Opponent) Opponent = player;
             TellMatchOfOpponent();
-            if (Game::room->Players.size() == 2 && Opponent) showRacePlayersBeforeStart(*Opponent);
+            if (Game::room()->Players.size() == 2 && Opponent) showRacePlayersBeforeStart(*Opponent);
         }
     }
     waiting_.Stop();
@@ -176,10 +173,10 @@ void MultiplayerNetworkManager::OnJoinRandomRoom(const Tovaro::BaaS::JoinRoomRes
 void MultiplayerNetworkManager::OpponentJoined(const Player& player) {
     Log::Info("OpponentJoined #{}", player.Id);
     SetOpponent(player);
-    if (!Game::room || static_cast<int32_t>(Game::room->Players.size()) < Game::room->MaxPlayers) return;
+    if (!Game::room() || static_cast<int32_t>(Game::room()->Players.size()) < Game::room()->MaxPlayers) return;
     Log::Info("Let us race");
     showRacePlayersBeforeStart(player);
-    if (Game::player.isMasterClient && !raceSent_) {
+    if (Game::player().isMasterClient && !raceSent_) {
         raceSent_ = true;
         NetworkManualRPCs::startRace();
         if (auto* match = OnlineChallengeManager::Instance.Get()) match->CheckQueue();
@@ -211,15 +208,15 @@ engine::Task<> MultiplayerNetworkManager::ShowOpponentIntro(Player player) {
 }
 
 engine::Task<> MultiplayerNetworkManager::WaitingTimeOut() {
-    co_await engine::Wait(static_cast<float>(GameSettings::WaitTimeToPlayVSAI));
+    co_await engine::Wait(static_cast<float>(GameSettings::Get().WaitTimeToPlayVSAI));
     // An opponent in the room whose start is on its way: going to the simulated opponent
     // now would have the other phone race a player who is no longer there.
-    for (int i = 0; i < StartGraceTurns && Game::connected && Game::room && Game::room->Players.size() >= 2 &&
+    for (int i = 0; i < StartGraceTurns && Game::connected() && Game::room() && Game::room()->Players.size() >= 2 &&
                     !MatchHasStarted();
          ++i)
         co_await engine::Wait(StartGraceSeconds);
-    const bool alone = !Game::room || (Game::room->Players.size() <= 1 && !MatchHasStarted());
-    if (Game::connected && alone) {
+    const bool alone = !Game::room() || (Game::room()->Players.size() <= 1 && !MatchHasStarted());
+    if (Game::connected() && alone) {
         Log::Info("Time is up, let us leave");
         NetworkHandler::Room::LeaveCurrent();
     }
@@ -231,7 +228,7 @@ void MultiplayerNetworkManager::ShowNoOpponentFoundUI() {
     if (!GameManagerScript::IsOnlineModeVSFriend()) {
         // An opponent seen but never started with (it left, or its start never came)
         // leaves this phone in a room it no longer plays in.
-        if (Game::connected) NetworkHandler::Room::LeaveCurrent();
+        if (Game::connected()) NetworkHandler::Room::LeaveCurrent();
         // The room's token no longer names the match being played.
         if (auto* text = DebugTokenText.Get()) text->SetText({});
         if (auto* match = OnlineChallengeManager::Instance.Get())
@@ -260,14 +257,14 @@ void MultiplayerNetworkManager::OpponentDisconnected(const std::optional<Player>
     Log::Info("OpponentDisconnected(); #{}", player ? player->Id : 0);
     isOpponentDiscconected = true;
     TellMatchOfOpponent();
-    if (Game::room && Game::room->Players.size() == 1 && MatchHasStarted()) NetworkHandler::Room::LeaveCurrent();
+    if (Game::room() && Game::room()->Players.size() == 1 && MatchHasStarted()) NetworkHandler::Room::LeaveCurrent();
 }
 
 std::optional<platform::Json> MultiplayerNetworkManager::Field(std::string_view name) const {
     if (name == "isOpponentDiscconected") return platform::Json(isOpponentDiscconected);
     if (name == "Opponent") return platform::Json(Opponent ? Opponent->DisplayName : std::string());
     if (name == "RaceIntroShowTime") return platform::Json(RaceIntroShowTime);
-    if (name == "RoomToken") return platform::Json(Game::room ? Game::room->Token : std::string());
-    if (name == "connected") return platform::Json(Game::connected);
+    if (name == "RoomToken") return platform::Json(Game::room() ? Game::room()->Token : std::string());
+    if (name == "connected") return platform::Json(Game::connected());
     return std::nullopt;
 }

@@ -65,7 +65,7 @@ int OnlineChallengeManager::PrizeMultiplyFactor() {
     return session ? session->PrizeMultiplyFactor : 1;
 }
 
-bool OnlineChallengeManager::IsMaster() const { return IsPlayingVSAI || Game::player.isMasterClient; }
+bool OnlineChallengeManager::IsMaster() const { return IsPlayingVSAI || Game::player().isMasterClient; }
 
 bool OnlineChallengeManager::OpponentHasLeft() const { return opponentLeft_; }
 
@@ -136,7 +136,7 @@ void OnlineChallengeManager::Start() {
     PermanentObjects::ShowHeader(false);
     if (auto* objects = PermanentObjects::Instance.Get())
         if (auto* footer = objects->Footer.Get()) footer->ShowHomeButton();
-    if (auto* card = PlayerCard.Get()) card->SetPlayer(Game::player.DisplayName, Game::player.Avatar);
+    if (auto* card = PlayerCard.Get()) card->SetPlayer(Game::player().DisplayName, Game::player().Avatar);
     SetCardActive(PlayerCard, false);
     SetCardActive(OpponenetCard, false);
 }
@@ -148,17 +148,6 @@ void OnlineChallengeManager::OnDestroy() {
     replay_.Stop();
     if (!GameHasEnded) EndGameProgress(true);
     PermanentObjects::ShowHeader(true);
-    answer_.Disconnect();
-    timeUp_.Disconnect();
-    newQuestion_.Disconnect();
-    gameEnd_.Disconnect();
-    playerDropped_.Disconnect();
-    back_.Disconnect();
-    sendEmoji_.Disconnect();
-    sendMessage_.Disconnect();
-    replayVsSimulated_.Disconnect();
-    opponentLeftInMatch_.Disconnect();
-    opponentLeftWhileWaiting_.Disconnect();
     if (waitingForOpponent_) PermanentObjects::HideLoading();
     Instance.Clear(*this);
     AdsManager::ShowAdmobInterstitialIfPossible();
@@ -237,7 +226,7 @@ void OnlineChallengeManager::CheckQueue() {
 }
 
 void OnlineChallengeManager::OnQuestionsBatch(const Tovaro::BaaS::GetQuestionsResult& result) {
-    if (result.isError || !Game::player.isMasterClient || !Game::connected) return;
+    if (result.isError || !Game::player().isMasterClient || !Game::connected()) return;
     std::vector<int32_t> ids;
     ids.reserve(result.Questions.size());
     for (const auto& question : result.Questions) ids.push_back(question.Id);
@@ -323,7 +312,7 @@ engine::Task<> OnlineChallengeManager::showQuestionOrWaitOpponent(float delay, b
     QuizManager* quiz = Quiz();
     if (!quiz || quiz->canChooseOption || GameHasEnded) co_return;
     const int n = quiz->QuestionOrder;
-    if (n >= GameSettings::OnlineQuestionsCount) {
+    if (n >= GameSettings::Get().OnlineQuestionsCount) {
         const bool bothDone = opponentQuestionOrder == n && correctAnswers != opponentCorrectAnswers;
         const bool aheadAlone = opponentQuestionOrder != n && OpponentHasLeft() && correctAnswers > opponentCorrectAnswers;
         if (bothDone || aheadAlone) {
@@ -360,7 +349,7 @@ void OnlineChallengeManager::HideLoadingQuestionPanel() { PermanentObjects::Hide
 void OnlineChallengeManager::OpponentLeftDuringMatch() {
     // Nobody else picks questions now; a batch the master fetched and never sent is
     // fetched here instead.
-    Game::player.isMasterClient = true;
+    Game::player().isMasterClient = true;
     if (GameHasEnded) return;
     CheckQueue();
     QuizManager* quiz = Quiz();
@@ -381,7 +370,7 @@ void OnlineChallengeManager::OpponentLeftDuringMatch() {
 }
 
 void OnlineChallengeManager::LocalPlayerDropped() {
-    Game::player.isMasterClient = true;
+    Game::player().isMasterClient = true;
     // Before the start matchmaking answers it (the simulated opponent or another try).
     if (!GameHasStarted || OpponentHasLeft() || GameHasEnded) return;
     if (QuizManager* quiz = Quiz()) quiz->isPaused = true;
@@ -430,10 +419,10 @@ Tovaro::BaaS::player OnlineChallengeManager::OpponentRecord() const {
 
 OnlineMatchResult OnlineChallengeManager::Result() const {
     OnlineMatchResult r;
-    r.PlayerName = Game::player.DisplayName;
+    r.PlayerName = Game::player().DisplayName;
     if (const auto* card = PlayerCard.Get())
         if (const auto* image = card->Picture.Get()) r.PlayerPicture = image->GetPicture();
-    r.PlayerAvatar = Game::player.Avatar;
+    r.PlayerAvatar = Game::player().Avatar;
     r.HasOpponent = opponent_.has_value();
     if (r.HasOpponent) {
         r.OpponentName = opponent_->DisplayName;
@@ -462,9 +451,9 @@ void OnlineChallengeManager::EndGameProgress(bool EndNow) {
         quiz->isPaused = true;
         quiz->StopQuizMusic();
     }
-    if (Game::connected && Game::room) {
+    if (Game::connected() && Game::room()) {
         if (EndNow) NetworkHandler::Room::LeaveCurrent();
-        else Game::room->leaveAfterWhile(LeaveRoomAfterEnd);
+        else Game::room()->leaveAfterWhile(LeaveRoomAfterEnd);
     }
     if (quiz) quiz->EndGame();
     // Without the quiz (it may go first when the scene closes) the match settles here.

@@ -194,11 +194,11 @@ float QuizManager::CurrentTimeLimit() const {
     if (oneTimeForAllQuestions) {
         limit = static_cast<float>(allQuestionsTime);
     } else if (CurrentQuestion().Level == "H") {
-        limit = static_cast<float>(GameSettings::HardQuestionTiming);
+        limit = static_cast<float>(GameSettings::Get().HardQuestionTiming);
     } else if (CurrentQuestion().Level == "M") {
-        limit = static_cast<float>(GameSettings::MediumQuestionTiming);
+        limit = static_cast<float>(GameSettings::Get().MediumQuestionTiming);
     } else {
-        limit = static_cast<float>(GameSettings::EasyQuestionTiming);
+        limit = static_cast<float>(GameSettings::Get().EasyQuestionTiming);
     }
     if (QuestionOrder >= LateQuestionOrder) limit += LateQuestionExtraSeconds;
     return limit;

@@ -106,7 +106,7 @@ void OnlineChallengeScene::Build(engine::Scene& scene) {
     rules.GetComponent<ui::Image>()->SetRaycastTarget(false);
     auto& rulesText = Widgets::Label(
         rules, "RulesText",
-        std::to_string(GameSettings::OnlineQuestionsCount) +
+        std::to_string(GameSettings::Get().OnlineQuestionsCount) +
             " أسئلة ضد خصم حقيقي: الفائز يربح دنانير بعدد إجاباته الصحيحة والخاسر يخسر بعدد إجاباته الخاطئة" +
             (doubled ? "، مضاعفة" : ""),
         style::kFontSmall, style::kTextMuted);
@@ -145,7 +145,7 @@ void OnlineChallengeScene::Build(engine::Scene& scene) {
     options.currentScoreCaption = "السؤال";
     auto parts = QuizScreen::Build(quizArea, options);
     if (parts.screen) {
-        if (auto* best = parts.screen->BestRecord.Get()) best->SetText(std::to_string(GameSettings::OnlineQuestionsCount));
+        if (auto* best = parts.screen->BestRecord.Get()) best->SetText(std::to_string(GameSettings::Get().OnlineQuestionsCount));
         controller.QuestionNumberText = parts.screen->CurrentScore;
     }
     auto& me = Card(quiz, "PlayerCard", 48, true);

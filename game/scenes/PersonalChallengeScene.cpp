@@ -78,7 +78,7 @@ void PersonalChallengeScene::Build(engine::Scene& scene) {
     controller.PersonalChallengeRemainingFreeText = engine::Handle<ui::Text>(&introFree);
     MenuWidgets::Line(introContent, "PaidPriceNote",
                       "بعد نفاد المباريات المجانية تكلف المباراة " +
-                          ArabicCount::Dinars(GameSettings::PersonalChallengePaiedPrice),
+                          ArabicCount::Dinars(GameSettings::Get().PersonalChallengePaiedPrice),
                       496, 44, style::kFontSmall, style::kTextMuted);
     auto& play = MenuWidgets::ActionButton(introContent, "StartQuiz", "ابدأ التحدي", style::kSuccess, startQuiz,
                                            style::kFontHeading);

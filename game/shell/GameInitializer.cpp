@@ -157,7 +157,7 @@ void GameInitializer::InstantiatePermanentObjects() {
 void GameInitializer::getGlobalSettings() {
     Tovaro::BaaS::GetGlobalSettingsRequest request;
     for (std::string_view key : GameSettings::GlobalSettingsKeys()) request.Types.emplace_back(key);
-    request.GameVersion = GameSettings::ManualGameVersion;
+    request.GameVersion = GameSettings::Get().ManualGameVersion;
     engine::Handle<GameInitializer> self(this);
     API::GetGlobalSettings(request, [self](const Tovaro::BaaS::GetGlobalSettingsResult& result) {
         if (auto* me = self.Get()) me->OnGetGlobalSettingsResult(result);
@@ -177,7 +177,7 @@ void GameInitializer::retryGetGlobalSettings() {
 void GameInitializer::OnGetGlobalSettingsResult(const Tovaro::BaaS::GetGlobalSettingsResult& result) {
     if (!result.isError) {
         ShowRetrying(false);
-        GameSettings::ApplyGlobalSettings(result.Values);
+        GameSettings::Get().ApplyGlobalSettings(result.Values);
         StepDone("settings");
         InitInventory();
         LoginWithCustomId();
@@ -403,7 +403,7 @@ void GameInitializer::OnFacebookLogOut(PlatformType) {
     API::LogoutFromFacebook({}, [self](const Tovaro::BaaS::LogoutResult& result) {
         auto* me = self.Get();
         if (!me || result.isError) return;
-        auto& player = NetworkHandler::Game::player;
+        auto& player = NetworkHandler::Game::player();
         player.BaseId = DecimalInt(result.PlayerID);
         player.Id = player.BaseId;
         player.Avatar = result.Avatar;

@@ -126,7 +126,7 @@ void GameManagerScript::FillImageSpriteFromURL(engine::Handle<engine::ui::Image>
 // ---------------------------------------------------------------- gold and sharing
 
 void GameManagerScript::rewardVideoOnSuccess() {
-    const int amount = GameSettings::VideoRewardGolds;
+    const int amount = GameSettings::Get().VideoRewardGolds;
     if (auto* gold = Tovaro::Store::StoreManager::GetInventoryItem("gold")) gold->Increase(amount);
     if (auto* dialog = InfoDialog())
         dialog->SetText("تمت إضافة " + std::to_string(amount) + " دنانير إلى رصيدك بنجاح").Show();

@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include "engine/RunServices.h"
+
 namespace {
 
 std::string_view Trim(std::string_view s) {
@@ -36,8 +38,8 @@ std::optional<float> ReadDecimal(std::string_view text) {
 
 struct Setting {
     std::string_view key;
-    int* intField;
-    float* floatField;
+    int GameSettings::*intField;
+    float GameSettings::*floatField;
 };
 
 const std::vector<Setting>& Settings() {
@@ -82,6 +84,8 @@ std::string GameSettings::GlobalSettingsTypes() {
     return types;
 }
 
+GameSettings& GameSettings::Get() { return engine::RunService<GameSettings>(); }
+
 void GameSettings::ApplyGlobalSettings(std::span<const std::pair<std::string, std::string>> values) {
     for (const Setting& s : Settings()) {
         // The last value given for a key wins, as it would in a map.
@@ -90,29 +94,9 @@ void GameSettings::ApplyGlobalSettings(std::span<const std::pair<std::string, st
             if (name == s.key) text = &value;
         if (text == nullptr || text->empty()) continue;
         if (s.intField != nullptr) {
-            if (auto v = ReadInt(*text)) *s.intField = *v;
+            if (auto v = ReadInt(*text)) this->*s.intField = *v;
         } else if (auto v = ReadDecimal(*text)) {
-            *s.floatField = *v;
+            this->*s.floatField = *v;
         }
     }
-}
-
-void GameSettings::ResetToDefaults() {
-    ManualGameVersion = "0.1";
-    EasyQuestionTiming = 12;
-    MediumQuestionTiming = 16;
-    HardQuestionTiming = 21;
-    VideoRewardGolds = 2;
-    InvitationGolds = 1;
-    InterstitialAdsShowInterval = 2;
-    DailyGiftGolds = 10;
-    PersonalChallengeFreeMatchesLimit = 5;
-    PersonalChallengePaiedPrice = 5;
-    OnlineQuestionsCount = 10;
-    GameInitialGolds = 40;
-    GoldsOnCastlePass = 20;
-    WaitTimeToPlayVSAI = 12;
-    MinimumAIStrength = 30;
-    AIStrengthEffectByHardQuestions = 0.72f;
-    AIStrengthEffectByEasyQuestions = 1.72f;
 }

@@ -1,6 +1,8 @@
 #pragma once
-// The game's tunable numbers with their built-in defaults. At start-up the backend's
-// global settings overwrite them; everything reads them at the moment it needs them.
+// The game's tunable numbers with their built-in defaults. One object per run, among the
+// running engine's services (GameSettings::Get()), so every engine (each test builds its
+// own) starts from the defaults; at start-up the backend's global settings overwrite
+// them, and everything reads them at the moment it needs them.
 #include <array>
 #include <span>
 #include <string>
@@ -10,25 +12,26 @@
 
 class GameSettings {
 public:
-    GameSettings() = delete;
+    // The running engine's settings; made with the defaults on first use.
+    static GameSettings& Get();
 
-    static inline std::string ManualGameVersion = "0.1";
-    static inline int EasyQuestionTiming = 12;    // seconds
-    static inline int MediumQuestionTiming = 16;  // seconds
-    static inline int HardQuestionTiming = 21;    // seconds
-    static inline int VideoRewardGolds = 2;
-    static inline int InvitationGolds = 1;
-    static inline int InterstitialAdsShowInterval = 2;
-    static inline int DailyGiftGolds = 10;
-    static inline int PersonalChallengeFreeMatchesLimit = 5;
-    static inline int PersonalChallengePaiedPrice = 5;
-    static inline int OnlineQuestionsCount = 10;
-    static inline int GameInitialGolds = 40;
-    static inline int GoldsOnCastlePass = 20;
-    static inline int WaitTimeToPlayVSAI = 12;  // seconds
-    static inline float MinimumAIStrength = 30;  // percent
-    static inline float AIStrengthEffectByHardQuestions = 0.72f;
-    static inline float AIStrengthEffectByEasyQuestions = 1.72f;
+    std::string ManualGameVersion = "0.1";
+    int EasyQuestionTiming = 12;    // seconds
+    int MediumQuestionTiming = 16;  // seconds
+    int HardQuestionTiming = 21;    // seconds
+    int VideoRewardGolds = 2;
+    int InvitationGolds = 1;
+    int InterstitialAdsShowInterval = 2;
+    int DailyGiftGolds = 10;
+    int PersonalChallengeFreeMatchesLimit = 5;
+    int PersonalChallengePaiedPrice = 5;
+    int OnlineQuestionsCount = 10;
+    int GameInitialGolds = 40;
+    int GoldsOnCastlePass = 20;
+    int WaitTimeToPlayVSAI = 12;  // seconds
+    float MinimumAIStrength = 30;  // percent
+    float AIStrengthEffectByHardQuestions = 0.72f;
+    float AIStrengthEffectByEasyQuestions = 1.72f;
 
     // The sixteen keys of the global-settings request, in the order they are sent. The
     // spellings are the backend's.
@@ -38,16 +41,13 @@ public:
 
     // Applies a reply's name/value texts. A key that is missing, empty or not a number
     // leaves its field as it was; values are taken without range limits.
-    static void ApplyGlobalSettings(std::span<const std::pair<std::string, std::string>> values);
+    void ApplyGlobalSettings(std::span<const std::pair<std::string, std::string>> values);
     // Any name -> value map, such as the reply record's Values.
     template <class Map>
         requires requires(const Map& m) { m.begin()->second; }
-    static void ApplyGlobalSettings(const Map& values) {
+    void ApplyGlobalSettings(const Map& values) {
         std::vector<std::pair<std::string, std::string>> pairs;
         for (const auto& [name, value] : values) pairs.emplace_back(name, value);
         ApplyGlobalSettings(std::span<const std::pair<std::string, std::string>>(pairs));
     }
-
-    // Back to the built-in defaults (tests).
-    static void ResetToDefaults();
 };

@@ -34,7 +34,7 @@ void InventoryInitializer::init() {
     auto& packs = Store::StoreManager::Create<Store::Category>("Packs", Store::EquipModeType::Manual);
     // The settings from the backend have been applied by now, so a new player starts with
     // the backend's amount.
-    auto& gold = Store::StoreManager::Create<Store::VirtualCurrency>("gold", GameSettings::GameInitialGolds);
+    auto& gold = Store::StoreManager::Create<Store::VirtualCurrency>("gold", GameSettings::Get().GameInitialGolds);
     Store::StoreManager::Create<Store::VirtualCurrency>("diamonds", 5);
     for (const Pack& p : kPacks) {
         auto& pack = Store::StoreManager::Create<Store::VirtualCurrencyPack>(p.name, gold, p.gold);

@@ -3,13 +3,19 @@
 // currencies, the gold packs, the 15 castles with their 10 nodes each; and hands the
 // market-priced items to the in-app store.
 #include "engine/Event.h"
+#include "engine/RunServices.h"
+
+// The run's events of the catalogue's definition (a service of the running engine).
+struct InventoryEvents {
+    // Raised at the end of InventoryInitializer::init(), before it returns.
+    engine::Event<> OnFinish;
+};
 
 class InventoryInitializer {
 public:
     InventoryInitializer() = delete;
 
-    // Raised at the end of init(), before it returns.
-    static inline engine::Event<> OnFinish;
+    static constexpr engine::ServiceEvent<InventoryEvents, &InventoryEvents::OnFinish> OnFinish{};
 
     static void init();
     // Installs the platform purchaser, makes the packs its products and starts the store.

@@ -37,7 +37,7 @@ void LoginFlow::OnLogin(const Tovaro::BaaS::LoginResult& result) {
     player.BaseId = DecimalInt(result.BaseId);
     player.Rank = result.Rank;
     player.DisplayName = result.DisplayName;
-    NetworkHandler::Game::player = player;
+    NetworkHandler::Game::player() = player;
     CastleNode::RefreshHeader();
     Log::Info("player.Id {}, BaseId {}", player.Id, player.BaseId);
     loggedIn_.Invoke();

@@ -161,7 +161,7 @@ void MainSceneManager::GetFreeGolds() {
     giftGolds_.Disconnect();
     giftGolds_ = gold->OnBalanceChanged.Add(
         [this](Tovaro::Store::InventoryItem& item, int32_t amount) { Gold_OnBalanceChanged(item, amount); }, *this);
-    gold->Increase(GameSettings::DailyGiftGolds);
+    gold->Increase(GameSettings::Get().DailyGiftGolds);
     SetFreeGoldsInteractable(false);
     if (auto* stored = FreeGoldsStorage()) {
         stored->Set(GameManagerScript::GetTimeStamp());

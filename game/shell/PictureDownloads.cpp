@@ -17,7 +17,7 @@ using platform::Log;
 void PictureDownloads::ShowAlternativeAvatar(engine::ui::Image& image) {
     // A logged-in player without a picture gets the face of the default set that their
     // id stands for, the same on every run.
-    if (const int id = NetworkHandler::Game::player.Id; id != 0)
+    if (const int id = NetworkHandler::Game::player().Id; id != 0)
         image.SetPicture(Icons::Avatar(Icons::AvatarFor(std::to_string(id)), Widgets::AvatarPixels));
     else if (auto* objects = PermanentObjects::Instance.Get())
         image.SetPicture(objects->AlternativeAvatar);

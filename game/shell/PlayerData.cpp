@@ -24,7 +24,7 @@ void PlayerData::Report() {
             return;
         }
         // The identity exists once a login has set it up.
-        if (result.Player.Rank > 0 && NetworkHandler::Game::player.Id != 0)
-            NetworkHandler::Game::player.Rank = result.Player.Rank;
+        if (result.Player.Rank > 0 && NetworkHandler::Game::player().Id != 0)
+            NetworkHandler::Game::player().Rank = result.Player.Rank;
     });
 }

@@ -71,7 +71,7 @@ void settingsSceneManager::Start() {
         t->SetIsOn(DisplayChoices::LargerText(), false);
     if (auto* t = EasternDigits.Get(); t && t->IsOn() != DisplayChoices::EasternDigits())
         t->SetIsOn(DisplayChoices::EasternDigits(), false);
-    ShowName(NetworkHandler::Game::player.DisplayName);
+    ShowName(NetworkHandler::Game::player().DisplayName);
 }
 
 void settingsSceneManager::ShowName(const std::string& name) {
@@ -184,7 +184,7 @@ void settingsSceneManager::OnNameUpdated(const Tovaro::BaaS::UpdateDisplayNameRe
     auto* line = FullnameText.Get();
     // The name's line says so while the name is sent again, and shows the name kept when
     // the backend refuses it.
-    if (line && result.isError) line->SetText(NetworkHandler::Game::player.DisplayName);
+    if (line && result.isError) line->SetText(NetworkHandler::Game::player().DisplayName);
     if (result.isError && result.Error == Tovaro::BaaS::Error::DisplayNameNotAvailable) {
         ShowChangeNamePopup("اسم المستخدم الذي اخترته محجوز لشخص آخر");
         return;
@@ -202,7 +202,7 @@ void settingsSceneManager::OnNameUpdated(const Tovaro::BaaS::UpdateDisplayNameRe
         ShowChangeNamePopup("لا يمكن استخدام هذا الاسم، يرجى اختيار اسم آخر");
         return;
     }
-    NetworkHandler::Game::player.DisplayName = result.DisplayName;
+    NetworkHandler::Game::player().DisplayName = result.DisplayName;
     ShowName(result.DisplayName);
     if (auto* objects = PermanentObjects::Instance.Get())
         if (auto* header = objects->Header.Get())

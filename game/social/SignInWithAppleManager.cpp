@@ -113,7 +113,7 @@ void SignInWithAppleManager::SendInfoToServerOnLoginSuccess() {
     rename.DisplayName = name;
     API::UpdateDisplayName(rename, [name](const Tovaro::BaaS::UpdateDisplayNameResult& result) {
         // The name is the player's from now on, whatever the backend answered.
-        NetworkHandler::Game::player.DisplayName = name;
+        NetworkHandler::Game::player().DisplayName = name;
         ShowProfileName(name);
         Log::Info("UpdateDisplayName response");
         if (result.isError)

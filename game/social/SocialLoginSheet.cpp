@@ -8,6 +8,7 @@
 #include "engine/ScreenCapture.h"
 #include "engine/ui/RectTransform.h"
 #include "game/shell/KeepAlive.h"
+#include "game/ui/BackKey.h"
 #include "game/ui/Widgets.h"
 #include "modules/social/SocialsManager.h"
 #include "engine/HttpAwait.h"
@@ -182,7 +183,14 @@ void SocialLoginSheet::Build(GameObject& root) {
     veil.SetActive(false);
 }
 
-void SocialLoginSheet::Awake() { Instance.Set(*this); }
+void SocialLoginSheet::Awake() {
+    Instance.Set(*this);
+    BackKey::Get().OnSheetBack.Add(
+        [this](BackPress& press) {
+            if (!press.taken) press.taken = TakeBackPress();
+        },
+        *this);
+}
 
 void SocialLoginSheet::OnDestroy() {
     // Whoever waits for an answer gets one.
@@ -197,8 +205,12 @@ bool SocialLoginSheet::IsShown() const {
 
 bool SocialLoginSheet::HandleBackPress() {
     auto* sheet = Instance.Get();
-    if (!sheet || !sheet->IsShown()) return false;
-    sheet->Cancel();
+    return sheet && sheet->TakeBackPress();
+}
+
+bool SocialLoginSheet::TakeBackPress() {
+    if (!IsShown()) return false;
+    Cancel();
     return true;
 }
 

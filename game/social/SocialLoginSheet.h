@@ -64,8 +64,10 @@ public:
     void ShowFeed(const platform::social::FeedDialog& dialog, std::function<void(platform::social::FeedAnswer)> answer);
 
     bool IsShown() const;
-    // The back key: cancels an open sheet and takes the press (true), else leaves it.
+    // The back key: the open sheet of the run is cancelled and takes the press (true),
+    // else the press is left to the layers below.
     static bool HandleBackPress();
+    bool TakeBackPress();
     // Cancels the open dialog, if any.
     void Cancel();
 

@@ -1,24 +1,19 @@
 #pragma once
-// The device's back key: a running ad takes it first (it closes the ad); then an open
-// social-network sheet is cancelled; then an open confirmation dialog declines, else an
-// open information
-// dialog is acknowledged, else every scene handler on OnBackPress runs, in the order
-// added. Scenes add their handler (with themselves as owner) when created and remove it
-// when destroyed.
+// The persistent frame's link to the device's back key: while it lives, the key's
+// presses go through the run's BackKey (ads, sheets and dialogs first, then the scenes'
+// handlers on OnBackPress). Scenes add their handler with themselves as owner when
+// created; it ends with them.
 #include "engine/Component.h"
-#include "engine/Event.h"
+#include "engine/RunServices.h"
+#include "game/ui/BackKey.h"
 
 class BackButtonPress : public engine::Component {
 public:
-    static inline engine::Event<> OnBackPress;
+    static constexpr engine::ServiceEvent<BackKey, &BackKey::OnBackPress> OnBackPress{};
 
     // One press of the key.
-    static void HandleBackPress();
+    static void HandleBackPress() { BackKey::Get().Press(); }
 
 protected:
     void Awake() override;
-    void OnDestroy() override;
-
-private:
-    engine::ScopedConnection back_;
 };

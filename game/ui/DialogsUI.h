@@ -26,6 +26,10 @@ public:
     // The opening sound through the audio service (silent while sound is muted).
     void PlayClip();
 
+    // The back key: an open confirmation declines, else an open information dialog is
+    // acknowledged; true when one of them took the press.
+    bool TakeBackPress();
+
 protected:
     void Awake() override;
     void OnDestroy() override;

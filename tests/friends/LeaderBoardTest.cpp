@@ -169,17 +169,16 @@ TEST_F(LeaderBoardTest, ARetriedFirstPageSaysSoOnTheVeilUntilItComes) {
 }
 
 TEST_F(LeaderBoardTest, ThePlayersOwnRankIsShownOnceTheyAreLoggedIn) {
-    NetworkHandler::Game::player = {};
+    NetworkHandler::Game::player() = {};
     Open();
     EXPECT_EQ(TextOf("YourRankText"), "-");
-    NetworkHandler::Game::player.Id = 5;
-    NetworkHandler::Game::player.Rank = 417;
+    NetworkHandler::Game::player().Id = 5;
+    NetworkHandler::Game::player().Rank = 417;
     GameManagerScript::Instance->OnPlayerLogin.Invoke();
     EXPECT_EQ(TextOf("YourRankText"), "417");
     Enter(SceneLoader::Main);
     Open();  // known from the start this time
     EXPECT_EQ(TextOf("YourRankText"), "417");
-    NetworkHandler::Game::player = {};
 }
 
 TEST_F(LeaderBoardTest, TheCloseButtonAndTheBackKeyGoHome) {

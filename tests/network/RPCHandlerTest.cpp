@@ -54,19 +54,19 @@ TEST_F(Client, SendingWhileIdlePostsNothing) {
 
 TEST_F(Client, ADisconnectOfAnIdNobodyHasRaisesOpponentDisconnectedWithNoPlayer) {
     testutil::Subscriptions subs;
-    Game::player.Id = 1;
-    Game::connected = true;
-    Game::room.emplace(2, "r", "token", true);
-    Game::room->AddPlayer(Player{1, 1, "me", "", 0, true});
-    Game::room->AddPlayer(Player{2, 2, "other", "", 0, false});
+    Game::player().Id = 1;
+    Game::connected() = true;
+    Game::room().emplace(2, "r", "token", true);
+    Game::room()->AddPlayer(Player{1, 1, "me", "", 0, true});
+    Game::room()->AddPlayer(Player{2, 2, "other", "", 0, false});
     std::vector<std::optional<Player>> gone;
     subs += RPCHandler::OnOpponentDissconnected.Add([&](const std::optional<Player>& p) { gone.push_back(p); });
 
     RPCHandler::PlayerDisconnected(77);
     ASSERT_EQ(gone.size(), 1u);
     EXPECT_FALSE(gone[0].has_value());
-    EXPECT_EQ(Game::room->Players.size(), 2u);
-    EXPECT_TRUE(Game::connected);
+    EXPECT_EQ(Game::room()->Players.size(), 2u);
+    EXPECT_TRUE(Game::connected());
 
     RPCHandler::PlayerDisconnected(2);
     ASSERT_EQ(gone.size(), 2u);
@@ -79,20 +79,43 @@ TEST_F(Client, ADisconnectOfAnIdNobodyHasRaisesOpponentDisconnectedWithNoPlayer)
 
 TEST_F(Client, ASecondDelayedLeaveWhileOneIsPendingChangesNothing) {
     auto disconnects = CountPosts("network/rpc/disconnect.php");
-    Game::connected = true;
-    Game::room.emplace(2, "r", "token", true);
-    Game::room->leaveAfterWhile(2);
-    Game::room->leaveAfterWhile(0.5f);
+    Game::connected() = true;
+    Game::room().emplace(2, "r", "token", true);
+    Game::room()->leaveAfterWhile(2);
+    Game::room()->leaveAfterWhile(0.5f);
 
     for (int i = 0; i < 35; ++i) Step(0.05);  // 1.75 s: the first one is still waiting
-    EXPECT_TRUE(Game::connected);
-    ASSERT_TRUE(Game::room);
-    EXPECT_TRUE(Game::room->HasPendingLeave());
+    EXPECT_TRUE(Game::connected());
+    ASSERT_TRUE(Game::room());
+    EXPECT_TRUE(Game::room()->HasPendingLeave());
     for (int i = 0; i < 10; ++i) Step(0.05);
-    EXPECT_FALSE(Game::connected);
-    EXPECT_FALSE(Game::room);
+    EXPECT_FALSE(Game::connected());
+    EXPECT_FALSE(Game::room());
     Settle();
     EXPECT_EQ(disconnects->calls, 1) << "it was connected, so the backend is told";
+}
+
+TEST_F(Client, EachRunHasItsOwnPlayerRoomListenersAndHandlers) {
+    testutil::Subscriptions subs;
+    int pings = 0;
+    Game::player().Id = 1;
+    Game::connected() = true;
+    Game::room().emplace(2, "r", "token", true);
+    RPCHandler::Register<>("ping", std::function<void()>([&] { ++pings; }));
+    subs += RPCHandler::OnOpponentJoined.Add([](const Player&) {});
+    const std::string ping = R"({"psv":[],"pst":[],"m":"ping"})";
+    {
+        engine::Engine next(ManualClock());  // the next run, made while this one lives
+        EXPECT_EQ(Game::player().Id, 0);
+        EXPECT_FALSE(Game::connected());
+        EXPECT_FALSE(Game::room());
+        EXPECT_FALSE(RPCHandler::OnOpponentJoined.HasHandlers());
+        EXPECT_FALSE(RPCHandler::Dispatch(ping));
+    }
+    EXPECT_TRUE(Game::connected());
+    EXPECT_TRUE(RPCHandler::OnOpponentJoined.HasHandlers());
+    EXPECT_TRUE(RPCHandler::Dispatch(ping));
+    EXPECT_EQ(pings, 1);
 }
 
 }  // namespace

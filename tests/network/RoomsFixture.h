@@ -69,7 +69,6 @@ protected:
         engine.Scenes().RegisterScene("main", [](engine::Scene&) {});
         engine.Scenes().LoadScene("main");
         engine.Step(0);
-        ResetState();
         ASSERT_TRUE(API::SetBaseURL(backend.BaseUrl()));
         sink_ = platform::Log::AddSink([this](platform::LogLevel level, std::string_view line) {
             if (level == platform::LogLevel::Warning) warnings.emplace_back(line);
@@ -78,18 +77,12 @@ protected:
     }
     void TearDown() override {
         platform::Log::RemoveSink(sink_);
-        ResetState();
+        // Out of any room before the backend goes; the engine (and with it the whole
+        // multiplayer state) goes with the fixture.
+        Game::Initialize();
         backend.Stop();
         std::error_code ec;
         std::filesystem::remove_all(dataDir_, ec);
-    }
-    static void ResetState() {
-        Game::Initialize();
-        Game::player = {};
-        RPCHandler::OnOpponentJoined.Clear();
-        RPCHandler::OnOpponentDissconnected.Clear();
-        RPCHandler::OnPlayerDissconnected.Clear();
-        RPCHandler::UnregisterAll();
     }
 
     // One frame of game time; the backend's room clock moves with it.
@@ -126,7 +119,7 @@ protected:
         API::LoginWithCustomID(request, [&](const LoginResult& r) { got = r; });
         ASSERT_TRUE(Pump([&] { return got.has_value(); }));
         ASSERT_FALSE(got->isError) << got->ErrorDescription;
-        Game::player = Player{std::stoi(got->BaseId), std::stoi(got->PlayerID), got->DisplayName, got->Avatar,
+        Game::player() = Player{std::stoi(got->BaseId), std::stoi(got->PlayerID), got->DisplayName, got->Avatar,
                               got->Rank, false};
     }
 

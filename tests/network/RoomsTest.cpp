@@ -33,15 +33,15 @@ TEST_F(Rooms, JoiningAWaitingPeerRaisesOpponentJoinedOnceForThePeer) {
     ASSERT_TRUE(reply && !reply->isError) << reply->ErrorDescription;
     ASSERT_EQ(reply->Players.size(), 2u);  // the peer and the client itself
     EXPECT_EQ(joined, std::vector<int32_t>{peer.id});
-    EXPECT_TRUE(Game::connected);
-    ASSERT_TRUE(Game::room);
-    EXPECT_EQ(Game::room->Token, peer.room);
-    EXPECT_FALSE(Game::player.isMasterClient);
+    EXPECT_TRUE(Game::connected());
+    ASSERT_TRUE(Game::room());
+    EXPECT_EQ(Game::room()->Token, peer.room);
+    EXPECT_FALSE(Game::player().isMasterClient);
 
     // The peer hears of the client as the backend lists it; polling then brings nothing new.
     auto seen = peer.Check();
     ASSERT_EQ(Kinds(seen), std::vector<std::string>{"player.joined"});
-    EXPECT_NE(seen.RPCs[0].Value.find("\"Id\":" + std::to_string(Game::player.Id)), std::string::npos);
+    EXPECT_NE(seen.RPCs[0].Value.find("\"Id\":" + std::to_string(Game::player().Id)), std::string::npos);
     Pump([] { return false; }, 3);
     EXPECT_EQ(joined.size(), 1u);
 }
@@ -61,7 +61,7 @@ TEST_F(Rooms, CallsToAllAndOthersArriveOnceAndInOrder) {
     subs += RPCHandler::OnOpponentJoined.Add([&](const Player& p) { opponent = p.Id; });
     ASSERT_FALSE(peer.Join().isError);
     ASSERT_TRUE(Pump([&] { return opponent == peer.id; }));
-    EXPECT_TRUE(Game::player.isMasterClient);
+    EXPECT_TRUE(Game::player().isMasterClient);
 
     // The master starts the race for all; it comes back to the master too.
     RPCHandler::ManualRPC("start_race", "All");
@@ -88,7 +88,7 @@ TEST_F(Rooms, ACheckActsOnItsItemsInOrderAfterSchedulingTheNextCheck) {
     subs += RPCHandler::OnOpponentJoined.Add([&](const Player&) { seen.push_back("joined"); });
     RPCHandler::Register<>("start_race", std::function<void()>([&] {
         // The transfer delivering this reply and the next turn of the loop.
-        seen.push_back("start_race, room of " + std::to_string(Game::room->Players.size()) + ", tasks " +
+        seen.push_back("start_race, room of " + std::to_string(Game::room()->Players.size()) + ", tasks " +
                        std::to_string(Tovaro::TovaroManager::Instance()->TaskCount()));
     }));
     Settle();
@@ -108,8 +108,8 @@ TEST_F(Rooms, APeerThatStopsPollingIsReportedGoneWithinTheTimeout) {
     ASSERT_TRUE(Pump([&] { return !gone.empty(); }, 13));
     ASSERT_TRUE(gone[0].has_value());
     EXPECT_EQ(gone[0]->Id, peer.id);
-    EXPECT_EQ(Game::room->Players.size(), 1u);
-    EXPECT_TRUE(Game::connected);  // the client itself stays in its room
+    EXPECT_EQ(Game::room()->Players.size(), 1u);
+    EXPECT_TRUE(Game::connected());  // the client itself stays in its room
 
     // The peer comes back too late: it is told that it is out, once, then refused.
     auto late = peer.Check();
@@ -135,10 +135,10 @@ TEST_F(Rooms, TheBackendDroppingTheClientEndsItsConnectionWithoutADisconnectPost
         ASSERT_FALSE(peer.Check().isError);
     }
     ASSERT_TRUE(Pump([&] { return !dropped.empty(); }, 3));
-    EXPECT_FALSE(Game::connected);
-    EXPECT_FALSE(Game::room.has_value());
+    EXPECT_FALSE(Game::connected());
+    EXPECT_FALSE(Game::room().has_value());
     ASSERT_TRUE(dropped[0].has_value());
-    EXPECT_EQ(dropped[0]->Id, Game::player.Id);
+    EXPECT_EQ(dropped[0]->Id, Game::player().Id);
 
     // Polling ends with the connection, and nothing was posted to leave.
     Settle();
@@ -155,12 +155,12 @@ TEST_F(Rooms, ATokenOutsideTheRoomIsRefusedAndReachesNobody) {
     Peer outsider = NewPeer("outsider");
     ASSERT_FALSE(outsider.Join(std::string("elsewhere")).isError);
 
-    auto check = outsider.Check(Game::room->Token);
+    auto check = outsider.Check(Game::room()->Token);
     EXPECT_TRUE(check.isError);
     EXPECT_EQ(check.ErrorType, "wrong");
     EXPECT_EQ(check.ErrorParameter, "Room");
     EXPECT_EQ(check.Error, Error::WrongDataPassed);
-    EXPECT_TRUE(outsider.Send("start_race", "All", {}, Game::room->Token).isError);
+    EXPECT_TRUE(outsider.Send("start_race", "All", {}, Game::room()->Token).isError);
 
     Pump([] { return false; }, 2.5);
     EXPECT_EQ(calls, 0);
@@ -172,8 +172,8 @@ TEST_F(Rooms, LeavingPostsTheDisconnectAndThePeerHearsOfIt) {
     ASSERT_FALSE(peer.Join().isError);
     ASSERT_TRUE(JoinClient().has_value());
     peer.Check();
-    Game::room->leave();
-    EXPECT_FALSE(Game::connected);
+    Game::room()->leave();
+    EXPECT_FALSE(Game::connected());
     // The disconnect post may still be on its way when the first settle returns.
     auto seen = peer.Check();
     for (int i = 0; i < 50 && seen.RPCs.empty(); ++i) {
@@ -181,7 +181,7 @@ TEST_F(Rooms, LeavingPostsTheDisconnectAndThePeerHearsOfIt) {
         seen = peer.Check();
     }
     ASSERT_EQ(Kinds(seen), std::vector<std::string>{"player.disconnected"});
-    EXPECT_EQ(seen.RPCs[0].Value, std::to_string(Game::player.Id));
+    EXPECT_EQ(seen.RPCs[0].Value, std::to_string(Game::player().Id));
     EXPECT_EQ(disconnects->calls, 1);
 }
 
@@ -189,8 +189,8 @@ TEST_F(Rooms, ARefusedCallIsSentOnceMoreBeforeTheCallsMadeAfterIt) {
     ASSERT_FALSE(peer.Join().isError);
     ASSERT_TRUE(JoinClient().has_value());
     peer.Check();
-    const std::string realToken = Game::room->Token;
-    Game::room->Token = "not-the-room";  // the backend refuses the call while this holds
+    const std::string realToken = Game::room()->Token;
+    Game::room()->Token = "not-the-room";  // the backend refuses the call while this holds
 
     RPCHandler::ManualRPC("emo_icon", "Others", {std::string("Kiss")});
     RPCHandler::ManualRPC("emo_icon", "Others", {std::string("Wink")});
@@ -198,7 +198,7 @@ TEST_F(Rooms, ARefusedCallIsSentOnceMoreBeforeTheCallsMadeAfterIt) {
     EXPECT_EQ(RPCHandler::PendingCalls(), 2u);
     EXPECT_TRUE(peer.Check().RPCs.empty());
 
-    Game::room->Token = realToken;
+    Game::room()->Token = realToken;
     ASSERT_TRUE(Pump([] { return RPCHandler::PendingCalls() == 0; }, 3));
     Settle();
     auto atPeer = peer.Check();
@@ -213,13 +213,13 @@ TEST_F(Rooms, ACallTheBackendKeepsRefusingIsGivenUpAndTheNextOneGoes) {
     ASSERT_FALSE(peer.Join().isError);
     ASSERT_TRUE(JoinClient().has_value());
     peer.Check();
-    const std::string realToken = Game::room->Token;
-    Game::room->Token = "not-the-room";
+    const std::string realToken = Game::room()->Token;
+    Game::room()->Token = "not-the-room";
     RPCHandler::ManualRPC("emo_icon", "Others", {std::string("Kiss")});
     ASSERT_TRUE(Pump([] { return RPCHandler::PendingCalls() == 0; }, 3)) << "refused for good: dropped";
     Settle();
 
-    Game::room->Token = realToken;
+    Game::room()->Token = realToken;
     RPCHandler::ManualRPC("emo_icon", "Others", {std::string("Wink")});
     ASSERT_TRUE(Pump([] { return RPCHandler::PendingCalls() == 0; }, 3));
     Pump([] { return false; }, 1.5);  // a late try of the first would have arrived by now
@@ -243,11 +243,11 @@ TEST_F(Rooms, ARoomLeftWithCallsWaitingSendsThemNowhere) {
     ASSERT_FALSE(peer.Join().isError);
     ASSERT_TRUE(JoinClient().has_value());
     peer.Check();
-    Game::room->Token = "not-the-room";
+    Game::room()->Token = "not-the-room";
     RPCHandler::ManualRPC("emo_icon", "Others", {std::string("Kiss")});
     RPCHandler::ManualRPC("emo_icon", "Others", {std::string("Wink")});
     Settle();
-    Game::room->leave();
+    Game::room()->leave();
     EXPECT_EQ(RPCHandler::PendingCalls(), 0u);
     Pump([] { return false; }, 1.5);
     Settle();
@@ -271,7 +271,7 @@ TEST_F(Rooms, JoiningAgainKeepsOnePollingLoop) {
     // Leave with a check under way, and join at once.
     Step(1.0);
     engine.Step(0);  // the check's transfer is started
-    Game::room->leave();
+    Game::room()->leave();
     ASSERT_TRUE(JoinClient().has_value());
     Pump([] { return false; }, 2.5);
     EXPECT_EQ(loops(), 1u);
@@ -282,8 +282,8 @@ TEST_F(Rooms, JoiningAgainKeepsOnePollingLoop) {
     EXPECT_EQ(loops(), 1u);
 
     // Dropped by the backend (the local player's own disconnect event), then back.
-    RPCHandler::PlayerDisconnected(Game::player.Id);
-    EXPECT_FALSE(Game::connected);
+    RPCHandler::PlayerDisconnected(Game::player().Id);
+    EXPECT_FALSE(Game::connected());
     ASSERT_TRUE(JoinClient().has_value());
     Pump([] { return false; }, 2.5);
     EXPECT_EQ(loops(), 1u);
@@ -309,7 +309,7 @@ TEST_F(Rooms, ASlowCheckIsLoggedAndFailedChecksNeverStopThePolling) {
     // With the backend gone every check fails, and the loop still goes on.
     backend.Stop();
     ASSERT_TRUE(Pump([&] { return count("checkForRPCS.Error=InternetConnection") >= 3; }, 5));
-    EXPECT_TRUE(Game::connected);
+    EXPECT_TRUE(Game::connected());
     EXPECT_EQ(count("checkForRPCS.Error="), count("checkForRPCS.Error=InternetConnection"));
 }
 

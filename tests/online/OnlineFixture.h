@@ -34,7 +34,6 @@ protected:
     void SetUp() override {
         PersonalFixture::SetUp();
         if (HasFatalFailure()) return;
-        NetworkHandler::Game::Initialize();
         Engine().Scenes().RegisterScene(std::string(SceneLoader::OnlineChallange), &OnlineChallengeScene::Build);
         sink_ = platform::Log::AddSink([this](platform::LogLevel level, std::string_view line) {
             if (level == platform::LogLevel::Warning) warnings.emplace_back(line);
@@ -55,8 +54,6 @@ protected:
         }
         platform::Log::RemoveSink(sink_);
         NetworkHandler::Game::Initialize();
-        NetworkHandler::Game::player = {};
-        NetworkHandler::RPCHandler::UnregisterAll();
         PersonalFixture::TearDown();
     }
 
@@ -68,7 +65,7 @@ protected:
         Tovaro::BaaS::API::LoginWithCustomID(r, [&](const Tovaro::BaaS::LoginResult& result) { got = result; });
         ASSERT_TRUE(Pump([&] { return got.has_value(); }));
         ASSERT_FALSE(got->isError) << got->ErrorDescription;
-        NetworkHandler::Game::player = {std::stoi(got->BaseId), std::stoi(got->PlayerID), "لاعب", {}, 0, false};
+        NetworkHandler::Game::player() = {std::stoi(got->BaseId), std::stoi(got->PlayerID), "لاعب", {}, 0, false};
     }
 
     GameSession& Session() { return GameSession::Of(Engine()); }
@@ -213,7 +210,7 @@ protected:
     // on their way; returns when the client's first question is open.
     void StartMatchAsMaster(Peer& peer, int factor = 1) {
         EnterRandom(factor);
-        ASSERT_TRUE(Until([] { return NetworkHandler::Game::connected; }));
+        ASSERT_TRUE(Until([] { return NetworkHandler::Game::connected(); }));
         ASSERT_FALSE(peer.Join().isError);
         ASSERT_TRUE(Until([&] { return Match()->GameHasStarted; }));
         ASSERT_TRUE(QuestionOpen(1, 12));

@@ -2,6 +2,7 @@
 // that speaks the backend's room requests, and against the simulated opponent.
 #include "online/OnlineFixture.h"
 
+#include "engine/ManualEngine.h"
 #include "game/online/AIPlayer.h"
 #include "game/online/AIPlayersManager.h"
 #include "game/online/EmojisAndMessagesPanelUI.h"
@@ -27,14 +28,14 @@ TEST(OnlineRules, TheQuizStartsSevenSecondsAfterTheIntroAndNeverSoonerThanThreeA
 }
 
 TEST(OnlineRules, TheSimulatedOpponentsStrengthFollowsProgressAndRecord) {
-    GameSettings::ResetToDefaults();
+    engine::Engine run(enginetest::ManualOptions());  // its settings are the defaults
     EXPECT_NEAR(AIPlayer::StrengthFor(1, 0), 30.7f, 1e-4);
     EXPECT_NEAR(AIPlayer::ChanceFor(30.7f, "E"), 30.7f * 1.72f, 1e-3);
     EXPECT_NEAR(AIPlayer::ChanceFor(30.7f, "M"), 30.7f, 1e-4);
     EXPECT_NEAR(AIPlayer::ChanceFor(30.7f, "H"), 30.7f * 0.72f, 1e-3);
     EXPECT_FLOAT_EQ(AIPlayer::StrengthFor(150, 0), 100);
     EXPECT_NEAR(AIPlayer::ChanceFor(100, "H"), 72, 1e-3);
-    EXPECT_FLOAT_EQ(AIPlayer::StrengthFor(10, -40), GameSettings::MinimumAIStrength);
+    EXPECT_FLOAT_EQ(AIPlayer::StrengthFor(10, -40), GameSettings::Get().MinimumAIStrength);
 }
 
 TEST(OnlineRules, RandomNamesAreListedOnesOrNumberedGuests) {
@@ -60,7 +61,7 @@ class OnlineMatch : public OnlineFixture {};
 TEST_F(OnlineMatch, TheMasterSendsOneStartAndTheQuestionIdsTheJoinerFetches) {
     Peer& peer = NewPeer(PeerDevice("a"));
     StartMatchAsMaster(peer);
-    EXPECT_TRUE(Game::player.isMasterClient);
+    EXPECT_TRUE(Game::player().isMasterClient);
     Run(3);
     peer.Check();
     peer.Check();
@@ -76,8 +77,8 @@ TEST_F(OnlineMatch, AJoinerThatIsNotMasterSendsNoStartAndMirrorsTheMastersQuesti
     Peer& peer = NewPeer(PeerDevice("a"));
     ASSERT_FALSE(peer.Join().isError);
     EnterRandom();
-    ASSERT_TRUE(Until([&] { return Game::connected && Network()->Opponent.has_value(); }));
-    EXPECT_FALSE(Game::player.isMasterClient);
+    ASSERT_TRUE(Until([&] { return Game::connected() && Network()->Opponent.has_value(); }));
+    EXPECT_FALSE(Game::player().isMasterClient);
     Run(2);
     peer.Check();
     EXPECT_EQ(peer.Count("start_race"), 0);
@@ -105,7 +106,7 @@ TEST_F(OnlineMatch, AJoinerThatIsNotMasterSendsNoStartAndMirrorsTheMastersQuesti
 TEST_F(OnlineMatch, TheCountDownFollowsTheStartDelay) {
     Peer& peer = NewPeer(PeerDevice("a"));
     EnterRandom();
-    ASSERT_TRUE(Until([] { return Game::connected; }));
+    ASSERT_TRUE(Until([] { return Game::connected(); }));
     ASSERT_FALSE(peer.Join().isError);
     ASSERT_TRUE(Until([&] { return Match()->GameHasStarted; }));
     const double arrived = Engine().Time().time;
@@ -151,7 +152,7 @@ TEST_F(OnlineMatch, ATieAfterTheTenthPlaysOnAndASlowerOpponentIsAwaited) {
     EXPECT_EQ(gold->GetBalance(), gold0 + 8);
     EXPECT_EQ(Wins(), wins0 + 1);
     // The room is left a little after the end.
-    ASSERT_TRUE(Until([] { return !Game::connected; }, 8));
+    ASSERT_TRUE(Until([] { return !Game::connected(); }, 8));
 }
 
 TEST_F(OnlineMatch, TheDoubleChallengePaysAndChargesTwice) {
@@ -205,16 +206,16 @@ TEST_F(OnlineMatch, ClosingSettlesTheMatchAsItStands) {
     Enter("empty");
     EXPECT_EQ(gold->GetBalance(), gold0 - 1);
     EXPECT_EQ(Wins(), wins0 - 1);
-    EXPECT_FALSE(Game::connected) << "the room is left at once";
+    EXPECT_FALSE(Game::connected()) << "the room is left at once";
 
     // While searching: an empty match, gold unchanged, one loss more.
     EnterRandom();
-    ASSERT_TRUE(Until([] { return Game::connected; }));
+    ASSERT_TRUE(Until([] { return Game::connected(); }));
     const int gold1 = gold->GetBalance();
     Enter("empty");
     EXPECT_EQ(gold->GetBalance(), gold1);
     EXPECT_EQ(Wins(), wins0 - 2);
-    EXPECT_FALSE(Game::connected);
+    EXPECT_FALSE(Game::connected());
 }
 
 TEST_F(OnlineMatch, AnOpponentLeavingMidMatchLetsThePlayerGoOnAlone) {
@@ -228,16 +229,16 @@ TEST_F(OnlineMatch, AnOpponentLeavingMidMatchLetsThePlayerGoOnAlone) {
     EXPECT_NE(Body(Confirm()).find("خرج خصمك"), std::string::npos);
     PressGreen();
     ASSERT_TRUE(QuestionOpen(2, 10));
-    EXPECT_TRUE(Game::player.isMasterClient);
+    EXPECT_TRUE(Game::player().isMasterClient);
 }
 
 TEST_F(OnlineMatch, NobodyComingBringsTheSimulatedOpponentWhichSendsNothing) {
     EnterRandom();
-    ASSERT_TRUE(Until([] { return Game::connected; }));
-    Run(GameSettings::WaitTimeToPlayVSAI - 1.0);
+    ASSERT_TRUE(Until([] { return Game::connected(); }));
+    Run(GameSettings::Get().WaitTimeToPlayVSAI - 1.0);
     EXPECT_FALSE(Match()->IsPlayingVSAI);
     ASSERT_TRUE(Until([&] { return Match()->IsPlayingVSAI; }, 3));
-    EXPECT_FALSE(Game::connected);
+    EXPECT_FALSE(Game::connected());
     EXPECT_FALSE(Network()->isOpponentDiscconected);
     EXPECT_EQ(Network()->DebugTokenText->Logical(), "") << "the left room's token is not shown";
     Run(0.5);  // the opponent's intro card
@@ -255,7 +256,7 @@ TEST_F(OnlineMatch, NobodyComingBringsTheSimulatedOpponentWhichSendsNothing) {
     ASSERT_TRUE(Until([&] { return !Match() || Match()->GameHasEnded || Quiz()->QuestionOrder > 10; }, 10));
     const auto refused = std::count(warnings.begin(), warnings.end(), "Cannot send RPCs if not connected");
     EXPECT_GE(refused - refusedBefore, answered) << "every status stayed on the phone";
-    EXPECT_FALSE(Game::connected);
+    EXPECT_FALSE(Game::connected());
     EXPECT_EQ(Match()->AIPlayer->Correct + Match()->AIPlayer->Wrong, Match()->opponentCorrectAnswers + Match()->opponentWrongAnswers);
 }
 
@@ -279,12 +280,12 @@ TEST_F(OnlineMatch, AgainstAFriendNobodyComingOffersAnotherTry) {
     Enter(SceneLoader::OnlineChallange);
     ASSERT_TRUE(Match());
     EXPECT_EQ(Match()->StatusText->Logical(), "بانتظار انضمام سمير");
-    ASSERT_TRUE(Until([] { return Game::connected; }));
-    EXPECT_EQ(Game::room->Name, MultiplayerNetworkManager::FriendRoomName(Game::player.BaseId, 1203));
+    ASSERT_TRUE(Until([] { return Game::connected(); }));
+    EXPECT_EQ(Game::room()->Name, MultiplayerNetworkManager::FriendRoomName(Game::player().BaseId, 1203));
     ASSERT_TRUE(Until([] { return DialogsUI::Instance->Confirm->Owner().ActiveSelf(); }, 15));
     EXPECT_NE(Body(Confirm()).find("لا يمكن إجراء هذا التحدي"), std::string::npos);
     EXPECT_FALSE(Match()->IsPlayingVSAI);
-    EXPECT_FALSE(Game::connected);
+    EXPECT_FALSE(Game::connected());
 }
 
 TEST_F(OnlineMatch, TheDecoysRotateWithoutTheLastOne) {
@@ -320,7 +321,7 @@ TEST_F(OnlineMatch, TheBackKeyAsksFirstAndLeavingForTheMapSettles) {
     ASSERT_FALSE(entered.empty());
     EXPECT_EQ(entered.back(), SceneLoader::Map);
     EXPECT_EQ(Wins(), wins0 - 1) << "leaving mid-match settles it";
-    EXPECT_FALSE(Game::connected);
+    EXPECT_FALSE(Game::connected());
 }
 
 }  // namespace

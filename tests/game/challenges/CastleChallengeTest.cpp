@@ -62,12 +62,12 @@ TEST_F(CastleChallengeTest, SevenRightOfTenBeatTheCastleAndPayItsGold) {
     EXPECT_EQ(header.Golds->Shown(), before) << "the header waits for the finish panel";
     EXPECT_TRUE(header.Flight->IsFlying()) << "the castle's gold flies in from the finish panel";
     Engine().RunFor(2, 0.05);
-    EXPECT_EQ(header.Golds->Shown(), before + GameSettings::GoldsOnCastlePass);
+    EXPECT_EQ(header.Golds->Shown(), before + GameSettings::Get().GoldsOnCastlePass);
     EXPECT_EQ(header.GoldsParticles2D->Emitted(), 0);
     EXPECT_TRUE(Controller().DidWin);
     EXPECT_EQ(Controller().CorrectAnswers, 7);
     EXPECT_TRUE(Castle1()->DidBeat());
-    EXPECT_EQ(gold->GetBalance(), before + GameSettings::GoldsOnCastlePass);
+    EXPECT_EQ(gold->GetBalance(), before + GameSettings::Get().GoldsOnCastlePass);
     EXPECT_EQ(MapProgress::Of(Engine()).CurrentCastleNode->Name, "node_2_1");
     EXPECT_TRUE(Find("FinishObject"));
     EXPECT_EQ(Info().IsShown(), false) << "no gold dialog inside the castle challenge";

@@ -21,7 +21,6 @@ protected:
     static constexpr int64_t t0 = 1772355600;
     void SetUp() override {
         EconomyTest::SetUp();
-        GameSettings::ResetToDefaults();
         platform::Clock::Freeze(t0 * 1000);
     }
     void TearDown() override {
@@ -59,7 +58,7 @@ TEST_F(Limiter, FiveFreeStartsADayAndEachIsFreeAgainExactlyADayLater) {
 
 TEST_F(Limiter, ALimitLoweredByTheBackendGivesNoneAndTheListShrinksToIt) {
     for (int i = 0; i < 5; ++i) PersonalChallengeLimiter::StartedFreeMatch();
-    GameSettings::PersonalChallengeFreeMatchesLimit = 3;
+    GameSettings::Get().PersonalChallengeFreeMatchesLimit = 3;
     EXPECT_EQ(PersonalChallengeLimiter::GetRemainingFreeMatches(), 0) << "never negative";
     EXPECT_FALSE(PersonalChallengeLimiter::CanPlayPersonalChallenge());
     At(10);
@@ -244,7 +243,7 @@ TEST_F(PersonalChallenge, ANewRecordPaysItsPointsInGoldAndALesserMatchPaysNothin
 }
 
 TEST_F(PersonalChallenge, AMistakeEndsFourSecondsLaterATimeOutTwoWithTheAdOfferedFirst) {
-    GameSettings::InterstitialAdsShowInterval = 100;  // counted, never shown
+    GameSettings::Get().InterstitialAdsShowInterval = 100;  // counted, never shown
     EnterChallenge();
     struct Case {
         const char* what;
@@ -417,7 +416,7 @@ TEST_F(OfflinePersonalChallenge, LeavingAMatchThatWaitsTakesTheVeilAlong) {
 // A paid match whose questions never come: three tries (1, 2 and 4 seconds apart), then
 // the question; going back returns to the intro with the gold given back.
 TEST_F(OfflinePersonalChallenge, APaidMatchThatNeverStartsAsksAfterItsTriesAndGivesTheGoldBack) {
-    GameSettings::PersonalChallengeFreeMatchesLimit = 0;
+    GameSettings::Get().PersonalChallengeFreeMatchesLimit = 0;
     gold->Increase(20);
     const int32_t before = gold->GetBalance();
     EnterChallenge();
@@ -427,7 +426,7 @@ TEST_F(OfflinePersonalChallenge, APaidMatchThatNeverStartsAsksAfterItsTriesAndGi
     ASSERT_TRUE(Confirm().IsShown());
     PressGreen();  // "أجل": pay
     Engine().Step(0);
-    EXPECT_EQ(gold->GetBalance(), before - GameSettings::PersonalChallengePaiedPrice);
+    EXPECT_EQ(gold->GetBalance(), before - GameSettings::Get().PersonalChallengePaiedPrice);
     ASSERT_TRUE(Run([this] { return Controller().IsRetryingQuestions(); }));
     Engine().RunFor(6.5, 0.05);
     EXPECT_FALSE(Confirm().IsShown()) << "still trying";

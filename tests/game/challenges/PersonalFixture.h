@@ -68,8 +68,6 @@ protected:
         GameFixture::SetUp();
         if (HasFatalFailure()) return;
         platform::Clock::Freeze(kStartSeconds * 1000);
-        GameSettings::ResetToDefaults();
-        BackButtonPress::OnBackPress.Clear();
 
         ASSERT_TRUE(testsupport::OpenHeadless(fe, 3, ScreenWidth(), ScreenHeight()));
         // The catalogue is run state of the engine the game runs on.
@@ -103,7 +101,6 @@ protected:
     void TearDown() override {
         fe.reset();
         platform::social::SocialNetwork::SetCurrent(nullptr);
-        BackButtonPress::OnBackPress.Clear();
         platform::Clock::Reset();
         GameFixture::TearDown();
     }

@@ -45,7 +45,6 @@ protected:
         GameFixture::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(backend.PointClient());
-        GameSettings::ResetToDefaults();
         Tovaro::TovaroManager::RegisterTemplate(engine.Scenes());
         engine.Scenes().RegisterScene("main", [](engine::Scene&) {});
         engine.Scenes().LoadScene("main");
@@ -53,7 +52,6 @@ protected:
     }
     void TearDown() override {
         progress.reset();
-        InventoryInitializer::OnFinish.Clear();
         platform::Profile::UseDir(Dir());
         GameFixture::TearDown();
     }

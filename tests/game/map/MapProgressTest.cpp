@@ -22,12 +22,10 @@ protected:
 
     void SetUp() override {
         EconomyTest::SetUp();
-        GameSettings::ResetToDefaults();
         StartProcess();
     }
     void TearDown() override {
         progress.reset();
-        InventoryInitializer::OnFinish.Clear();
         EconomyTest::TearDown();
     }
     // A fresh process: the catalogue defined again over the stored values, the position read.
@@ -104,7 +102,7 @@ TEST_F(MapProgressTest, TheFifteenthCastleBeatenCompletesThePathOnce) {
         progress->CastleIsBeated();
     }
     EXPECT_TRUE(Castle(15)->DidBeat());
-    EXPECT_EQ(Gold(), 40 + 14 * GameSettings::GoldsOnCastlePass) << "no gold past the last castle";
+    EXPECT_EQ(Gold(), 40 + 14 * GameSettings::Get().GoldsOnCastlePass) << "no gold past the last castle";
     Storage::DictionaryStorageItem done("castles_done");
     EXPECT_EQ(done.GetString("castle").value_or(""), "castle_15");
     EXPECT_EQ(done.GetString("node").value_or(""), "node_15_10");
@@ -114,7 +112,7 @@ TEST_F(MapProgressTest, TheFifteenthCastleBeatenCompletesThePathOnce) {
     EXPECT_EQ(Where(), "castle_15/-");
     StartProcess();
     EXPECT_EQ(Where(), "castle_15/-");
-    EXPECT_EQ(Gold(), 40 + 14 * GameSettings::GoldsOnCastlePass);
+    EXPECT_EQ(Gold(), 40 + 14 * GameSettings::Get().GoldsOnCastlePass);
 }
 
 TEST_F(MapProgressTest, ANodeOfAnotherCastleIsRepairedByEquippingItsCastle) {

@@ -39,12 +39,7 @@ class AdsManagerTest : public EconomyTest {
 protected:
     testutil::Subscriptions subs;
     std::vector<std::string> log;
-    void SetUp() override {
-        EconomyTest::SetUp();
-        GameSettings::ResetToDefaults();
-    }
     void TearDown() override {
-        GameSettings::ResetToDefaults();
         platform::ads::AdService::SetCurrent(nullptr);
         EconomyTest::TearDown();
     }
@@ -75,12 +70,12 @@ TEST_F(AdsManagerTest, AnInterstitialFollowsEveryIntervalthFinishedMatchAndIsPre
                           Case{1, {"1: load show", "2: load show"}},
                           Case{0, {"1: load show", "2: load show"}}}) {
         SCOPED_TRACE(c.interval);
-        GameSettings::InterstitialAdsShowInterval = c.interval;
+        GameSettings::Get().InterstitialAdsShowInterval = c.interval;
         AdsManager::InterstitialAdShowCounter() = 0;
         EXPECT_EQ(Matches(static_cast<int>(c.expected.size())), c.expected);
         EXPECT_EQ(AdsManager::InterstitialAdShowCounter(), 0);
     }
-    GameSettings::InterstitialAdsShowInterval = 2;
+    GameSettings::Get().InterstitialAdsShowInterval = 2;
     Matches(1);
     log.clear();
     AdsManager::RequestAdMobInterstitialIfNeeded();
@@ -261,7 +256,7 @@ TEST_F(AdsFlowTest, WithoutFillNoVideoIsEverReadyAndInterstitialLoadsFail) {
     Start(platform::ads::AdFill::None);
     Run(30);
     EXPECT_FALSE(AdsManager::IsRewardedAdReady());
-    GameSettings::InterstitialAdsShowInterval = 1;
+    GameSettings::Get().InterstitialAdsShowInterval = 1;
     AdsManager::RequestAdMobInterstitialIfNeeded();
     Run(5);
     EXPECT_EQ(service->loads, 1);
@@ -277,7 +272,7 @@ TEST_F(AdsFlowTest, WithoutFillNoVideoIsEverReadyAndInterstitialLoadsFail) {
 TEST_F(AdsFlowTest, AShownInterstitialRaisesItsSuccess) {
     Start(platform::ads::AdFill::Fill);
     Run(1);
-    GameSettings::InterstitialAdsShowInterval = 2;
+    GameSettings::Get().InterstitialAdsShowInterval = 2;
     AdsManager::ShowAdmobInterstitialIfPossible();
     AdsManager::RequestAdMobInterstitialIfNeeded();
     Run(4);

@@ -138,7 +138,7 @@ TEST_F(Market, OnlyAVideoWatchedToTheEndPaysItsGoldAndSaysSo) {
     Engine().Step(0);
     AdsManager::OnRewardedVideoSuccess.Invoke();  // watched to the end
     Engine().Step(0);
-    const int reward = GameSettings::VideoRewardGolds;
+    const int reward = GameSettings::Get().VideoRewardGolds;
     EXPECT_EQ(gold->GetBalance(), before + reward);
     ASSERT_TRUE(Info().IsShown());
     EXPECT_EQ(Body(Info()), Wrapped("تمت إضافة " + std::to_string(reward) + " دنانير إلى رصيدك بنجاح"));

@@ -46,7 +46,7 @@ TEST_F(Settings, MuteSwitchesAreStoredAndShownOnTheNextVisit) {
 
 TEST_F(Settings, ANameIsSentFromSixCharactersAndShownEverywhere) {
     Enter(SceneLoader::Settings);
-    EXPECT_EQ(TextOf("FullnameText"), NetworkHandler::Game::player.DisplayName);
+    EXPECT_EQ(TextOf("FullnameText"), NetworkHandler::Game::player().DisplayName);
     Press("ShowChangeNamePopup");
     ASSERT_TRUE(Confirm().IsShown());
     EXPECT_EQ(Title(Confirm()), "تغيير الاسم");
@@ -62,13 +62,13 @@ TEST_F(Settings, ANameIsSentFromSixCharactersAndShownEverywhere) {
     Press("ShowChangeNamePopup");
     Type("سلمانة");
     PressGreen();
-    ASSERT_TRUE(Pump([&] { return NetworkHandler::Game::player.DisplayName == "سلمانة"; }));
+    ASSERT_TRUE(Pump([&] { return NetworkHandler::Game::player().DisplayName == "سلمانة"; }));
     EXPECT_EQ(TextOf("FullnameText"), "سلمانة");
     EXPECT_EQ(PermanentObjects::Instance->Header->Profile->Name->Logical(), "سلمانة");
 }
 
 TEST_F(Settings, ANameSentAgainAfterALostLineSaysSoUntilItIsSaved) {
-    NetworkHandler::Game::player.DisplayName.clear();
+    NetworkHandler::Game::player().DisplayName.clear();
     Enter(SceneLoader::Settings);
     ASSERT_TRUE(Tovaro::BaaS::API::SetBaseURL("http://127.0.0.1:1/api/"));  // nobody listens there
     Press("ShowChangeNamePopup");
@@ -78,7 +78,7 @@ TEST_F(Settings, ANameSentAgainAfterALostLineSaysSoUntilItIsSaved) {
     EXPECT_FALSE(Confirm().IsShown());
     ASSERT_TRUE(Pump([&] { return TextOf("FullnameText") == PermanentObjects::RetryingCaption; }, 200, 0.05));
     ASSERT_TRUE(backend.PointClient());  // the line is back
-    ASSERT_TRUE(Pump([&] { return NetworkHandler::Game::player.DisplayName == "ريحانة الشام"; }, 400, 0.05));
+    ASSERT_TRUE(Pump([&] { return NetworkHandler::Game::player().DisplayName == "ريحانة الشام"; }, 400, 0.05));
     EXPECT_EQ(TextOf("FullnameText"), "ريحانة الشام");
 }
 
@@ -88,9 +88,9 @@ TEST_F(Settings, ATakenNameReopensThePopupWithTheTypedName) {
     Press("ShowChangeNamePopup");
     Type("محجوز1");
     PressGreen();
-    ASSERT_TRUE(Pump([&] { return NetworkHandler::Game::player.DisplayName == "محجوز1"; }));
+    ASSERT_TRUE(Pump([&] { return NetworkHandler::Game::player().DisplayName == "محجوز1"; }));
     LoginAs("other-");
-    NetworkHandler::Game::player.DisplayName.clear();
+    NetworkHandler::Game::player().DisplayName.clear();
     Enter(SceneLoader::Settings);
     Press("ShowChangeNamePopup");
     Type("محجوز1");
@@ -100,7 +100,7 @@ TEST_F(Settings, ATakenNameReopensThePopupWithTheTypedName) {
                Body(Confirm()) == DisplayText::SplitIntoLines("اسم المستخدم الذي اخترته محجوز لشخص آخر", 25);
     }));
     EXPECT_EQ(Manager().FullnameInput->Value(), "محجوز1");
-    EXPECT_NE(NetworkHandler::Game::player.DisplayName, "محجوز1");
+    EXPECT_NE(NetworkHandler::Game::player().DisplayName, "محجوز1");
 }
 
 TEST_F(Settings, TheSocialButtonFollowsTheLoginAndACancelOnlyLiftsTheVeil) {

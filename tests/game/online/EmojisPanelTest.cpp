@@ -39,7 +39,7 @@ protected:
 };
 
 TEST_F(EmojisPanel, EveryChoiceShowsInTheOwnCloudAndIsSentByNameOnlyWhileConnected) {
-    NetworkHandler::Game::connected = true;
+    NetworkHandler::Game::connected() = true;
     for (std::string_view name : EmojiNames) {
         Press("ClickedOnEmojisIcon");
         ASSERT_TRUE(Find("EmojisPanel")) << "the emoji page is open";
@@ -61,7 +61,7 @@ TEST_F(EmojisPanel, EveryChoiceShowsInTheOwnCloudAndIsSentByNameOnlyWhileConnect
     EXPECT_FALSE(Theirs().IsShown());
 
     // Not connected (against the simulated opponent): shown, not sent.
-    NetworkHandler::Game::connected = false;
+    NetworkHandler::Game::connected() = false;
     Press("ClickedOnEmojisIcon");
     Press("Emoji_Kiss");
     EXPECT_EQ(PictureName(Mine()), "Kiss");
@@ -69,7 +69,7 @@ TEST_F(EmojisPanel, EveryChoiceShowsInTheOwnCloudAndIsSentByNameOnlyWhileConnect
 }
 
 TEST_F(EmojisPanel, AReceivedNameShowsInTheOpponentsCloudAndSendsNothingBack) {
-    NetworkHandler::Game::connected = true;
+    NetworkHandler::Game::connected() = true;
     Panel().ShowCloudForMessage("GoodGame", false);
     EXPECT_TRUE(Theirs().IsShown());
     EXPECT_EQ(Theirs().EmojiText->Logical(), DefaultMessagesDefinitions()[1].Text);

@@ -44,7 +44,6 @@ protected:
     void SetUp() override {
         PersonalFixture::SetUp();
         if (HasFatalFailure()) return;
-        NetworkHandler::Game::connected = false;
         me = LoginNamed("سامي", true);
         auto& scenes = Engine().Scenes();
         scenes.RegisterScene(std::string(SceneLoader::OnlineChallange), [this](engine::Scene&) {
@@ -52,11 +51,6 @@ protected:
             online.push_back({session.onlineMode, session.OpponentFriend});
         });
         scenes.RegisterScene(MatchScene, &BuildMatchScene);
-    }
-
-    void TearDown() override {
-        NetworkHandler::Game::connected = false;
-        PersonalFixture::TearDown();
     }
 
     // The stand-in of the match scene: what the result screen and the emoji panel use.

@@ -47,7 +47,6 @@ public:
     void SetUp() override {
         GameFixture::SetUp();
         if (HasFatalFailure()) return;
-        GameSettings::ResetToDefaults();
         Tovaro::TovaroManager::RegisterTemplate(engine.Scenes());
         ASSERT_TRUE(backend.PointClient());
 

@@ -49,7 +49,7 @@ TEST_F(QuizMatch, LimitsByLevelAndThreeSecondsMoreFromQuestionEight) {
 }
 
 TEST_F(QuizMatch, SettingsFromTheBackendChangeTheLimits) {
-    GameSettings::EasyQuestionTiming = 5;
+    GameSettings::Get().EasyQuestionTiming = 5;
     ASSERT_TRUE(Fetch());
     SetLevels("");
     StartMatch();

@@ -90,7 +90,7 @@ TEST_F(GameManagerScriptTest, ThePersonalRecordGoesToThePlayerDataAsAWholeNumber
 }
 
 TEST_F(GameManagerScriptTest, ARejectedLoginChangesNothing) {
-    const auto before = NetworkHandler::Game::player;
+    const auto before = NetworkHandler::Game::player();
     struct Case {
         bool isError;
         const char* playerId;
@@ -109,7 +109,7 @@ TEST_F(GameManagerScriptTest, ARejectedLoginChangesNothing) {
         result.DisplayName = "Other";
         game->OnLogin(result);
         EXPECT_EQ(raised, 0) << c.what;
-        EXPECT_EQ(NetworkHandler::Game::player.Id, before.Id) << c.what;
+        EXPECT_EQ(NetworkHandler::Game::player().Id, before.Id) << c.what;
     }
 
     int raised = 0;
@@ -121,9 +121,9 @@ TEST_F(GameManagerScriptTest, ARejectedLoginChangesNothing) {
     ok.Rank = 4;
     game->OnLogin(ok);
     EXPECT_EQ(raised, 1);
-    EXPECT_EQ(NetworkHandler::Game::player.Id, 31);
-    EXPECT_EQ(NetworkHandler::Game::player.BaseId, 30);
-    EXPECT_EQ(NetworkHandler::Game::player.Rank, 4);
+    EXPECT_EQ(NetworkHandler::Game::player().Id, 31);
+    EXPECT_EQ(NetworkHandler::Game::player().BaseId, 30);
+    EXPECT_EQ(NetworkHandler::Game::player().Rank, 4);
     EXPECT_EQ(PermanentObjects::Instance->Header->Profile->Name->Logical(), "Sami");
 }
 
@@ -162,7 +162,7 @@ TEST_F(GameManagerScriptTest, AWatchedVideoPaysItsGoldAndSaysSo) {
     ASSERT_TRUE(gold);
     const int before = gold->GetBalance();
     AdsManager::OnRewardedVideoSuccess.Invoke();
-    EXPECT_EQ(gold->GetBalance(), before + GameSettings::VideoRewardGolds);
+    EXPECT_EQ(gold->GetBalance(), before + GameSettings::Get().VideoRewardGolds);
     EXPECT_TRUE(Info().IsShown());
     EXPECT_EQ(Body(), Plain("تمت إضافة 2 دنانير إلى رصيدك بنجاح"));
 }

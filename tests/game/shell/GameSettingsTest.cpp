@@ -3,12 +3,12 @@
 
 #include <map>
 
+#include "engine/ManualEngine.h"
 #include "game/shell/GameSettings.h"
 
 class GameSettingsTest : public ::testing::Test {
 protected:
-    void SetUp() override { GameSettings::ResetToDefaults(); }
-    void TearDown() override { GameSettings::ResetToDefaults(); }
+    GameSettings settings;
 };
 
 TEST_F(GameSettingsTest, KeysAreSentInOrderWithTheBackendsSpelling) {
@@ -18,7 +18,7 @@ TEST_F(GameSettingsTest, KeysAreSentInOrderWithTheBackendsSpelling) {
               "GOLDS_ON_PASS_CASTLE,WAIT_TIME_BEFORE_AI,MIN_AI_STRENGTH,AI_STRENGTH_EFFECT_FOR_HARD_QUESTIONS,"
               "AI_STRENGTH_EFFECT_FOR_EASY_QUESTIONS,INVITATION_REWARD_GOLDS,ONLINE_QUESTIONS_COUNT,"
               "PERSONAL_CHALLENGE_PAIED_PRICE");
-    EXPECT_EQ(GameSettings::ManualGameVersion, "0.1");
+    EXPECT_EQ(settings.ManualGameVersion, "0.1");
 }
 
 TEST_F(GameSettingsTest, EveryKeyReachesItsField) {
@@ -32,23 +32,23 @@ TEST_F(GameSettingsTest, EveryKeyReachesItsField) {
         {"AI_STRENGTH_EFFECT_FOR_EASY_QUESTIONS", "2.25"}, {"INVITATION_REWARD_GOLDS", "14"},
         {"ONLINE_QUESTIONS_COUNT", "15"},       {"PERSONAL_CHALLENGE_PAIED_PRICE", "16"},
     };
-    GameSettings::ApplyGlobalSettings(reply);
-    EXPECT_EQ(GameSettings::EasyQuestionTiming, 1);
-    EXPECT_EQ(GameSettings::MediumQuestionTiming, 2);
-    EXPECT_EQ(GameSettings::HardQuestionTiming, 3);
-    EXPECT_EQ(GameSettings::DailyGiftGolds, 4);
-    EXPECT_EQ(GameSettings::PersonalChallengeFreeMatchesLimit, 5);
-    EXPECT_EQ(GameSettings::GameInitialGolds, 6);
-    EXPECT_EQ(GameSettings::InterstitialAdsShowInterval, 7);
-    EXPECT_EQ(GameSettings::VideoRewardGolds, 8);
-    EXPECT_EQ(GameSettings::GoldsOnCastlePass, 9);
-    EXPECT_EQ(GameSettings::WaitTimeToPlayVSAI, 10);
-    EXPECT_FLOAT_EQ(GameSettings::MinimumAIStrength, 45.5f);
-    EXPECT_FLOAT_EQ(GameSettings::AIStrengthEffectByHardQuestions, 0.5f);
-    EXPECT_FLOAT_EQ(GameSettings::AIStrengthEffectByEasyQuestions, 2.25f);
-    EXPECT_EQ(GameSettings::InvitationGolds, 14);
-    EXPECT_EQ(GameSettings::OnlineQuestionsCount, 15);
-    EXPECT_EQ(GameSettings::PersonalChallengePaiedPrice, 16);
+    settings.ApplyGlobalSettings(reply);
+    EXPECT_EQ(settings.EasyQuestionTiming, 1);
+    EXPECT_EQ(settings.MediumQuestionTiming, 2);
+    EXPECT_EQ(settings.HardQuestionTiming, 3);
+    EXPECT_EQ(settings.DailyGiftGolds, 4);
+    EXPECT_EQ(settings.PersonalChallengeFreeMatchesLimit, 5);
+    EXPECT_EQ(settings.GameInitialGolds, 6);
+    EXPECT_EQ(settings.InterstitialAdsShowInterval, 7);
+    EXPECT_EQ(settings.VideoRewardGolds, 8);
+    EXPECT_EQ(settings.GoldsOnCastlePass, 9);
+    EXPECT_EQ(settings.WaitTimeToPlayVSAI, 10);
+    EXPECT_FLOAT_EQ(settings.MinimumAIStrength, 45.5f);
+    EXPECT_FLOAT_EQ(settings.AIStrengthEffectByHardQuestions, 0.5f);
+    EXPECT_FLOAT_EQ(settings.AIStrengthEffectByEasyQuestions, 2.25f);
+    EXPECT_EQ(settings.InvitationGolds, 14);
+    EXPECT_EQ(settings.OnlineQuestionsCount, 15);
+    EXPECT_EQ(settings.PersonalChallengePaiedPrice, 16);
 }
 
 TEST_F(GameSettingsTest, MissingEmptyOrBadValuesKeepTheField) {
@@ -57,13 +57,23 @@ TEST_F(GameSettingsTest, MissingEmptyOrBadValuesKeepTheField) {
         {"DAILY_GIFT_GOLDS", "99999999999"}, {"MIN_AI_STRENGTH", "45,5"},      {"WAIT_TIME_BEFORE_AI", " 0 "},
         {"INITIAL_GOLDS", "-3"},             {"UNKNOWN_KEY", "1"},
     };
-    GameSettings::ApplyGlobalSettings(reply);
-    EXPECT_EQ(GameSettings::HardQuestionTiming, 21) << "absent";
-    EXPECT_EQ(GameSettings::OnlineQuestionsCount, 10) << "empty";
-    EXPECT_EQ(GameSettings::EasyQuestionTiming, 12) << "not a number";
-    EXPECT_EQ(GameSettings::MediumQuestionTiming, 16) << "not an integer";
-    EXPECT_EQ(GameSettings::DailyGiftGolds, 10) << "out of range";
-    EXPECT_FLOAT_EQ(GameSettings::MinimumAIStrength, 30) << "comma is no decimal point";
-    EXPECT_EQ(GameSettings::WaitTimeToPlayVSAI, 0) << "applied as it comes, without limits";
-    EXPECT_EQ(GameSettings::GameInitialGolds, -3);
+    settings.ApplyGlobalSettings(reply);
+    EXPECT_EQ(settings.HardQuestionTiming, 21) << "absent";
+    EXPECT_EQ(settings.OnlineQuestionsCount, 10) << "empty";
+    EXPECT_EQ(settings.EasyQuestionTiming, 12) << "not a number";
+    EXPECT_EQ(settings.MediumQuestionTiming, 16) << "not an integer";
+    EXPECT_EQ(settings.DailyGiftGolds, 10) << "out of range";
+    EXPECT_FLOAT_EQ(settings.MinimumAIStrength, 30) << "comma is no decimal point";
+    EXPECT_EQ(settings.WaitTimeToPlayVSAI, 0) << "applied as it comes, without limits";
+    EXPECT_EQ(settings.GameInitialGolds, -3);
+}
+
+TEST(GameSettingsRun, EachRunStartsFromTheDefaults) {
+    {
+        engine::Engine first(enginetest::ManualOptions());
+        GameSettings::Get().ApplyGlobalSettings(std::map<std::string, std::string>{{"HARD_QUESTION_TIMING", "5"}});
+        EXPECT_EQ(GameSettings::Get().HardQuestionTiming, 5);
+    }
+    engine::Engine second(enginetest::ManualOptions());
+    EXPECT_EQ(GameSettings::Get().HardQuestionTiming, 21);
 }

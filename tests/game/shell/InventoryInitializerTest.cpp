@@ -22,13 +22,7 @@ using namespace Tovaro;
 class InventoryInitializerTest : public EconomyTest {
 protected:
     testutil::Subscriptions subs;
-    void SetUp() override {
-        EconomyTest::SetUp();
-        GameSettings::ResetToDefaults();
-    }
     void TearDown() override {
-        InventoryInitializer::OnFinish.Clear();
-        GameSettings::ResetToDefaults();
         platform::InAppStore::SetCurrent(nullptr);
         EconomyTest::TearDown();
     }
@@ -90,7 +84,7 @@ TEST_F(InventoryInitializerTest, DefinesTheWholeCatalogueThenFinishes) {
 }
 
 TEST_F(InventoryInitializerTest, BackendsInitialGoldIsTheNewPlayersBalance) {
-    GameSettings::ApplyGlobalSettings(std::map<std::string, std::string>{{"INITIAL_GOLDS", "100"}});
+    GameSettings::Get().ApplyGlobalSettings(std::map<std::string, std::string>{{"INITIAL_GOLDS", "100"}});
     InventoryInitializer::init();
     auto* gold = Store::VirtualCurrenciesManager::GetCurrency("gold");
     EXPECT_EQ(gold->GetInitialValue(), 100);

@@ -161,11 +161,11 @@ TEST_F(SceneLoaderWithGameStateTest, TwoWatchedVideosFromDifferentPlacesPayTheSa
         Engine().RunFor(0.3, 0.1);
         ASSERT_TRUE(Info().IsShown());
         EXPECT_EQ(Info().BodyText->Logical(),
-                  DisplayText::SplitIntoLines("تمت إضافة " + std::to_string(GameSettings::VideoRewardGolds) +
+                  DisplayText::SplitIntoLines("تمت إضافة " + std::to_string(GameSettings::Get().VideoRewardGolds) +
                                                   " دنانير إلى رصيدك بنجاح", 25));
         Press(Info().Button.Get());
     }
-    EXPECT_EQ(gold->GetBalance(), before + 2 * GameSettings::VideoRewardGolds);
+    EXPECT_EQ(gold->GetBalance(), before + 2 * GameSettings::Get().VideoRewardGolds);
 }
 
 namespace {

@@ -54,10 +54,6 @@ protected:
     }
 
     static void ResetStatics() {
-        GameSettings::ResetToDefaults();
-        InventoryInitializer::OnFinish.Clear();
-        BackButtonPress::OnBackPress.Clear();
-        NetworkHandler::Game::player = {};
         platform::InAppStore::SetCurrent(nullptr);
         platform::ads::AdService::SetCurrent(std::make_shared<platform::ads::SandboxAdService>());
     }

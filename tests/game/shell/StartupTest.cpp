@@ -72,8 +72,8 @@ TEST_F(StartupTest, FreshDeviceGoesThroughTheTenStepsToTheMainScene) {
     // The device logged in; its multiplayer identity is set; a first run asked the server
     // for a saved status (a new player has none) and remembered that it has run.
     EXPECT_TRUE(GameInitializer::Instance->LoginStarted);
-    EXPECT_GT(NetworkHandler::Game::player.Id, 0);
-    EXPECT_EQ(GameInitializer::Instance->PlayerId_WithCustomId, NetworkHandler::Game::player.Id);
+    EXPECT_GT(NetworkHandler::Game::player().Id, 0);
+    EXPECT_EQ(GameInitializer::Instance->PlayerId_WithCustomId, NetworkHandler::Game::player().Id);
     EXPECT_EQ(loads->calls, 1);
     EXPECT_EQ(settings->calls, 1) << "the settings came at the first try";
     EXPECT_TRUE(Tovaro::Storage::BoolStorageItem::Get("had_run"));
@@ -279,13 +279,13 @@ TEST_F(SocialLogoutTest, TheDevicesOwnPlayerComesBack) {
     auto saves = Requests("sync/save.php");
     for (const bool wasAnotherPlayer : {false, true}) {
         initializer.PlayerId_WithFacebook = wasAnotherPlayer ? own + 7 : own;
-        NetworkHandler::Game::player.Id = own + 7;
+        NetworkHandler::Game::player().Id = own + 7;
         const int loadsBefore = loads->calls;
         const int savesBefore = saves->calls;
         Tovaro::Storage::IntStorageItem("gold").Set(30 + loadsBefore).Save();  // a change to send
         Tovaro::Social::SocialsManager::OnLogoutSuccess.Invoke(Tovaro::Social::PlatformType::Facebook);
-        ASSERT_TRUE(Pump([&] { return NetworkHandler::Game::player.Id == own; })) << wasAnotherPlayer;
-        EXPECT_EQ(NetworkHandler::Game::player.BaseId, own);
+        ASSERT_TRUE(Pump([&] { return NetworkHandler::Game::player().Id == own; })) << wasAnotherPlayer;
+        EXPECT_EQ(NetworkHandler::Game::player().BaseId, own);
         EXPECT_EQ(initializer.PlayerId_WithCustomId, own);
         Settle();
         EXPECT_EQ(loads->calls - loadsBefore, wasAnotherPlayer ? 1 : 0);

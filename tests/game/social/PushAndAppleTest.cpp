@@ -212,7 +212,7 @@ TEST_F(PushAndApple, ASecondLoginWhileOneRunsIsIgnoredAndTheAccountNamesThePlaye
         EXPECT_EQ(session.CurrentState, platform::apple::CredentialState::Authorized);
         EXPECT_TRUE(Logged("Update displayName to be " + c.expected));
         EXPECT_TRUE(Matching("An Error Occurred").empty()) << TextsSince(0).back();
-        EXPECT_EQ(NetworkHandler::Game::player.DisplayName, c.expected);
+        EXPECT_EQ(NetworkHandler::Game::player().DisplayName, c.expected);
         EXPECT_EQ(session.AppleUserId.Get(), "001122.apple");
         counted.Disconnect();
         engine_->Scenes().LoadScene("main");  // the manager goes with the scene

@@ -79,7 +79,7 @@ TEST_F(SocialBackendLoginTest, ARestartWithTheSocialSessionKeptLogsInAsTheSocial
     ASSERT_TRUE(Tovaro::Social::SocialsManager::IsLoggedIn(Tovaro::Social::PlatformType::Facebook));
     EXPECT_TRUE(Pump([&] { return API::Session()->PlayerId == socialPlayer; }))
         << "start-up stayed with the device's player " << API::Session()->PlayerId.value_or("");
-    EXPECT_EQ(std::to_string(NetworkHandler::Game::player.Id), socialPlayer);
+    EXPECT_EQ(std::to_string(NetworkHandler::Game::player().Id), socialPlayer);
     EXPECT_EQ(PermanentObjects::Instance->Header->Profile->Name->Logical(), "سارة");
 }
 

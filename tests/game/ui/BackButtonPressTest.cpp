@@ -70,3 +70,24 @@ TEST_F(BackButtonPressTest, ARunningAdTakesTheKeyAndClosesWithoutItsReward) {
     EXPECT_TRUE(ran.empty());
     EXPECT_EQ(rewarded, 0);
 }
+
+TEST_F(BackButtonPressTest, AListenerGoneWithItsObjectIsNeverCalledAndLeavesNoHandler) {
+    auto& scene = Engine().CreateObject("SceneRoot");
+    BackButtonPress::OnBackPress.Add([this] { ran.push_back("scene"); }, scene);
+    Back();
+    ASSERT_EQ(ran, (std::vector<std::string>{"scene"}));
+
+    Engine().Destroy(scene);
+    Engine().Step(0);
+    EXPECT_EQ(BackButtonPress::OnBackPress.Count(), 0u);
+    Back();
+    EXPECT_EQ(ran, (std::vector<std::string>{"scene"}));
+}
+
+TEST_F(BackButtonPressTest, ASecondFrameDoesNotRaiseThePressTwice) {
+    AddSceneHandlers();
+    Engine().CreateObject("SecondFrame").AddComponent<BackButtonPress>();
+    Engine().Step(0);
+    Back();
+    EXPECT_EQ(ran, (std::vector<std::string>{"scene 1", "scene 2"}));
+}

@@ -55,8 +55,6 @@ protected:
 
     void SetUp() override {
         EconomyTest::SetUp();
-        GameSettings::ResetToDefaults();
-        BackButtonPress::OnBackPress.Clear();
         GameSounds::SetFolder(Dir() / "sounds");
         engine::sdl::Mixer::PreferDummyDriver(true);
         ads = std::make_shared<platform::ads::SandboxAdService>(AdSettings());
@@ -93,7 +91,6 @@ protected:
         CloseEngine();
         engine_ = nullptr;
         platform::ads::AdService::SetCurrent(nullptr);
-        BackButtonPress::OnBackPress.Clear();
         GameSounds::SetFolder({});
         EconomyTest::TearDown();
     }

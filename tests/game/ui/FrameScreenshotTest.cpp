@@ -124,7 +124,7 @@ TEST_F(FrameScreenshotTest, TheFrameDialogsAndAdsAreDrawnAndTappedAsAPlayerWould
     EXPECT_EQ(Scene(), "market");
 
     // An interstitial between matches, and the loading veil.
-    GameSettings::InterstitialAdsShowInterval = 1;
+    GameSettings::Get().InterstitialAdsShowInterval = 1;
     AdsManager::RequestAdMobInterstitialIfNeeded();
     ASSERT_TRUE(Engine().RunUntil([this] { return ads->IsInterstitialReady(); }, 10, 0.1));
     AdsManager::ShowAdmobInterstitialIfPossible();
