@@ -48,7 +48,7 @@ TEST_P(SceneFit, TheOnlineMatchFromTheSearchToItsResult) {
     ExpectFits("OnlineChallengeScene/SearchForOpponent/", "search");
 
     // Nobody comes: the simulated opponent plays the whole match.
-    ASSERT_TRUE(Until([&] { return Match()->IsPlayingVSAI; }, GameSettings::WaitTimeToPlayVSAI + 3));
+    ASSERT_TRUE(Until([&] { return Match()->IsPlayingVSAI; }, GameSettings::Get().WaitTimeToPlayVSAI + 3));
     ASSERT_TRUE(QuestionOpen(1, 20));
     ExpectFits("OnlineChallengeScene/QuizObject/", "online question");
     for (int q = 1; q <= 10; ++q) {
