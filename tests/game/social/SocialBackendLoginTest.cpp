@@ -69,6 +69,7 @@ TEST_F(SocialBackendLoginTest, TheGamesSocialLoginIsVerifiedAndLinked) {
 TEST_F(SocialBackendLoginTest, ARestartWithTheSocialSessionKeptLogsInAsTheSocialAccount) {
     StartUp();
     const std::string devicePlayer = API::Session()->PlayerId.value_or("");
+    const std::string deviceName = PermanentObjects::Instance->Header->Profile->Name->Logical();
     Tovaro::Social::SocialsManager::Login(Tovaro::Social::PlatformType::Facebook);
     ASSERT_TRUE(Pump([&] { return API::Session()->PlayerId != devicePlayer; }));
     const std::string socialPlayer = API::Session()->PlayerId.value_or("");
@@ -80,7 +81,13 @@ TEST_F(SocialBackendLoginTest, ARestartWithTheSocialSessionKeptLogsInAsTheSocial
     EXPECT_TRUE(Pump([&] { return API::Session()->PlayerId == socialPlayer; }))
         << "start-up stayed with the device's player " << API::Session()->PlayerId.value_or("");
     EXPECT_EQ(std::to_string(NetworkHandler::Game::player().Id), socialPlayer);
-    EXPECT_EQ(PermanentObjects::Instance->Header->Profile->Name->Logical(), "سارة");
+    // The header names the social account as the backend knows it (the suite shares one
+    // backend, which keeps display names unique, so a later test's "سارة" may be renamed).
+    server::Request info{"player/get_info.php", {{"GameId", API::GameName}, {"Token", API::PlayerToken().value_or("")}}};
+    const auto reply = nlohmann::json::parse(backend->GetApi()->Handle(info).body);
+    const std::string header = PermanentObjects::Instance->Header->Profile->Name->Logical();
+    EXPECT_EQ(header, reply.value("DisplayName", "")) << reply.dump();
+    EXPECT_NE(header, deviceName);
 }
 
 }  // namespace
