@@ -12,6 +12,12 @@
 
 namespace Tovaro::Storage {
 
+Synchronizer::~Synchronizer() {
+    // Its answer can no longer come, and nothing may be sent through it again.
+    if (CloudSaveState* flight = CloudSaveState::IfAny(); flight != nullptr && flight->keeper == this)
+        flight->keeper = nullptr;
+}
+
 void Synchronizer::TriggerOnSaveError(BaaS::Error error) { OnSaveError.Invoke(error); }
 
 void Synchronizer::Fetch(Fetched done) { done(BaaS::Error::ServiceNotAvailable, {}, 0); }

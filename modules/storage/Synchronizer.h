@@ -19,7 +19,8 @@ public:
     Synchronizer() = default;
     Synchronizer(const Synchronizer&) = delete;
     Synchronizer& operator=(const Synchronizer&) = delete;
-    virtual ~Synchronizer() = default;
+    // Lets go of a save under way that was sent through this keeper.
+    virtual ~Synchronizer();
 
     // Names of the run's events (CloudSaveState), looked up at each use.
     static constexpr engine::ServiceEvent<CloudSaveState, &CloudSaveState::OnSaveSuccess> OnSaveSuccess{};

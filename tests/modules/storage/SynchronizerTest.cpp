@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -227,6 +228,21 @@ TEST_F(SynchronizerTest, ASaveLostOnTheWayIsSentAgainWithItsKey) {
     Synchronizer::OnSaveSuccess.Invoke(3);
     EXPECT_EQ(SaveNow(), R"({"int":{"gold":5, "gems":2}})");
     EXPECT_NE(sync.keys[2], sync.keys[0]);
+}
+
+// A keeper destroyed while its save is under way is never used again: a lost reply
+// afterwards sends nothing through it, and the next save goes whole to the keeper asked.
+TEST_F(SynchronizerTest, AKeeperGoneDuringItsSaveIsNotUsedAgain) {
+    IntStorageItem gold("gold");
+    gold.Set(1).Save();
+    auto gone = std::make_unique<RecordingSynchronizer>();
+    StorageItemsManager::SaveStackToServer(*gone);
+    ASSERT_EQ(gone->sent.size(), 1u);
+    StorageItemsManager::SaveStackToServer(*gone);  // asked again while the first is out
+    gone.reset();
+    Synchronizer::TriggerOnSaveError(Error::InternetConnection);
+    EXPECT_TRUE(sync.sent.empty());
+    EXPECT_EQ(SaveNow(), R"({"int":{"gold":1}})");
 }
 
 // A conflict takes the keeper's data under the keys still to be sent and sends those on
