@@ -74,6 +74,11 @@ Handle<T> MakeHandle(T* object) {
     return Handle<T>(object);
 }
 
+template <class T>
+Handle<T> MakeHandle(T& object) {
+    return Handle<T>(object);
+}
+
 // Downcast; empty when the object is gone or not a To.
 template <class To, class From>
 Handle<To> HandleCast(const Handle<From>& from) {

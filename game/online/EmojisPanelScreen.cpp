@@ -23,10 +23,7 @@ constexpr ui::Vec2 kCloudSize{190, 142};
 constexpr float kBarButton = 64;
 constexpr ui::Vec2 kChooserSize{320, 340};
 
-template <class T>
-engine::Handle<T> H(T& t) {
-    return engine::Handle<T>(&t);
-}
+using engine::MakeHandle;
 
 ui::Button& BarButton(GameObject& bar, const char* name, float x, std::function<void()> click) {
     auto& button = Widgets::Button(bar, name, "", style::kPanel, style::kFontSmall);
@@ -56,10 +53,10 @@ EmojisCloudUI& EmojisPanelScreen::Cloud(GameObject& card, const char* name, bool
     text.Owner().GetComponent<ui::RectTransform>()->Stretch(14, 10, 14, 36);
 
     auto& ui = cloud.AddComponent<EmojisCloudUI>();
-    ui.EmojiImage = H(image);
-    ui.EmojiText = H(text);
-    ui.Rect = H(*cloud.GetComponent<ui::RectTransform>());
-    ui.Anim = H(anim);
+    ui.EmojiImage = MakeHandle(image);
+    ui.EmojiText = MakeHandle(text);
+    ui.Rect = MakeHandle(*cloud.GetComponent<ui::RectTransform>());
+    ui.Anim = MakeHandle(anim);
     return ui;
 }
 
@@ -103,11 +100,11 @@ EmojisPanelParts EmojisPanelScreen::Build(GameObject& parent, GameObject& myCard
     panel.Wrapper = wrapper.GetHandle();
     panel.EmojisPanel = emojis.GetHandle();
     panel.MessagesPanel = messages.GetHandle();
-    panel.MyCloudImage = H(mine);
-    panel.OpponentCloudImage = H(theirs);
+    panel.MyCloudImage = MakeHandle(mine);
+    panel.OpponentCloudImage = MakeHandle(theirs);
     panel.CloudClip = GameSounds::Get(GameSounds::CloudPop);
     panel.EmojisDefinitions = DefaultEmojisDefinitions();
     panel.MessagesDefinitions = DefaultMessagesDefinitions();
-    barUI.Panel = H(panel);
+    barUI.Panel = MakeHandle(panel);
     return {&panel, &barUI};
 }

@@ -25,10 +25,7 @@ namespace {
 constexpr float kCardTop = 118;
 constexpr float kCardHeight = 300;
 
-template <class T>
-engine::Handle<T> H(T& t) {
-    return engine::Handle<T>(&t);
-}
+using engine::MakeHandle;
 
 ui::Image& Picture(GameObject& parent, const std::string& name, ui::Picture picture) {
     auto& o = Widgets::Rect(parent, name);
@@ -81,8 +78,8 @@ Card PlayerCard(GameObject& content, const std::string& name, float from, float 
     card.coins = &coins;
 
     auto& profile = panel.AddComponent<QuizProfile>();
-    profile.Name = H(playerName);
-    profile.Image = H(image);
+    profile.Name = MakeHandle(playerName);
+    profile.Image = MakeHandle(image);
     card.profile = &profile;
     return card;
 }
@@ -162,22 +159,22 @@ OnlineChallengeFinishUI& OnlineFinishScreen::Build(GameObject& parent) {
     MenuWidgets::Cell(share.Owner(), 648, 76, 0, 0.5f, 40);
     share.Owner().GetComponent<ui::RectTransform>()->SetOffsetMax({-8, -648});
 
-    finish.FinishUIPlayerCard = H(*player.profile);
-    finish.FinishUIOpponenetCard = H(*opponent.profile);
+    finish.FinishUIPlayerCard = MakeHandle(*player.profile);
+    finish.FinishUIOpponenetCard = MakeHandle(*opponent.profile);
     finish.PlayerWonMark = player.mark->GetHandle();
     finish.OpponentWonMark = opponent.mark->GetHandle();
-    finish.PlayerCoins = H(*player.coins);
-    finish.OpponentCoins = H(*opponent.coins);
+    finish.PlayerCoins = MakeHandle(*player.coins);
+    finish.OpponentCoins = MakeHandle(*opponent.coins);
     finish.YouWonImage = won.GetHandle();
     finish.YouLostImage = lost.GetHandle();
     finish.ScoreBoardPanel = board.GetHandle();
-    finish.PlayerScoreBoard = H(mine);
-    finish.OpponentScoreBoard = H(theirs);
+    finish.PlayerScoreBoard = MakeHandle(mine);
+    finish.OpponentScoreBoard = MakeHandle(theirs);
     finish.ShareOnFacebookIcon = share.Owner().GetHandle();
     finish.CoinAddSound = GameSounds::Get(GameSounds::Gold);
     finish.CoinRemoveSound = GameSounds::Get(GameSounds::CoinRemove);
-    finish.Scoreboard = H(root.AddComponent<FriendScoreboard>());
-    finish.PlayAgain = H(root.AddComponent<OnlineChallengePlayAgain>());
+    finish.Scoreboard = MakeHandle(root.AddComponent<FriendScoreboard>());
+    finish.PlayAgain = MakeHandle(root.AddComponent<OnlineChallengePlayAgain>());
     root.SetActive(false);
     return finish;
 }

@@ -24,10 +24,7 @@ constexpr float kCardHeight = 124;
 constexpr float kAvatar = 76;
 constexpr float kListTop = 78;
 
-template <class T>
-engine::Handle<T> H(T& t) {
-    return engine::Handle<T>(t);
-}
+using engine::MakeHandle;
 
 // One card, right to left: the picture, the name over the state (a coloured dot and its
 // word), and on the left the challenge button with the invitation button under it.
@@ -38,7 +35,7 @@ FriendUIScript& BuildCard(GameObject& card) {
     band.GetComponent<ui::RectTransform>()->Stretch(0, 6, 0, 6);
     band.GetComponent<ui::Image>()->SetRaycastTarget(false);
 
-    script.Image = H(SocialListWidgets::Avatar(band, kAvatar, 16));
+    script.Image = MakeHandle(SocialListWidgets::Avatar(band, kAvatar, 16));
 
     constexpr float textRight = 16 + kAvatar + 6 + 16;
     auto& name = Widgets::Label(band, "Fullname", "", style::kFontBody, style::kText);
@@ -46,24 +43,24 @@ FriendUIScript& BuildCard(GameObject& card) {
     name.Owner().GetComponent<ui::RectTransform>()->SetAnchors({0, 0.5f}, {1, 1}).SetOffsetMin({190, 0});
     name.Owner().GetComponent<ui::RectTransform>()->SetOffsetMax({-textRight, -8});
     FitWidth::Keep(name);
-    script.Fullname = H(name);
+    script.Fullname = MakeHandle(name);
 
     auto& dot = Widgets::Panel(band, "StatusImage", style::kTextMuted, 8);
     dot.GetComponent<ui::RectTransform>()->Place({1, 0.5f}, {16, 16}, {-textRight - 8, -24});
     dot.GetComponent<ui::Image>()->SetRaycastTarget(false);
-    script.StatusImage = H(*dot.GetComponent<ui::Image>());
+    script.StatusImage = MakeHandle(*dot.GetComponent<ui::Image>());
     auto& status = Widgets::Label(band, "StatusText", "", style::kFontSmall, style::kTextMuted);
     status.SetAlignment(ui::HAlign::Right, ui::VAlign::Middle);
     status.Owner().GetComponent<ui::RectTransform>()->SetAnchors({0, 0}, {1, 0.5f}).SetOffsetMin({190, 8});
     status.Owner().GetComponent<ui::RectTransform>()->SetOffsetMax({-textRight - 26, 0});
-    script.StatusText = H(status);
+    script.StatusText = MakeHandle(status);
 
     auto& challenge = MenuWidgets::ActionButton(band, "ChallangeButton", "تحدي", palette::Action, [self] {
         if (auto* c = self.Get()) c->SendChallenge();
     });
     challenge.Owner().GetComponent<ui::RectTransform>()->Place({0, 0.5f}, {150, 54}, {16, 18}).SetPivot({0, 0.5f});
     Widgets::AddIcon(challenge, Icon::Swords, Widgets::IconPlace::Leading, 34);
-    script.ChallangeButton = H(challenge);
+    script.ChallangeButton = MakeHandle(challenge);
     auto& invite = MenuWidgets::ActionButton(band, "SendFacebookNotification", "دعوة", palette::Facebook,
                                              [self] {
                                                  if (auto* c = self.Get()) c->SendFacebookNotification();
@@ -110,5 +107,5 @@ void FriendsScene::Build(engine::Scene& scene) {
         SocialListWidgets::CornerButton(*box, "CancelChallengeType", "×", [panel] {
             if (auto* p = panel.Get()) p->Hide();
         });
-    manager.ChallengeTypePanel = H(choice);
+    manager.ChallengeTypePanel = MakeHandle(choice);
 }

@@ -27,10 +27,7 @@ constexpr float kRankHeight = 76;
 constexpr float kListTop = kRankTop + kRankHeight + 14;
 constexpr float kAvatar = 60;
 
-template <class T>
-engine::Handle<T> H(T& t) {
-    return engine::Handle<T>(t);
-}
+using engine::MakeHandle;
 
 // One row, right to left: the rank in a gold disc, the picture, the name, and the record
 // at the left end.
@@ -38,7 +35,7 @@ void BuildRow(GameObject& row) {
     auto& band = Widgets::Panel(row, "Band", palette::Panel, palette::Corner);
     band.GetComponent<ui::RectTransform>()->Stretch(0, 5, 0, 5);
     auto& item = row.AddComponent<LeaderBoardRowItem>();
-    item.Band = H(*band.GetComponent<ui::Image>());
+    item.Band = MakeHandle(*band.GetComponent<ui::Image>());
 
     auto& disc = Widgets::Panel(band, "OrderBadge", palette::Money, 24);
     disc.GetComponent<ui::RectTransform>()->Place({1, 0.5f}, {64, 48}, {-12, 0}).SetPivot({1, 0.5f});
@@ -46,24 +43,24 @@ void BuildRow(GameObject& row) {
     auto& order = Widgets::Label(disc, "OrderText", "0", style::kFontBody, palette::TextOnMoney);
     order.SetBold(true).SetAlignment(ui::HAlign::Center, ui::VAlign::Middle);
     order.Owner().GetComponent<ui::RectTransform>()->Stretch();
-    item.OrderText = H(order);
+    item.OrderText = MakeHandle(order);
 
     auto& picture = SocialListWidgets::Avatar(band, kAvatar, 88);
-    item.Image = H(picture);
+    item.Image = MakeHandle(picture);
     item.MakeImage = &Widgets::AvatarImage;
-    if (auto* mask = band.FindChild("Avatar")->FindChild("AvatarMask")) item.AvatarMask = H(*mask->GetComponent<ui::Image>());
+    if (auto* mask = band.FindChild("Avatar")->FindChild("AvatarMask")) item.AvatarMask = MakeHandle(*mask->GetComponent<ui::Image>());
     item.MaskPixels = static_cast<int>(kAvatar);
 
     auto& name = Widgets::Label(band, "Fullname", "", style::kFontBody, style::kText);
     name.SetAlignment(ui::HAlign::Right, ui::VAlign::Middle);
     name.Owner().GetComponent<ui::RectTransform>()->Stretch(130, 0, 88 + kAvatar + 6 + 16, 0);
     FitWidth::Keep(name);
-    item.Fullname = H(name);
+    item.Fullname = MakeHandle(name);
 
     auto& score = Widgets::Label(band, "PersonalScoreText", "0", style::kFontHeading, style::kGold);
     score.SetBold(true).SetAlignment(ui::HAlign::Left, ui::VAlign::Middle);
     score.Owner().GetComponent<ui::RectTransform>()->Place({0, 0.5f}, {110, 60}, {20, 0}).SetPivot({0, 0.5f});
-    item.PersonalScoreText = H(score);
+    item.PersonalScoreText = MakeHandle(score);
 }
 
 }  // namespace
@@ -92,12 +89,12 @@ void LeaderBoardScene::Build(engine::Scene& scene) {
     auto& number = Widgets::Label(rank, "YourRankText", "-", style::kFontHeading, style::kGold);
     number.SetBold(true).SetAlignment(ui::HAlign::Left, ui::VAlign::Middle);
     number.Owner().GetComponent<ui::RectTransform>()->Place({0, 0.5f}, {130, 60}, {24, 0}).SetPivot({0, 0.5f});
-    board.YourRankText = H(number);
+    board.YourRankText = MakeHandle(number);
 
     auto& scroll = SocialListWidgets::ScrollArea(panel, "LeaderBoardList", kListTop, 8);
     auto& list = scroll.Owner().AddComponent<ui::RecyclingList>();
     list.SetRowHeight(kRowHeight).SetRowBuilder(&BuildRow);
-    board.ListView = H(list);
+    board.ListView = MakeHandle(list);
     auto& empty = MenuWidgets::Line(panel, "NoRowsObject", "لا توجد أرقام قياسية بعد، كن أول المتصدرين", kListTop + 120,
                                     100, style::kFontBody, style::kTextMuted);
     empty.Owner().SetActive(false);

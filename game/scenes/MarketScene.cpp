@@ -31,10 +31,7 @@ constexpr ui::Color kShineGlow{255, 220, 110, 70};
 constexpr ui::Color kVideoRed{214, 48, 64, 255};
 constexpr ui::Color kEntryBand{44, 62, 112, 255};
 
-template <class T>
-engine::Handle<T> H(T& t) {
-    return engine::Handle<T>(t);
-}
+using engine::MakeHandle;
 
 // One coin: a gold disc with a darker rim and a light spot, at (x, y) from the icon's centre.
 void Coin(GameObject& parent, const std::string& name, float size, ui::Vec2 at) {
@@ -131,12 +128,12 @@ void StorePackEntry(GameObject& root) {
     auto parts = EntryFrame(root, "", style::kSuccess);
     auto& entry = root.AddComponent<MarketVirtualCurrencyPackUIScript>();
     entry.IconObject = parts.icon->GetHandle();
-    entry.AmountObject = H(*parts.amount);
-    entry.CaptionObject = H(*parts.caption);
-    entry.Button = H(*parts.button);
+    entry.AmountObject = MakeHandle(*parts.amount);
+    entry.CaptionObject = MakeHandle(*parts.caption);
+    entry.Button = MakeHandle(*parts.button);
     if (auto* price = Widgets::Caption(parts.button->Owner())) {
         price->SetBold(true);
-        entry.PriceObject = H(*price);
+        entry.PriceObject = MakeHandle(*price);
     }
 }
 
@@ -144,18 +141,18 @@ void VirtualPackEntry(GameObject& root) {
     auto parts = EntryFrame(root, "", style::kPrimary);
     auto& entry = root.AddComponent<VirtualCurrencyPackUIScript>();
     entry.IconObject = parts.icon->GetHandle();
-    entry.AmountObject = H(*parts.amount);
-    entry.OtherCaptionObject = H(*parts.caption);
-    entry.Button = H(*parts.button);
+    entry.AmountObject = MakeHandle(*parts.amount);
+    entry.OtherCaptionObject = MakeHandle(*parts.caption);
+    entry.Button = MakeHandle(*parts.button);
     // The price inside the button: "x", the number, and the paying currency's coin.
     auto& button = parts.button->Owner();
     if (auto* price = Widgets::Caption(button)) {
         price->Owner().GetComponent<ui::RectTransform>()->Stretch(52, 0, 44, 0);
-        entry.PriceObject = H(*price);
+        entry.PriceObject = MakeHandle(*price);
     }
     auto& times = Widgets::Label(button, "CaptionObject", "", style::kFontSmall, style::kText);
     times.Owner().GetComponent<ui::RectTransform>()->Place({1, 0.5f}, {32, 40}, {-12, 0});
-    entry.CaptionObject = H(times);
+    entry.CaptionObject = MakeHandle(times);
     auto& other = Widgets::Rect(button, "OtherIconObject");
     other.GetComponent<ui::RectTransform>()->Place({0, 0.5f}, {40, 40}, {26, 0});
     CoinPile(Widgets::Rect(other, "Coin"), 1);
@@ -170,9 +167,9 @@ void ActionEntry(GameObject& root) {
     }
     auto& entry = root.AddComponent<MarketActionPackUIScript>();
     entry.IconObject = parts.icon->GetHandle();
-    entry.AmountObject = H(*parts.amount);
-    entry.CaptionObject = H(*parts.caption);
-    entry.Button = H(*parts.button);
+    entry.AmountObject = MakeHandle(*parts.amount);
+    entry.CaptionObject = MakeHandle(*parts.caption);
+    entry.Button = MakeHandle(*parts.button);
     // The action's own mark sits on the coin, at its lower corner.
     auto& action = Widgets::Rect(*parts.icon, "ActionIconObject");
     action.GetComponent<ui::RectTransform>()->Place({0, 0}, {52, 52}, {-8, -8});

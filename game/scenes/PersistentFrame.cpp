@@ -30,10 +30,7 @@ namespace {
 constexpr Vec2 kDialogSize{480, 520};
 constexpr float kDialogButtonWidth = 200;
 
-template <class T>
-engine::Handle<T> H(T& t) {
-    return engine::Handle<T>(t);
-}
+using engine::MakeHandle;
 
 // The parts both dialogs share: a veil over the screen, the bouncing panel, title,
 // body and the container for lent widgets.
@@ -41,13 +38,13 @@ GameObject& DialogFrame(DialogUI& dialog) {
     auto& veil = *dialog.Owner().GetComponent<RectTransform>();
     veil.Stretch();
     dialog.Owner().AddComponent<Image>(style::kOverlay);
-    dialog.Animation = H(dialog.Owner().AddComponent<ClipPlayer>("DialogsFadeIn"));
+    dialog.Animation = MakeHandle(dialog.Owner().AddComponent<ClipPlayer>("DialogsFadeIn"));
 
     auto& panel = Widgets::Panel(dialog.Owner(), "ForeGround", style::kPanel);
     panel.GetComponent<RectTransform>()->Place({0.5f, 0.5f}, kDialogSize);
     // What the panel holds zooms and fades with it and never shows outside it.
     panel.AddComponent<RectMask>();
-    dialog.ForeGroundAnimation = H(panel.AddComponent<ClipPlayer>("Bounce"));
+    dialog.ForeGroundAnimation = MakeHandle(panel.AddComponent<ClipPlayer>("Bounce"));
     auto& band = Widgets::Panel(panel, "TitleBand", style::kPanelDark);
     band.GetComponent<RectTransform>()->SetAnchors({0, 1}, {1, 1}).SetPivot({0.5f, 1}).SetSizeDelta({-24, 72})
         .SetAnchoredPosition({0, -12});
@@ -57,7 +54,7 @@ GameObject& DialogFrame(DialogUI& dialog) {
     DialogUI::ShapeLike(title);
     title.Owner().GetComponent<RectTransform>()->SetAnchors({0, 1}, {1, 1}).SetPivot({0.5f, 1})
         .SetSizeDelta({-48, 72}).SetAnchoredPosition({0, -12});
-    dialog.TitleText = H(title);
+    dialog.TitleText = MakeHandle(title);
 
     // The body scrolls when even its smallest size does not fit the screen; the see-through
     // viewport takes the drags.
@@ -70,7 +67,7 @@ GameObject& DialogFrame(DialogUI& dialog) {
     DialogUI::ShapeLike(body);
     body.Owner().GetComponent<RectTransform>()->SetSizeDelta({0, 204});
     scroll.SetContent(body.Owner().GetComponent<RectTransform>());
-    dialog.BodyText = H(body);
+    dialog.BodyText = MakeHandle(body);
 
     auto& children = Widgets::Rect(panel, "Children");
     children.GetComponent<RectTransform>()->SetAnchors({0, 0}, {1, 0}).SetPivot({0.5f, 0})
@@ -78,10 +75,10 @@ GameObject& DialogFrame(DialogUI& dialog) {
     dialog.Children = children.GetHandle();
 
     auto& layout = dialog.Owner().AddComponent<DialogLayout>();
-    layout.Panel = H(*panel.GetComponent<RectTransform>());
-    layout.Title = H(title);
-    layout.Body = H(body);
-    layout.BodyView = H(scroll);
+    layout.Panel = MakeHandle(*panel.GetComponent<RectTransform>());
+    layout.Title = MakeHandle(title);
+    layout.Body = MakeHandle(body);
+    layout.BodyView = MakeHandle(scroll);
     layout.Children = children.GetHandle();
     return panel;
 }
@@ -102,7 +99,7 @@ CurrencyCounterUI& Counter(GameObject& header, const char* name, Icon icon, floa
     amount.SetBold(true).SetAlignment(HAlign::Center);
     amount.Owner().GetComponent<RectTransform>()->Stretch(46, 0, 8, 0);
     auto& counter = pill.AddComponent<CurrencyCounterUI>();
-    counter.Amount = H(amount);
+    counter.Amount = MakeHandle(amount);
     return counter;
 }
 
@@ -114,7 +111,7 @@ FooterButtonUI& FooterButton(GameObject& footer, const char* name, const char* c
     if (auto* t = Widgets::Caption(button.Owner())) t->SetColor(textColor);
     button.OnClick.Add(onClick, button);
     auto& ui = button.Owner().AddComponent<FooterButtonUI>();
-    ui.Button = H(button);
+    ui.Button = MakeHandle(button);
     return ui;
 }
 
@@ -135,18 +132,18 @@ void PersistentFrame::BuildDialogs(GameObject& root) {
     auto& infoObject = Widgets::Rect(root, "Info");
     auto& info = infoObject.AddComponent<DialogInfoUI>();
     auto& infoPanel = DialogFrame(info);
-    info.Button = H(DialogButton(infoPanel, "Button", style::kSuccess, {0.5f, 0}, 240));
+    info.Button = MakeHandle(DialogButton(infoPanel, "Button", style::kSuccess, {0.5f, 0}, 240));
 
     auto& confirmObject = Widgets::Rect(root, "Confirm");
     auto& confirm = confirmObject.AddComponent<DialogConfirmUI>();
     auto& confirmPanel = DialogFrame(confirm);
     // Read from the right: accepting comes first.
-    confirm.GreenButton = H(DialogButton(confirmPanel, "GreenButton", style::kSuccess, {1, 0}, kDialogButtonWidth));
-    confirm.RedButton = H(DialogButton(confirmPanel, "RedButton", style::kDanger, {0, 0}, kDialogButtonWidth));
+    confirm.GreenButton = MakeHandle(DialogButton(confirmPanel, "GreenButton", style::kSuccess, {1, 0}, kDialogButtonWidth));
+    confirm.RedButton = MakeHandle(DialogButton(confirmPanel, "RedButton", style::kDanger, {0, 0}, kDialogButtonWidth));
 
     auto& service = root.AddComponent<DialogsUI>();
-    service.Info = H(info);
-    service.Confirm = H(confirm);
+    service.Info = MakeHandle(info);
+    service.Confirm = MakeHandle(confirm);
     service.Clip = GameSounds::Get(GameSounds::DialogPop);
     // Texts and handlers of a fresh dialog are those of a fetched one.
     info.Reset();
@@ -194,14 +191,14 @@ void PersistentFrame::BuildObjects(GameObject& root) {
     auto& edge = Widgets::Panel(headerObject, "HeaderEdge", style::kGold, 0);
     edge.GetComponent<RectTransform>()->SetAnchors({0, 0}, {1, 0}).SetPivot({0.5f, 0}).SetSizeDelta({0, 3});
     auto& header = headerObject.AddComponent<HeaderScriptUI>();
-    header.Golds = H(Counter(headerObject, "Golds", Icon::Coin, 12, 132));
-    header.Diamonds = H(Counter(headerObject, "Diamonds", Icon::Gem, 154, 112));
+    header.Golds = MakeHandle(Counter(headerObject, "Golds", Icon::Coin, 12, 132));
+    header.Diamonds = MakeHandle(Counter(headerObject, "Diamonds", Icon::Gem, 154, 112));
     auto& particles = Widgets::Rect(headerObject, "GoldsParticles2D");
     particles.GetComponent<RectTransform>()->Place({0, 0.5f}, {40, 40}, {22, 0});
     // Coins fly out of the counter when gold comes in.
     auto& burst = particles.AddComponent<ParticleBurst>(Color{255, 255, 255, 255});
     burst.SetPicture(Icons::Get(Icon::Coin, 22)).SetParticleSize(22);
-    header.GoldsParticles2D = H(burst);
+    header.GoldsParticles2D = MakeHandle(burst);
 
     auto& profileObject = Widgets::Rect(headerObject, "Profile");
     profileObject.GetComponent<RectTransform>()->Place({1, 0.5f}, {262, 96}, {-10, 0});
@@ -210,13 +207,13 @@ void PersistentFrame::BuildObjects(GameObject& root) {
     avatar.GetComponent<RectTransform>()->Place({1, 0.5f}, {80, 80});
     auto& picture = avatar.AddComponent<Image>();
     picture.SetPicture(objects.AlternativeAvatar).SetPreserveAspect(true);
-    profile.Image = H(picture);
+    profile.Image = MakeHandle(picture);
     Widgets::AvatarMask(avatar, style::kPanelDark);
     auto& name = Widgets::Label(profileObject, "Name", "", style::kFontSmall, style::kText);
     name.SetBold(true).SetAlignment(HAlign::Right);
     name.Owner().GetComponent<RectTransform>()->SetAnchors({0, 0.5f}, {1, 1}).SetPivot({1, 1})
         .SetOffsetMin({0, 0}).SetOffsetMax({-92, -6});
-    profile.Name = H(name);
+    profile.Name = MakeHandle(name);
     // "المرحلة" then, to its left as Arabic reads, the node's running number.
     auto& castleLabel = Widgets::Label(profileObject, "CastleLabel", "المرحلة", style::kFontSmall, style::kTextMuted);
     castleLabel.SetAlignment(HAlign::Right);
@@ -224,9 +221,9 @@ void PersistentFrame::BuildObjects(GameObject& root) {
     auto& castle = Widgets::Label(profileObject, "CurrentCastle", "1", style::kFontSmall, style::kGold);
     castle.SetBold(true).SetAlignment(HAlign::Right);
     castle.Owner().GetComponent<RectTransform>()->Place({1, 0.25f}, {60, 40}, {-184, 0});
-    profile.CurrentCastle = H(castle);
-    header.Profile = H(profile);
-    objects.Header = H(header);
+    profile.CurrentCastle = MakeHandle(castle);
+    header.Profile = MakeHandle(profile);
+    objects.Header = MakeHandle(header);
 
     // Footer: from the right, home or free gold, the market, the settings.
     auto& footerObject = Widgets::Panel(root, "Footer", style::kPanelDark, 0);
@@ -235,28 +232,28 @@ void PersistentFrame::BuildObjects(GameObject& root) {
     auto& footerEdge = Widgets::Panel(footerObject, "FooterEdge", style::kGold, 0);
     footerEdge.GetComponent<RectTransform>()->SetAnchors({0, 1}, {1, 1}).SetPivot({0.5f, 1}).SetSizeDelta({0, 3});
     auto& footer = footerObject.AddComponent<FooterScriptUI>();
-    footer.Home = H(FooterButton(footerObject, "Home", "الرئيسية", Icon::Home, style::kPrimary, 5.0f / 6, [] {
+    footer.Home = MakeHandle(FooterButton(footerObject, "Home", "الرئيسية", Icon::Home, style::kPrimary, 5.0f / 6, [] {
         if (auto* p = PermanentObjects::Instance.Get()) p->GoToMainScene();
     }));
-    footer.FreeGoldsButton = H(FooterButton(footerObject, "FreeGoldsButton", FooterScriptUI::FreeGoldsTitle, Icon::Coin, style::kGold, 5.0f / 6, [] {
+    footer.FreeGoldsButton = MakeHandle(FooterButton(footerObject, "FreeGoldsButton", FooterScriptUI::FreeGoldsTitle, Icon::Coin, style::kGold, 5.0f / 6, [] {
         if (auto* p = PermanentObjects::Instance.Get(); p && p->Footer) p->Footer->GetFreeGolds();
     }, style::kOptionText));
-    footer.Market = H(FooterButton(footerObject, "Market", "المتجر", Icon::Cart, style::kSuccess, 0.5f, [] {
+    footer.Market = MakeHandle(FooterButton(footerObject, "Market", "المتجر", Icon::Cart, style::kSuccess, 0.5f, [] {
         if (auto* p = PermanentObjects::Instance.Get()) p->GoToMarket();
     }));
-    footer.Settings = H(FooterButton(footerObject, "Settings", "الإعدادات", Icon::Gear, style::kPrimary, 1.0f / 6, [] {
+    footer.Settings = MakeHandle(FooterButton(footerObject, "Settings", "الإعدادات", Icon::Gear, style::kPrimary, 1.0f / 6, [] {
         if (auto* p = PermanentObjects::Instance.Get()) p->GoToSettings();
     }));
-    objects.Footer = H(footer);
+    objects.Footer = MakeHandle(footer);
 
     // Gold won on a result screen flies to the counter's coin, over header and footer.
     auto& flightObject = Widgets::Rect(root, "CoinFlight");
     flightObject.GetComponent<RectTransform>()->Stretch();
     auto& flight = flightObject.AddComponent<CoinFlight>();
     flight.Counter = header.Golds;
-    flight.Target = H(*particles.GetComponent<RectTransform>());
+    flight.Target = MakeHandle(*particles.GetComponent<RectTransform>());
     flight.CoinPicture = Icons::Get(Icon::Coin, 48);
-    header.Flight = H(flight);
+    header.Flight = MakeHandle(flight);
 
     objects.Challenger = ChallengerUIScript::Build(root).Owner().GetHandle();
 
@@ -275,9 +272,9 @@ void PersistentFrame::BuildObjects(GameObject& root) {
     for (int i = 0; i < 3; ++i) {
         auto& dot = Widgets::Panel(box, "Dot" + std::to_string(i), style::kGold, 9);
         dot.GetComponent<RectTransform>()->Place({0.5f, 0}, {18, 18}, {static_cast<float>(i - 1) * 36, 32});
-        loading.Dots.push_back(H(*dot.GetComponent<Image>()));
+        loading.Dots.push_back(MakeHandle(*dot.GetComponent<Image>()));
     }
     loadingRoot.SetActive(false);
     objects.Loading = loadingRoot.GetHandle();
-    objects.LoadingNote = H(label);
+    objects.LoadingNote = MakeHandle(label);
 }

@@ -24,10 +24,7 @@ constexpr float kRowHeight = 76;
 constexpr float kHeading = 34;
 constexpr std::size_t kMaxNameLength = 24;
 
-template <class T>
-engine::Handle<T> H(T& t) {
-    return engine::Handle<T>(t);
-}
+using engine::MakeHandle;
 
 // A row with its label on the right and a switch on the left: a rounded track whose
 // knob-and-fill mark shows while the switch is on.
@@ -85,11 +82,11 @@ void SettingsScene::Build(engine::Scene& scene) {
         return toggle;
     };
     heading("SoundsHeading", "الصوت");
-    settings.MuteMusic = H(row("MuteMusic", "كتم الموسيقى"));
-    settings.MuteSound = H(row("MuteSound", "كتم المؤثرات الصوتية"));
+    settings.MuteMusic = MakeHandle(row("MuteMusic", "كتم الموسيقى"));
+    settings.MuteSound = MakeHandle(row("MuteSound", "كتم المؤثرات الصوتية"));
     heading("DisplayHeading", "العرض");
-    settings.LargerText = H(row("LargerText", "خط أكبر"));
-    settings.EasternDigits = H(row("EasternDigits", "الأرقام العربية المشرقية (١٢٣)"));
+    settings.LargerText = MakeHandle(row("LargerText", "خط أكبر"));
+    settings.EasternDigits = MakeHandle(row("EasternDigits", "الأرقام العربية المشرقية (١٢٣)"));
 
     // The name other players see, with its change button on the left.
     heading("NameHeading", "اسمك في اللعبة");
@@ -100,7 +97,7 @@ void SettingsScene::Build(engine::Scene& scene) {
     auto& name = Widgets::Label(nameRow, "FullnameText", "", style::kFontHeading, style::kText);
     name.SetBold(true).SetAlignment(ui::HAlign::Right, ui::VAlign::Middle);
     name.Owner().GetComponent<ui::RectTransform>()->Stretch(196, 0, 28, 0);
-    settings.FullnameText = H(name);
+    settings.FullnameText = MakeHandle(name);
     auto& change = MenuWidgets::ActionButton(nameRow, "ShowChangeNamePopup", "تغيير", style::kPrimary,
                                              run(&settingsSceneManager::ShowChangeNamePopup), style::kFontBody);
     change.Owner().GetComponent<ui::RectTransform>()->Place({0, 0.5f}, {150, 60}, {16, 0}).SetPivot({0, 0.5f});
@@ -120,7 +117,7 @@ void SettingsScene::Build(engine::Scene& scene) {
     input.SetPlaceholder(&placeholder);
     input.SetCharacterLimit(kMaxNameLength);
     field.SetActive(false);
-    settings.FullnameInput = H(input);
+    settings.FullnameInput = MakeHandle(input);
 
     // The social network: exactly one of the two is shown.
     heading("SocialHeading", "حساب الفيسبوك");

@@ -28,10 +28,7 @@ constexpr float kRowGap = 8;
 constexpr float kAvatarSize = 60;
 constexpr int kPictureSeconds = 15;
 
-template <class T>
-engine::Handle<T> H(T& t) {
-    return engine::Handle<T>(t);
-}
+using engine::MakeHandle;
 
 std::string Trimmed(std::string_view s) {
     const auto first = s.find_first_not_of(" \t");
@@ -129,13 +126,13 @@ void SocialLoginSheet::Build(GameObject& root) {
     title.SetBold(true).SetAlignment(HAlign::Center);
     title.Owner().GetComponent<RectTransform>()->SetAnchors({0, 1}, {1, 1}).SetPivot({0.5f, 1})
         .SetSizeDelta({-48, 76}).SetAnchoredPosition({0, -12});
-    sheet.TitleText = H(title);
+    sheet.TitleText = MakeHandle(title);
 
     auto& message = Widgets::Label(panel, "SocialSheetMessage", "", style::kFontBody, style::kText);
     message.SetAlignment(HAlign::Center).SetWrap(true).SetLineSpacing(1.15f);
     message.Owner().GetComponent<RectTransform>()->SetAnchors({0, 1}, {1, 1}).SetPivot({0.5f, 1})
         .SetSizeDelta({-56, 110}).SetAnchoredPosition({0, -96});
-    sheet.MessageText = H(message);
+    sheet.MessageText = MakeHandle(message);
 
     auto& view = Widgets::Rect(panel, "SocialSheetList");
     view.GetComponent<RectTransform>()->Stretch(24, 236, 24, 216);
@@ -143,7 +140,7 @@ void SocialLoginSheet::Build(GameObject& root) {
     auto& scroll = view.AddComponent<ScrollView>();
     scroll.SetContent(content.GetComponent<RectTransform>());
     content.GetComponent<RectTransform>()->SetSizeDelta({0, 0});
-    sheet.List = H(scroll);
+    sheet.List = MakeHandle(scroll);
     sheet.ListContent = content.GetHandle();
 
     // A new account: the name on the right (it is read first), the button on the left.
@@ -162,23 +159,23 @@ void SocialLoginSheet::Build(GameObject& root) {
     input.SetTextComponent(&value);
     input.SetPlaceholder(&placeholder);
     input.SetCharacterLimit(MaxNameLength);
-    sheet.NewAccountName = H(input);
+    sheet.NewAccountName = MakeHandle(input);
     auto& create = Widgets::Button(newRow, "SocialCreateAccount", "إنشاء", style::kPrimary, style::kFontBody);
     create.Owner().GetComponent<RectTransform>()->SetAnchors({0, 0}, {0, 1}).SetPivot({0, 0.5f})
         .SetSizeDelta({164, 0}).SetAnchoredPosition({0, 0});
     create.OnClick.Add([&sheet] { sheet.OnCreateAccount(); }, sheet);
-    sheet.CreateAccount = H(create);
+    sheet.CreateAccount = MakeHandle(create);
     sheet.NewAccountRow = newRow.GetHandle();
 
     // Read from the right: accepting comes first.
     auto& confirm = Widgets::Button(panel, "SocialSheetConfirm", "موافقة", style::kSuccess);
     confirm.Owner().GetComponent<RectTransform>()->Place({1, 0}, {230, style::kButtonHeight}, {-24, 24});
     confirm.OnClick.Add([&sheet] { sheet.OnConfirm(); }, sheet);
-    sheet.Confirm = H(confirm);
+    sheet.Confirm = MakeHandle(confirm);
     auto& cancel = Widgets::Button(panel, "SocialSheetCancel", "إلغاء", style::kDanger);
     cancel.Owner().GetComponent<RectTransform>()->Place({0, 0}, {230, style::kButtonHeight}, {24, 24});
     cancel.OnClick.Add([&sheet] { sheet.Cancel(); }, sheet);
-    sheet.CancelButton = H(cancel);
+    sheet.CancelButton = MakeHandle(cancel);
 
     veil.SetActive(false);
 }
@@ -273,7 +270,7 @@ void SocialLoginSheet::ShowPermissions() {
     SetTexts(login->dialog.publish ? "إذن النشر" : "الأذونات",
              who + "، تطلب اللعبة الوصول إلى ما يلي. اختر ما تسمح به");
     for (const auto& permission : login->dialog.permissions)
-        toggles_.emplace_back(permission, H(ToggleRow("SocialPermission_" + permission, DescribePermission(permission), true)));
+        toggles_.emplace_back(permission, MakeHandle(ToggleRow("SocialPermission_" + permission, DescribePermission(permission), true)));
     if (auto* row = NewAccountRow.Get()) row->SetActive(false);
     ShowConfirm(true);
     SetConfirmCaption("موافقة");
@@ -286,7 +283,7 @@ void SocialLoginSheet::ShowAppRequest(const sdk::AppRequestDialog& dialog,
              dialog.friends.empty() ? "لا يوجد أصدقاء لإرسال الطلب إليهم" : dialog.message);
     for (const auto& f : dialog.friends) {
         const bool chosen = std::find(dialog.preselected.begin(), dialog.preselected.end(), f.id) != dialog.preselected.end();
-        toggles_.emplace_back(f.id, H(ToggleRow("SocialFriend_" + f.id, f.name, chosen)));
+        toggles_.emplace_back(f.id, MakeHandle(ToggleRow("SocialFriend_" + f.id, f.name, chosen)));
     }
     if (auto* row = NewAccountRow.Get()) row->SetActive(false);
     ShowConfirm(!dialog.friends.empty());
@@ -419,7 +416,7 @@ void SocialLoginSheet::AccountRow(const sdk::DialogAccount& account) {
         login->newAccountName.clear();
         ShowPermissions();
     }, *this);
-    if (!account.pictureUrl.empty()) StartTask(LoadPicture(H(image), account.pictureUrl));
+    if (!account.pictureUrl.empty()) StartTask(LoadPicture(MakeHandle(image), account.pictureUrl));
 }
 
 engine::Task<> SocialLoginSheet::LoadPicture(engine::Handle<Image> image, std::string url) {
