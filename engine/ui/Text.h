@@ -38,6 +38,7 @@ public:
     Text& SetAlignment(HAlign h, VAlign v = VAlign::Middle);
     Text& SetLineSpacing(float spacing);
     Text& SetWrap(bool on);
+    bool Wraps() const { return wrap_; }
     Text& SetShaping(Shaping shaping);
     Text& SetShapeOptions(const platform::text::ShapeOptions& options);
     // The alignment drawn: Auto resolved by the text's script.

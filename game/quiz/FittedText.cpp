@@ -1,18 +1,19 @@
 #include "game/quiz/FittedText.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "engine/GameObject.h"
 #include "engine/ui/RectTransform.h"
 
 namespace {
 
-// Letters of the widest line; vowel marks sit on their letter and take no room.
-std::size_t WidestLine(std::string_view text) {
-    std::size_t widest = 0;
-    std::size_t count = 0;
+// Letters of each line as written; vowel marks sit on their letter and take no room.
+std::vector<std::size_t> LettersPerLine(std::string_view text) {
+    std::vector<std::size_t> lines{0};
     for (std::size_t i = 0; i < text.size();) {
         const auto c = static_cast<unsigned char>(text[i]);
         std::uint32_t cp = c;
@@ -24,15 +25,17 @@ std::size_t WidestLine(std::string_view text) {
             cp = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3Fu);
         i += len;
         if (cp == '\n') {
-            widest = std::max(widest, count);
-            count = 0;
+            lines.push_back(0);
             continue;
         }
         const bool mark = (cp >= 0x064B && cp <= 0x065F) || cp == 0x0670;
-        if (!mark) ++count;
+        if (!mark) ++lines.back();
     }
-    return std::max(widest, count);
+    return lines;
 }
+
+// Wrapping breaks between words, so a wrapped line fills only part of its width.
+constexpr float kWrappedFill = 0.85f;
 
 }  // namespace
 
@@ -46,14 +49,22 @@ void FittedText::Fit() {
     engine::ui::RectF area;
     engine::ui::LayoutTransform unused;
     rect->Locate(area, unused);
-    const std::string& logical = text->Logical();
-    const auto lines = static_cast<float>(std::count(logical.begin(), logical.end(), '\n') + 1);
-    const auto letters = static_cast<float>(WidestLine(logical));
+    const std::vector<std::size_t> letters = LettersPerLine(text->Logical());
     const float spacing = text->Look().lineSpacing;
+    const bool wraps = text->Wraps();
     int size = maxSize_;
     while (size > MinSize) {
         const auto s = static_cast<float>(size);
-        if (lines * s * LineHeightEm * spacing <= area.h && letters * s * LetterWidthEm <= area.w) break;
+        // The rows the text takes at this size: a line as written, or as many as it wraps to.
+        float rows = 0;
+        bool wide = false;
+        for (const std::size_t count : letters) {
+            const float width = static_cast<float>(count) * s * LetterWidthEm;
+            if (width <= area.w) rows += 1;
+            else if (wraps && area.w > 0) rows += std::ceil(width / (area.w * kWrappedFill));
+            else wide = true;
+        }
+        if (!wide && rows * s * LineHeightEm * spacing <= area.h) break;
         size -= 2;
     }
     text->SetFontSize(std::max(size, MinSize));
