@@ -4,6 +4,8 @@
 #include <thread>
 
 #include <boost/asio/ip/address.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/thread_pool.hpp>
 #include <variant>
 
 #include "server/BankWatch.h"
@@ -64,6 +66,8 @@ struct Server::Impl {
     std::unique_ptr<sandbox::SandboxNetwork> sandbox;  // before the Api, which uses it
     std::shared_ptr<sandbox::PushSandbox> push;
     std::unique_ptr<Api> api;
+    // After the Api, so gone first: the listeners stop before it, and nothing is left in it.
+    std::unique_ptr<boost::asio::thread_pool> blocking;
     std::shared_ptr<StorageTimes> storageTimes;
     HttpListener listener;  // last two: stopped and destroyed before what their workers use
     HttpListener operatorListener;
@@ -149,6 +153,10 @@ bool Server::Start(const ServerOptions& options) {
         if (!rooms) return false;
         rooms->TimeInto(impl->storageTimes);
         api.sharedRooms = std::move(rooms);
+        impl->blocking = std::make_unique<boost::asio::thread_pool>(std::max(2u, threads / 2));
+        api.blockingWork = [pool = impl->blocking.get()](std::function<void()> work) {
+            boost::asio::post(*pool, std::move(work));
+        };
         // Who is online and how fast a client may call hold across the processes too.
         api.sharedActivity = RedisActivityShare::Open(options.roomsUrl, error_);
         if (!api.sharedActivity) {

@@ -35,6 +35,9 @@ struct ApiConfig {
     RoomOptions rooms;
     // The rooms shared by several server processes; none: this process's memory.
     std::shared_ptr<RoomStore> sharedRooms;
+    // Runs work that waits on storage off the thread a shared store answered on (the
+    // Redis rooms' own, which every room reply goes through); none: on that thread.
+    std::function<void(std::function<void()>)> blockingWork;
     // Where several server processes share who was online lately; none: this process's memory.
     std::shared_ptr<ActivityShare> sharedActivity;
     // Vouches for the access token of a social login. The server installs the sandbox

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "server/api/RateLimiter.h"
-#include "server/model/Redis.h"
+#include "server/model/RedisPipeline.h"
 
 namespace server {
 

@@ -1,7 +1,9 @@
 // Multiplayer rooms: joining, the check for queued events, remote calls and leaving.
 // The room token names a room; only its members may check it or call into it.
 #include <charconv>
+#include <exception>
 
+#include "server/Log.h"
 #include "server/api/Auth.h"
 #include "server/model/ClientJson.h"
 #include "server/api/Endpoints.h"
@@ -43,6 +45,33 @@ Reply Refused(RoomRefusal refusal) {
     return Failure(errors::kServerError, "", "no randomness for a room token", 500);
 }
 
+// Runs `make`, which answers through `done`. The store may answer on its own thread, where
+// nothing would catch a library failure (JSON) while a reply is made: it is caught here
+// and answered. The router's `done` answers once, whichever of its copies is called.
+template <class F>
+void Guarded(std::string_view path, const ReplyDone& done, F&& make) {
+    try {
+        make();
+        return;
+    } catch (const std::exception& e) {
+        Log::Error("handler {} failed: {}", path, e.what());
+    } catch (...) {
+        Log::Error("handler {} failed", path);
+    }
+    done(Failure(errors::kServerError, "", "the request could not be handled", 500));
+}
+
+// The store's completion: a refusal's reply, or what `make` answers with the result.
+template <class T, class F>
+RoomDone<T> Answering(std::string_view path, ReplyDone done, F make) {
+    return [path, done = std::move(done), make = std::move(make)](RoomOutcome<T> outcome) mutable {
+        Guarded(path, done, [&] {
+            if (auto* refusal = std::get_if<RoomRefusal>(&outcome)) return done(Refused(*refusal));
+            make(std::move(std::get<T>(outcome)), done);
+        });
+    };
+}
+
 // The login token's account and the room it names; a refusal when either is missing.
 struct Caller {
     std::int64_t accountId = 0;
@@ -58,45 +87,7 @@ std::variant<Caller, Reply> Identify(const Request& request, ApiContext& context
     return Caller{auth.session->accountId, room};
 }
 
-Reply JoinRoom(const Request& request, ApiContext& context) {
-    if (auto refusal = CheckGame(request, context)) return *refusal;
-    auto auth = Authenticate(request, context);
-    if (!auth.session) return auth.refusal;
-
-    RoomJoin wanted;
-    const auto maxText = request.FieldOr("MaxPlayers");
-    if (maxText.empty()) return Missing("MaxPlayers");
-    const auto maxPlayers = ParseInt(maxText);
-    if (!maxPlayers || *maxPlayers < 2 || *maxPlayers > context.config.rooms.maxPlayersLimit)
-        return Wrong("MaxPlayers", "MaxPlayers must be a whole number from 2 to " +
-                                       std::to_string(context.config.rooms.maxPlayersLimit));
-    wanted.maxPlayers = *maxPlayers;
-    if (const auto name = request.FieldOr("RoomName"); !name.empty()) {
-        if (name.size() > kMaxRoomNameBytes) return Wrong("RoomName", "RoomName is too long");
-        if (HasControlCharacters(name)) return Wrong("RoomName", "RoomName holds control characters");
-        wanted.name = std::string(name);
-    }
-    if (const auto factor = request.FieldOr("Factor"); !factor.empty()) {
-        const auto value = ParseInt(factor);
-        if (!value || (*value != 1 && *value != 2)) return Wrong("Factor", "Factor must be 1 or 2");
-        wanted.factor = *value;
-    }
-
-    auto account = context.storage.FindAccount(auth.session->accountId);
-    if (!account) return StorageFailure();
-    if (!*account) return Wrong("Token", "the login token's account is gone");
-    const Account& a = **account;
-    wanted.player = RoomPlayer{a.id, a.baseId, a.displayName, a.avatar, a.rank, false};
-
-    auto joined = context.rooms->Join(wanted);
-    if (auto* refusal = std::get_if<RoomRefusal>(&joined)) return Refused(*refusal);
-    const JoinedRoom& room = std::get<JoinedRoom>(joined);
-    // Who met whom: a later win between the two is only believed after a shared room. The
-    // join stands even if this cannot be kept (the store logs why); only that win is lost.
-    if (context.config.social) {
-        for (const auto& p : room.players)
-            if (p.baseId != a.baseId) context.config.social->RecordMeeting(a.baseId, p.baseId, context.now());
-    }
+Reply JoinedReply(const JoinedRoom& room) {
     Json players = Json::array();
     for (const auto& p : room.players) players.push_back(ToJson(p));
     Json out = Json::object();
@@ -109,17 +100,76 @@ Reply JoinRoom(const Request& request, ApiContext& context) {
     return Success(out);
 }
 
-Reply CheckRoom(const Request& request, ApiContext& context) {
-    if (auto refusal = CheckGame(request, context)) return *refusal;
+void JoinRoom(const Request& request, ApiContext& context, ReplyDone done) {
+    if (auto refusal = CheckGame(request, context)) return done(std::move(*refusal));
+    auto auth = Authenticate(request, context);
+    if (!auth.session) return done(std::move(auth.refusal));
+
+    RoomJoin wanted;
+    const auto maxText = request.FieldOr("MaxPlayers");
+    if (maxText.empty()) return done(Missing("MaxPlayers"));
+    const auto maxPlayers = ParseInt(maxText);
+    if (!maxPlayers || *maxPlayers < 2 || *maxPlayers > context.config.rooms.maxPlayersLimit)
+        return done(Wrong("MaxPlayers", "MaxPlayers must be a whole number from 2 to " +
+                                            std::to_string(context.config.rooms.maxPlayersLimit)));
+    wanted.maxPlayers = *maxPlayers;
+    if (const auto name = request.FieldOr("RoomName"); !name.empty()) {
+        if (name.size() > kMaxRoomNameBytes) return done(Wrong("RoomName", "RoomName is too long"));
+        if (HasControlCharacters(name)) return done(Wrong("RoomName", "RoomName holds control characters"));
+        wanted.name = std::string(name);
+    }
+    if (const auto factor = request.FieldOr("Factor"); !factor.empty()) {
+        const auto value = ParseInt(factor);
+        if (!value || (*value != 1 && *value != 2)) return done(Wrong("Factor", "Factor must be 1 or 2"));
+        wanted.factor = *value;
+    }
+
+    auto account = context.storage.FindAccount(auth.session->accountId);
+    if (!account) return done(StorageFailure());
+    if (!*account) return done(Wrong("Token", "the login token's account is gone"));
+    const Account& a = **account;
+    wanted.player = RoomPlayer{a.id, a.baseId, a.displayName, a.avatar, a.rank, false};
+
+    context.rooms->JoinAsync(
+        wanted, Answering<JoinedRoom>(request.path, std::move(done), [&context, path = std::string_view(request.path),
+                                                                      baseId = a.baseId](JoinedRoom room,
+                                                                                         const ReplyDone& done) {
+            // Who met whom: a later win between the two is only believed after a shared
+            // room. The join stands even if this cannot be kept (the store logs why); only
+            // that win is lost. It waits on storage, so not on the rooms' own thread.
+            if (!context.config.social || room.players.size() < 2) return done(JoinedReply(room));
+            auto meet = [&context, path, baseId, room = std::move(room), done] {
+                Guarded(path, done, [&] {
+                    for (const auto& p : room.players)
+                        if (p.baseId != baseId) context.config.social->RecordMeeting(baseId, p.baseId, context.now());
+                    done(JoinedReply(room));
+                });
+            };
+            if (context.config.blockingWork) return context.config.blockingWork(std::move(meet));
+            meet();
+        }));
+}
+
+void CheckRoom(const Request& request, ApiContext& context, ReplyDone done) {
+    if (auto refusal = CheckGame(request, context)) return done(std::move(*refusal));
     auto caller = Identify(request, context);
-    if (auto* refusal = std::get_if<Reply>(&caller)) return *refusal;
+    if (auto* refusal = std::get_if<Reply>(&caller)) return done(std::move(*refusal));
     const auto& [accountId, room] = std::get<Caller>(caller);
-    auto events = context.rooms->Check(room, accountId);
-    if (auto* refusal = std::get_if<RoomRefusal>(&events)) return Refused(*refusal);
-    Json items = Json::array();
-    for (auto& e : std::get<std::vector<RoomEvent>>(events))
-        items.push_back(Json{{"Type", std::move(e.type)}, {"Value", std::move(e.value)}});
-    return Success(Json{{"RPCs", std::move(items)}});
+    context.rooms->CheckAsync(
+        room, accountId,
+        Answering<std::vector<RoomEvent>>(request.path, std::move(done),
+                                          [](std::vector<RoomEvent> events, const ReplyDone& done) {
+                                              Json items = Json::array();
+                                              for (auto& e : events)
+                                                  items.push_back(Json{{"Type", std::move(e.type)},
+                                                                       {"Value", std::move(e.value)}});
+                                              done(Success(Json{{"RPCs", std::move(items)}}));
+                                          }));
+}
+
+// A plain success once the store took the call or the leave.
+RoomDone<std::monostate> Sent(std::string_view path, ReplyDone done) {
+    return Answering<std::monostate>(path, std::move(done), [](std::monostate, const ReplyDone& done) { done(Success()); });
 }
 
 // "Params" is {"Types": [...], "Values": [...]}, two lists of texts of the same length.
@@ -141,53 +191,49 @@ std::variant<Json, Reply> ReadParams(std::string_view text) {
     return params;
 }
 
-Reply ManualCall(const Request& request, ApiContext& context) {
+void ManualCall(const Request& request, ApiContext& context, ReplyDone done) {
     auto caller = Identify(request, context);
-    if (auto* refusal = std::get_if<Reply>(&caller)) return *refusal;
+    if (auto* refusal = std::get_if<Reply>(&caller)) return done(std::move(*refusal));
     const auto& [accountId, room] = std::get<Caller>(caller);
 
     const auto method = request.FieldOr("MethodName");
-    if (method.empty()) return Missing("MethodName");
+    if (method.empty()) return done(Missing("MethodName"));
     if (method.size() > kMaxMethodNameBytes || HasControlCharacters(method))
-        return Wrong("MethodName", "MethodName must be a short name");
+        return done(Wrong("MethodName", "MethodName must be a short name"));
     const auto receiversText = request.FieldOr("Receivers");
-    if (receiversText.empty()) return Missing("Receivers");
+    if (receiversText.empty()) return done(Missing("Receivers"));
     Receivers receivers;
     if (receiversText == "All")
         receivers = Receivers::All;
     else if (receiversText == "Others")
         receivers = Receivers::Others;
     else
-        return Wrong("Receivers", "Receivers is All or Others");
+        return done(Wrong("Receivers", "Receivers is All or Others"));
     auto params = ReadParams(request.FieldOr("Params"));
-    if (auto* refusal = std::get_if<Reply>(&params)) return *refusal;
+    if (auto* refusal = std::get_if<Reply>(&params)) return done(std::move(*refusal));
     Json& p = std::get<Json>(params);
 
     Json received = Json::object();
     received["psv"] = std::move(p["Values"]);
     received["pst"] = std::move(p["Types"]);
     received["m"] = method;
-    auto outcome = context.rooms->Call(room, accountId, receivers, received.dump());
-    if (auto* refusal = std::get_if<RoomRefusal>(&outcome)) return Refused(*refusal);
-    return Success();
+    context.rooms->CallAsync(room, accountId, receivers, received.dump(), Sent(request.path, std::move(done)));
 }
 
-Reply Disconnect(const Request& request, ApiContext& context) {
+void Disconnect(const Request& request, ApiContext& context, ReplyDone done) {
     auto caller = Identify(request, context);
-    if (auto* refusal = std::get_if<Reply>(&caller)) return *refusal;
+    if (auto* refusal = std::get_if<Reply>(&caller)) return done(std::move(*refusal));
     const auto& [accountId, room] = std::get<Caller>(caller);
-    auto outcome = context.rooms->Leave(room, accountId);
-    if (auto* refusal = std::get_if<RoomRefusal>(&outcome)) return Refused(*refusal);
-    return Success();
+    context.rooms->LeaveAsync(room, accountId, Sent(request.path, std::move(done)));
 }
 
 }  // namespace
 
 void RegisterRoomEndpoints(Router& router) {
-    router.Add("network/join_room.php", JoinRoom);
-    router.Add("network/rpc/check.php", CheckRoom);
-    router.Add("network/rpc/manual.php", ManualCall);
-    router.Add("network/rpc/disconnect.php", Disconnect);
+    router.AddAsync("network/join_room.php", JoinRoom);
+    router.AddAsync("network/rpc/check.php", CheckRoom);
+    router.AddAsync("network/rpc/manual.php", ManualCall);
+    router.AddAsync("network/rpc/disconnect.php", Disconnect);
 }
 
 }  // namespace server

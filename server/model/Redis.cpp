@@ -14,7 +14,9 @@ bool Number(std::string_view text, int& out) {
     return !text.empty() && ec == std::errc{} && end == text.data() + text.size();
 }
 
-redisContext* Open(const RedisAddress& a, std::string& error) {
+}  // namespace
+
+redisContext* ConnectRedis(const RedisAddress& a, std::string& error) {
     redisContext* c = redisConnectWithTimeout(a.host.c_str(), a.port, kConnectTimeout);
     if (c == nullptr || c->err) {
         error = c ? c->errstr : "out of memory";
@@ -37,7 +39,23 @@ redisContext* Open(const RedisAddress& a, std::string& error) {
     return c;
 }
 
-}  // namespace
+std::string FormatRedisCommand(const std::vector<std::string_view>& args) {
+    std::size_t size = 16;
+    for (auto a : args) size += a.size() + 16;
+    std::string out;
+    out.reserve(size);
+    out += '*';
+    out += std::to_string(args.size());
+    out += "\r\n";
+    for (auto a : args) {
+        out += '$';
+        out += std::to_string(a.size());
+        out += "\r\n";
+        out += a;
+        out += "\r\n";
+    }
+    return out;
+}
 
 std::optional<RedisAddress> ParseRedisUrl(std::string_view url) {
     constexpr std::string_view kScheme = "redis://";
@@ -57,7 +75,7 @@ std::optional<RedisAddress> ParseRedisUrl(std::string_view url) {
 }
 
 std::unique_ptr<RedisConnection> RedisConnection::Connect(const RedisAddress& address, std::string& error) {
-    redisContext* c = Open(address, error);
+    redisContext* c = ConnectRedis(address, error);
     if (!c) return nullptr;
     return std::unique_ptr<RedisConnection>(new RedisConnection(address, c));
 }
@@ -68,7 +86,7 @@ RedisConnection::~RedisConnection() {
 
 bool RedisConnection::Reconnect(std::string& error) {
     if (c_) redisFree(c_);
-    c_ = Open(address_, error);
+    c_ = ConnectRedis(address_, error);
     return c_ != nullptr;
 }
 
@@ -105,102 +123,7 @@ RedisReplyPtr RunRedisScript(const RedisSend& send, std::string_view text, const
     return r;
 }
 
-std::vector<RedisReplyPtr> RedisConnection::Batch(const std::vector<const std::vector<std::string_view>*>& commands,
-                                                  std::string& error) {
-    std::vector<RedisReplyPtr> replies;
-    replies.reserve(commands.size());
-    if (!c_ && !Reconnect(error)) {
-        for (std::size_t i = 0; i < commands.size(); ++i) replies.emplace_back(nullptr, freeReplyObject);
-        return replies;
-    }
-    std::vector<const char*> argv;
-    std::vector<std::size_t> lengths;
-    for (const auto* args : commands) {
-        argv.clear();
-        lengths.clear();
-        for (auto a : *args) {
-            argv.push_back(a.data());
-            lengths.push_back(a.size());
-        }
-        redisAppendCommandArgv(c_, static_cast<int>(argv.size()), argv.data(), lengths.data());
-    }
-    for (std::size_t i = 0; i < commands.size(); ++i) {
-        void* raw = nullptr;
-        if (c_ && redisGetReply(c_, &raw) == REDIS_OK && raw) {
-            replies.emplace_back(static_cast<redisReply*>(raw), freeReplyObject);
-            continue;
-        }
-        // The connection broke: what is left unanswered may or may not have run.
-        if (c_) {
-            error = c_->errstr;
-            redisFree(c_);
-            c_ = nullptr;
-        }
-        replies.emplace_back(nullptr, freeReplyObject);
-    }
-    return replies;
-}
-
-std::unique_ptr<RedisPipeline> RedisPipeline::Open(const RedisAddress& address, std::string& error) {
-    auto connection = RedisConnection::Connect(address, error);
-    if (!connection) return nullptr;
-    return std::unique_ptr<RedisPipeline>(new RedisPipeline(std::move(connection)));
-}
-
-std::unique_ptr<RedisPipelines> RedisPipelines::Open(const RedisAddress& address, unsigned count,
-                                                     std::string& error) {
-    std::unique_ptr<RedisPipelines> out(new RedisPipelines());
-    for (unsigned i = 0; i < std::max(1u, count); ++i) {
-        auto pipeline = RedisPipeline::Open(address, error);
-        if (!pipeline) return nullptr;
-        out->all_.push_back(std::move(pipeline));
-    }
-    return out;
-}
-
-RedisReplyPtr RedisPipeline::Command(const std::vector<std::string_view>& args, std::string& error) {
-    Waiting me;
-    me.args = &args;
-    std::unique_lock lock(mutex_);
-    queue_.push_back(&me);
-    while (!me.done) {
-        if (sending_) {
-            answered_.wait(lock);
-            continue;
-        }
-        // This thread sends for everybody queued now; those who come meanwhile go next.
-        sending_ = true;
-        std::vector<Waiting*> batch(queue_.begin(), queue_.end());
-        queue_.clear();
-        lock.unlock();
-        std::vector<const std::vector<std::string_view>*> commands;
-        commands.reserve(batch.size());
-        for (auto* w : batch) commands.push_back(w->args);
-        std::string failure;
-        auto replies = connection_->Batch(commands, failure);
-        lock.lock();
-        for (std::size_t i = 0; i < batch.size(); ++i) {
-            batch[i]->reply = std::move(replies[i]);
-            if (!batch[i]->reply) batch[i]->error = failure.empty() ? "no reply" : failure;
-            batch[i]->done = true;
-        }
-        sending_ = false;
-        answered_.notify_all();
-    }
-    if (!me.reply) error = me.error;
-    return std::move(me.reply);
-}
-
-RedisReplyPtr RedisPipeline::Script(std::string_view text, const std::vector<std::string_view>& evalsha,
-                                    std::string& error) {
-    return RunRedisScript([&](const std::vector<std::string_view>& args) { return Command(args, error); }, text, evalsha);
-}
-
 std::optional<std::string> RedisConnection::Load(std::string_view text, std::string& error) {
-    return LoadRedisScript([&](const std::vector<std::string_view>& args) { return Command(args, error); }, text, error);
-}
-
-std::optional<std::string> RedisPipeline::Load(std::string_view text, std::string& error) {
     return LoadRedisScript([&](const std::vector<std::string_view>& args) { return Command(args, error); }, text, error);
 }
 

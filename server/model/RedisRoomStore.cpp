@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <condition_variable>
+#include <mutex>
 
 #include "server/Log.h"
 #include "server/crypto/SecureRandom.h"
@@ -36,6 +38,91 @@ RoomEvent Decode(const std::string& queued) {
     }
 }
 
+// Starts an asynchronous operation and waits on this thread for its outcome.
+template <class T>
+RoomOutcome<T> Await(const std::function<void(RoomDone<T>)>& start) {
+    struct Wait {
+        std::mutex mutex;
+        std::condition_variable ready;
+        std::optional<RoomOutcome<T>> outcome;
+    };
+    // Shared: the pipeline's thread may still be in the completion when this one has woken.
+    auto wait = std::make_shared<Wait>();
+    start([wait](RoomOutcome<T> outcome) {
+        std::lock_guard lock(wait->mutex);
+        wait->outcome = std::move(outcome);
+        wait->ready.notify_one();
+    });
+    std::unique_lock lock(wait->mutex);
+    wait->ready.wait(lock, [&] { return wait->outcome.has_value(); });
+    return std::move(*wait->outcome);
+}
+
+// The words of a script's reply, or the refusal it names.
+RoomOutcome<std::vector<std::string>> ReadWords(const redisReply* reply, const std::string& failure) {
+    if (!reply || reply->type != REDIS_REPLY_ARRAY || reply->elements == 0) {
+        std::string error = failure;
+        if (reply && reply->type == REDIS_REPLY_ERROR) error.assign(reply->str, reply->len);
+        Log::Error("rooms: Redis: {}", error.empty() ? "unexpected reply" : error);
+        return RoomRefusal::Unavailable;
+    }
+    std::vector<std::string> words;
+    words.reserve(reply->elements);
+    for (std::size_t i = 0; i < reply->elements; ++i) {
+        const redisReply* e = reply->element[i];
+        if (e->type == REDIS_REPLY_STRING || e->type == REDIS_REPLY_STATUS)
+            words.emplace_back(e->str, e->len);
+        else if (e->type == REDIS_REPLY_INTEGER)
+            words.push_back(std::to_string(e->integer));
+        else
+            words.emplace_back();
+    }
+    if (words.front() == "refused") {
+        if (auto refusal = words.size() > 1 ? RefusalNamed(words[1]) : std::nullopt) return *refusal;
+        return RoomRefusal::Unavailable;
+    }
+    return words;
+}
+
+RoomOutcome<JoinedRoom> ReadJoined(const std::vector<std::string>& w) {
+    if (w.size() < 7) return RoomRefusal::Unavailable;
+    JoinedRoom out;
+    out.token = w[1];
+    out.name = w[2];
+    out.maxPlayers = static_cast<int>(Number(w[3]));
+    out.isOpen = w[4] == "1";
+    out.isMaster = w[5] == "1";
+    for (std::size_t i = 6; i < w.size(); ++i) {
+        const auto json = nlohmann::json::parse(w[i], nullptr, false);
+        if (!json.is_object()) continue;
+        RoomPlayer p;
+        p.id = json.value("Id", std::int64_t{0});
+        p.baseId = json.value("BaseId", std::int64_t{0});
+        p.displayName = json.value("DisplayName", "");
+        p.avatar = json.value("Avatar", "");
+        p.rank = json.value("Rank", 0);
+        p.isMasterClient = json.value("isMasterClient", false);
+        out.players.push_back(std::move(p));
+    }
+    return out;
+}
+
+std::vector<RoomEvent> ReadEvents(const std::vector<std::string>& w) {
+    std::vector<RoomEvent> events;
+    events.reserve(w.size() - 1);
+    for (std::size_t i = 1; i < w.size(); ++i) events.push_back(Decode(w[i]));
+    return events;
+}
+
+// Hands on a refusal, or what `read` makes of the words.
+template <class T, class F>
+RoomDone<std::vector<std::string>> Then(RoomDone<T> done, F read) {
+    return [done = std::move(done), read = std::move(read)](RoomOutcome<std::vector<std::string>> ran) {
+        if (auto* refusal = std::get_if<RoomRefusal>(&ran)) return done(*refusal);
+        done(read(std::get<std::vector<std::string>>(ran)));
+    };
+}
+
 }  // namespace
 
 RedisRoomStore::RedisRoomStore(RoomOptions options, std::string prefix, std::unique_ptr<RedisPipelines> pipelines)
@@ -46,7 +133,10 @@ RedisRoomStore::RedisRoomStore(RoomOptions options, std::string prefix, std::uni
       pipelines_(std::move(pipelines)) {
     using namespace redis_rooms;
     const std::string_view bodies[] = {kJoin, kCheck, kCall, kLeave, kSweep, kCounts, kFactor, kInRoom};
-    for (int i = 0; i < static_cast<int>(Op::Count); ++i) scripts_[i].text = std::string(kPrelude) + std::string(bodies[i]);
+    for (int i = 0; i < static_cast<int>(Op::Count); ++i) {
+        scripts_[i].text = std::string(kPrelude) + std::string(bodies[i]);
+        scripts_[i].load = std::make_shared<const std::string>(FormatRedisCommand({"SCRIPT", "LOAD", scripts_[i].text}));
+    }
 }
 
 std::unique_ptr<RedisRoomStore> RedisRoomStore::Open(const std::string& url, RoomOptions options,
@@ -85,44 +175,31 @@ bool RedisRoomStore::DueForSweep(std::optional<std::int64_t> clockMs) {
     return sweptAtMs_.compare_exchange_strong(last, nowMs);
 }
 
-RoomOutcome<std::vector<std::string>> RedisRoomStore::Run(Op op, std::initializer_list<std::string_view> args) {
-    Script& script = scripts_[static_cast<int>(op)];
+void RedisRoomStore::Send(Op op, std::initializer_list<std::string_view> args, RoomDone<Words> done) {
+    const Script& script = scripts_[static_cast<int>(op)];
     const std::optional<std::int64_t> clock = options_.clockMs ? std::optional(options_.clockMs()) : std::nullopt;
     const std::string now = clock ? std::to_string(*clock) : std::string();
     const bool sweeping = op == Op::Sweep || DueForSweep(clock);
     std::vector<std::string_view> argv{"EVALSHA", script.sha, "0", prefix_, now, dropAfter_, noticeKept_,
                                        sweeping ? "1" : "0"};
     argv.insert(argv.end(), args.begin(), args.end());
-    std::string error;
-    const auto started = std::chrono::steady_clock::now();
-    auto reply = pipelines_->Next().Script(script.text, argv, error);
-    if (times_) times_->Observe(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
-    if (!reply || reply->type != REDIS_REPLY_ARRAY || reply->elements == 0) {
-        if (reply && reply->type == REDIS_REPLY_ERROR) error.assign(reply->str, reply->len);
-        Log::Error("rooms: Redis: {}", error.empty() ? "unexpected reply" : error);
-        return RoomRefusal::Unavailable;
-    }
-    std::vector<std::string> words;
-    words.reserve(reply->elements);
-    for (std::size_t i = 0; i < reply->elements; ++i) {
-        const redisReply* e = reply->element[i];
-        if (e->type == REDIS_REPLY_STRING || e->type == REDIS_REPLY_STATUS)
-            words.emplace_back(e->str, e->len);
-        else if (e->type == REDIS_REPLY_INTEGER)
-            words.push_back(std::to_string(e->integer));
-        else
-            words.emplace_back();
-    }
-    if (words.front() == "refused") {
-        if (auto refusal = words.size() > 1 ? RefusalNamed(words[1]) : std::nullopt) return *refusal;
-        return RoomRefusal::Unavailable;
-    }
-    return words;
+    pipelines_->Next().Send(
+        argv,
+        [times = times_, started = std::chrono::steady_clock::now(), done = std::move(done)](
+            RedisReplyPtr reply, const std::string& error) {
+            if (times) times->Observe(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+            done(ReadWords(reply.get(), error));
+        },
+        script.load);
 }
 
-RoomOutcome<JoinedRoom> RedisRoomStore::Join(const RoomJoin& wanted) {
+RoomOutcome<RedisRoomStore::Words> RedisRoomStore::Run(Op op, std::initializer_list<std::string_view> args) {
+    return Await<Words>([&](RoomDone<Words> done) { Send(op, args, std::move(done)); });
+}
+
+void RedisRoomStore::JoinAsync(const RoomJoin& wanted, RoomDone<JoinedRoom> done) {
     auto token = NewToken();
-    if (!token) return RoomRefusal::NoRandomness;
+    if (!token) return done(RoomRefusal::NoRandomness);
     RoomPlayer master = wanted.player;
     master.isMasterClient = true;
     RoomPlayer other = wanted.player;
@@ -130,54 +207,48 @@ RoomOutcome<JoinedRoom> RedisRoomStore::Join(const RoomJoin& wanted) {
     const std::string id = std::to_string(wanted.player.id), maxPlayers = std::to_string(wanted.maxPlayers),
                       factor = std::to_string(wanted.factor), asMaster = ToJson(master).dump(),
                       asOther = ToJson(other).dump();
-    auto ran = Run(Op::Join, {id, maxPlayers, wanted.name.value_or(""), wanted.name ? "1" : "0", factor, *token,
-                              asMaster, asOther});
-    if (auto* refusal = std::get_if<RoomRefusal>(&ran)) return *refusal;
-    const auto& w = std::get<std::vector<std::string>>(ran);
-    if (w.size() < 7) return RoomRefusal::Unavailable;
-    JoinedRoom out;
-    out.token = w[1];
-    out.name = w[2];
-    out.maxPlayers = static_cast<int>(Number(w[3]));
-    out.isOpen = w[4] == "1";
-    out.isMaster = w[5] == "1";
-    for (std::size_t i = 6; i < w.size(); ++i) {
-        const auto json = nlohmann::json::parse(w[i], nullptr, false);
-        if (!json.is_object()) continue;
-        RoomPlayer p;
-        p.id = json.value("Id", std::int64_t{0});
-        p.baseId = json.value("BaseId", std::int64_t{0});
-        p.displayName = json.value("DisplayName", "");
-        p.avatar = json.value("Avatar", "");
-        p.rank = json.value("Rank", 0);
-        p.isMasterClient = json.value("isMasterClient", false);
-        out.players.push_back(std::move(p));
-    }
-    return out;
+    Send(Op::Join,
+         {id, maxPlayers, wanted.name.value_or(""), wanted.name ? "1" : "0", factor, *token, asMaster, asOther},
+         Then<JoinedRoom>(std::move(done), ReadJoined));
+}
+
+void RedisRoomStore::CheckAsync(std::string_view room, std::int64_t playerId, RoomDone<std::vector<RoomEvent>> done) {
+    Send(Op::Check, {room, std::to_string(playerId)},
+         Then<std::vector<RoomEvent>>(std::move(done), [](const Words& w) { return ReadEvents(w); }));
+}
+
+void RedisRoomStore::CallAsync(std::string_view room, std::int64_t sender, Receivers receivers, std::string value,
+                               RoomDone<std::monostate> done) {
+    Send(Op::Call,
+         {room, std::to_string(sender), receivers == Receivers::All ? "1" : "0", value,
+          std::to_string(options_.maxQueuedCalls), std::to_string(options_.maxQueuedBytes)},
+         Then<std::monostate>(std::move(done), [](const Words&) { return std::monostate{}; }));
+}
+
+void RedisRoomStore::LeaveAsync(std::string_view room, std::int64_t playerId, RoomDone<std::monostate> done) {
+    Send(Op::Leave, {room, std::to_string(playerId)},
+         Then<std::monostate>(std::move(done), [](const Words&) { return std::monostate{}; }));
+}
+
+RoomOutcome<JoinedRoom> RedisRoomStore::Join(const RoomJoin& wanted) {
+    return Await<JoinedRoom>([&](RoomDone<JoinedRoom> done) { JoinAsync(wanted, std::move(done)); });
 }
 
 RoomOutcome<std::vector<RoomEvent>> RedisRoomStore::Check(std::string_view room, std::int64_t playerId) {
-    auto ran = Run(Op::Check, {room, std::to_string(playerId)});
-    if (auto* refusal = std::get_if<RoomRefusal>(&ran)) return *refusal;
-    const auto& w = std::get<std::vector<std::string>>(ran);
-    std::vector<RoomEvent> events;
-    events.reserve(w.size() - 1);
-    for (std::size_t i = 1; i < w.size(); ++i) events.push_back(Decode(w[i]));
-    return events;
+    return Await<std::vector<RoomEvent>>(
+        [&](RoomDone<std::vector<RoomEvent>> done) { CheckAsync(room, playerId, std::move(done)); });
 }
 
 RoomOutcome<std::monostate> RedisRoomStore::Call(std::string_view room, std::int64_t sender, Receivers receivers,
                                                  std::string value) {
-    auto ran = Run(Op::Call, {room, std::to_string(sender), receivers == Receivers::All ? "1" : "0", value,
-                              std::to_string(options_.maxQueuedCalls), std::to_string(options_.maxQueuedBytes)});
-    if (auto* refusal = std::get_if<RoomRefusal>(&ran)) return *refusal;
-    return std::monostate{};
+    return Await<std::monostate>([&](RoomDone<std::monostate> done) {
+        CallAsync(room, sender, receivers, std::move(value), std::move(done));
+    });
 }
 
 RoomOutcome<std::monostate> RedisRoomStore::Leave(std::string_view room, std::int64_t playerId) {
-    auto ran = Run(Op::Leave, {room, std::to_string(playerId)});
-    if (auto* refusal = std::get_if<RoomRefusal>(&ran)) return *refusal;
-    return std::monostate{};
+    return Await<std::monostate>(
+        [&](RoomDone<std::monostate> done) { LeaveAsync(room, playerId, std::move(done)); });
 }
 
 void RedisRoomStore::Sweep() { Run(Op::Sweep, {}); }

@@ -16,7 +16,7 @@
 
 #include "server/model/Metrics.h"
 #include "server/model/RoomStore.h"
-#include "server/model/Redis.h"
+#include "server/model/RedisPipeline.h"
 
 namespace server {
 
@@ -35,6 +35,11 @@ public:
     RoomOutcome<std::monostate> Call(std::string_view room, std::int64_t sender, Receivers receivers,
                                      std::string value) override;
     RoomOutcome<std::monostate> Leave(std::string_view room, std::int64_t playerId) override;
+    void JoinAsync(const RoomJoin& wanted, RoomDone<JoinedRoom> done) override;
+    void CheckAsync(std::string_view room, std::int64_t playerId, RoomDone<std::vector<RoomEvent>> done) override;
+    void CallAsync(std::string_view room, std::int64_t sender, Receivers receivers, std::string value,
+                   RoomDone<std::monostate> done) override;
+    void LeaveAsync(std::string_view room, std::int64_t playerId, RoomDone<std::monostate> done) override;
     void Sweep() override;
     RoomCounts Counts() override;
     std::optional<int> FactorOf(std::string_view room, std::int64_t playerId) override;
@@ -44,13 +49,18 @@ private:
     struct Script {
         std::string text;
         std::string sha;
+        std::shared_ptr<const std::string> load;  // SCRIPT LOAD of the text, in wire form
     };
     enum class Op { Join, Check, Call, Leave, Sweep, Counts, Factor, InRoom, Count };
+    using Words = std::vector<std::string>;
 
     RedisRoomStore(RoomOptions options, std::string prefix, std::unique_ptr<RedisPipelines> pipelines);
-    // Runs the script with the common arguments and `args`; the reply's words, or a
-    // refusal (Unavailable when Redis could not run it).
-    RoomOutcome<std::vector<std::string>> Run(Op op, std::initializer_list<std::string_view> args);
+    // Runs the script with the common arguments and `args`; `done` gets the reply's
+    // words, or a refusal (Unavailable when Redis could not run it), on the pipeline's
+    // thread.
+    void Send(Op op, std::initializer_list<std::string_view> args, RoomDone<Words> done);
+    // The same, waiting for the outcome.
+    RoomOutcome<Words> Run(Op op, std::initializer_list<std::string_view> args);
     // Whether this operation should start with the drop sweep (once every kSweepEveryMs).
     bool DueForSweep(std::optional<std::int64_t> clockMs);
 

@@ -71,6 +71,10 @@ enum class Receivers { All, Others };
 
 template <class T>
 using RoomOutcome = std::variant<T, RoomRefusal>;
+// Gets an operation's outcome once: on the calling thread before the call returns, or
+// later on the store's own thread once the shared store answered.
+template <class T>
+using RoomDone = std::function<void(RoomOutcome<T>)>;
 
 struct RoomCounts {
     std::size_t rooms = 0;
@@ -90,6 +94,20 @@ public:
     virtual RoomOutcome<std::monostate> Call(std::string_view room, std::int64_t sender, Receivers receivers,
                                              std::string value) = 0;
     virtual RoomOutcome<std::monostate> Leave(std::string_view room, std::int64_t playerId) = 0;
+    // The four above without waiting for a shared store: the caller goes on with other
+    // requests meanwhile. The store copies what it keeps of the arguments. These defaults
+    // make the blocking call.
+    virtual void JoinAsync(const RoomJoin& wanted, RoomDone<JoinedRoom> done) { done(Join(wanted)); }
+    virtual void CheckAsync(std::string_view room, std::int64_t playerId, RoomDone<std::vector<RoomEvent>> done) {
+        done(Check(room, playerId));
+    }
+    virtual void CallAsync(std::string_view room, std::int64_t sender, Receivers receivers, std::string value,
+                           RoomDone<std::monostate> done) {
+        done(Call(room, sender, receivers, std::move(value)));
+    }
+    virtual void LeaveAsync(std::string_view room, std::int64_t playerId, RoomDone<std::monostate> done) {
+        done(Leave(room, playerId));
+    }
     // Drops the members whose last check is too old. Every call above sweeps first, so a
     // silent member is gone before anybody can see it still there.
     virtual void Sweep() = 0;

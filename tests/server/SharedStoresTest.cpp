@@ -2,11 +2,13 @@
 // connections, as two processes have) over one PostgreSQL schema, and two room stores
 // over one Redis. Each runs only beside the throw-away servers of scripts/with-services.
 #include <atomic>
+#include <future>
 #include <set>
 #include <thread>
 
 #include "ServerTestSupport.h"
 #include "server/api/RedisBuckets.h"
+#include "server/model/RedisPipeline.h"
 #include "server/store/Migrations.h"
 
 namespace servertest {
@@ -212,6 +214,54 @@ TEST(RedisPipelineTest, EveryThreadGetsItsOwnReply) {
     auto ran = pipeline->Script("return 7", {"EVALSHA", "59b6ab2fbe0ee4b25733de0f62e6cda4899ef8e9", "0"}, error);
     ASSERT_TRUE(ran) << error;
     EXPECT_EQ(ran->integer, 7);
+}
+
+// A command handed in without waiting: a script Redis lost is loaded first and the
+// command sent once more; a connection that breaks fails what it carried, and the next
+// command finds a new one.
+TEST(RedisPipelineTest, LostScriptsComeBackAndABrokenConnectionIsMadeAgain) {
+    if (!HasRedis()) GTEST_SKIP() << "no throw-away Redis (run through scripts/with-services)";
+    std::string error;
+    auto pipeline = server::RedisPipeline::Open(*server::ParseRedisUrl(std::getenv("QILAA_TEST_REDIS")), error);
+    ASSERT_TRUE(pipeline) << error;
+    auto send = [&](const std::vector<std::string_view>& args, std::shared_ptr<const std::string> restore = nullptr) {
+        std::promise<std::pair<std::string, bool>> answered;
+        pipeline->Send(
+            args,
+            [&](server::RedisReplyPtr reply, const std::string&) {
+                if (!reply) return answered.set_value({"", false});
+                answered.set_value({reply->type == REDIS_REPLY_INTEGER ? std::to_string(reply->integer)
+                                                                       : std::string(reply->str, reply->len),
+                                    true});
+            },
+            std::move(restore));
+        return answered.get_future().get();
+    };
+    const std::string script = "return 41 + 1 -- " + UniqueName("s");
+    auto sha = pipeline->Load(script, error);
+    ASSERT_TRUE(sha) << error;
+    pipeline->Command({"SCRIPT", "FLUSH"}, error);  // as a restarted Redis has
+    EXPECT_EQ(send({"EVALSHA", *sha, "0"}).first.substr(0, 8), "NOSCRIPT");
+    const auto load = std::make_shared<const std::string>(server::FormatRedisCommand({"SCRIPT", "LOAD", script}));
+    EXPECT_EQ(send({"EVALSHA", *sha, "0"}, load), std::make_pair(std::string("42"), true));
+
+    // A command waiting forever on a connection that another client then kills.
+    const auto id = send({"CLIENT", "ID"}).first;
+    std::promise<bool> blocked;
+    const std::string never = UniqueName("never");
+    pipeline->Send({"BLPOP", never, "0"}, [&](server::RedisReplyPtr reply, const std::string&) {
+        blocked.set_value(reply != nullptr);
+    });
+    auto killer = server::RedisConnection::Connect(*server::ParseRedisUrl(std::getenv("QILAA_TEST_REDIS")), error);
+    ASSERT_TRUE(killer) << error;
+    for (int i = 0; i < 2000; ++i) {  // until Redis holds the BLPOP
+        auto listed = killer->Command({"CLIENT", "LIST", "ID", id}, error);
+        if (listed && std::string(listed->str, listed->len).find("cmd=blpop") != std::string::npos) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    killer->Command({"CLIENT", "KILL", "ID", id}, error);
+    EXPECT_FALSE(blocked.get_future().get());
+    EXPECT_EQ(send({"ECHO", "again"}), std::make_pair(std::string("again"), true));
 }
 
 // Two processes' trackers over one Redis: a player seen by either is online for both.
