@@ -1,25 +1,33 @@
 #pragma once
-// The room operations as Lua scripts that Redis runs whole: no other process's call can
-// interleave with one, so events stay once-each and in order, and the drop sweep that an
-// operation may start with is safe from any number of processes at once.
+// The room operations as one Redis Functions library, loaded once, whose functions Redis
+// runs whole: no other process's call can interleave with one, so events stay once-each
+// and in order, and the drop sweep that an operation may start with is safe from any
+// number of processes at once.
+#include <string>
 #include <string_view>
 
 namespace server::redis_rooms {
 
-// Prepended to every script. ARGV[1] key prefix, ARGV[2] the time in milliseconds (empty:
-// Redis's own clock, which every process shares), ARGV[3] dropAfter, ARGV[4] how long a
-// drop notice is kept. Events are queued as one letter and their data: J (joined, the
-// newcomer's JSON), D (disconnected, the id), M (manual, the call's JSON).
-inline constexpr std::string_view kPrelude = R"lua(
-local P = ARGV[1]
-local now = tonumber(ARGV[2])
-if not now then
-  local t = redis.call('TIME')
-  now = tonumber(t[1]) * 1000 + math.floor(tonumber(t[2]) / 1000)
+// The library's start, before the functions' shared helpers. Every function takes ARGV[1]
+// the key prefix, ARGV[2] the time in milliseconds (empty: Redis's own clock, which every
+// process shares), ARGV[3] dropAfter, ARGV[4] how long a drop notice is kept, ARGV[5] '1'
+// when the call sweeps first. Events are queued as one letter and their data: J (joined,
+// the newcomer's JSON), D (disconnected, the id), M (manual, the call's JSON). Redis runs
+// one function at a time, so the call's values can live beside the helpers.
+inline constexpr std::string_view kLibraryHead = R"lua(#!lua name=qilaa_rooms
+local P, now, DROP_AFTER, NOTICE_KEPT, SWEEPING
+
+local function begin(ARGV)
+  P = ARGV[1]
+  now = tonumber(ARGV[2])
+  if not now then
+    local t = redis.call('TIME')
+    now = tonumber(t[1]) * 1000 + math.floor(tonumber(t[2]) / 1000)
+  end
+  DROP_AFTER = tonumber(ARGV[3])
+  NOTICE_KEPT = tonumber(ARGV[4])
+  SWEEPING = ARGV[5] == '1'
 end
-local DROP_AFTER = tonumber(ARGV[3])
-local NOTICE_KEPT = tonumber(ARGV[4])
-local SWEEPING = ARGV[5] == '1'
 
 local function member(token, id) return P .. 'p:' .. token .. ':' .. id end
 local function queue(token, id) return P .. 'q:' .. token .. ':' .. id end
@@ -218,5 +226,24 @@ inline constexpr std::string_view kInRoom = R"lua(
 sweep()
 return {'ok', tostring(redis.call('HEXISTS', P .. 'roomof', ARGV[6]))}
 )lua";
+
+// The functions' names, in the order of RedisRoomStore::Op.
+inline constexpr std::string_view kNames[] = {"qilaa_rooms_join",  "qilaa_rooms_check",  "qilaa_rooms_call",
+                                              "qilaa_rooms_leave", "qilaa_rooms_sweep",  "qilaa_rooms_counts",
+                                              "qilaa_rooms_factor", "qilaa_rooms_in_room"};
+
+// The whole library, for FUNCTION LOAD.
+inline std::string Library() {
+    const std::string_view bodies[] = {kJoin, kCheck, kCall, kLeave, kSweep, kCounts, kFactor, kInRoom};
+    std::string out(kLibraryHead);
+    for (std::size_t i = 0; i < std::size(bodies); ++i) {
+        out += "\nredis.register_function('";
+        out += kNames[i];
+        out += "', function(_, ARGV)\nbegin(ARGV)";
+        out += bodies[i];
+        out += "end)\n";
+    }
+    return out;
+}
 
 }  // namespace server::redis_rooms

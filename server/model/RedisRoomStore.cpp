@@ -130,13 +130,10 @@ RedisRoomStore::RedisRoomStore(RoomOptions options, std::string prefix, std::uni
       prefix_(std::move(prefix)),
       dropAfter_(std::to_string(options_.dropAfter.count())),
       noticeKept_(std::to_string(options_.dropNoticeKept.count())),
-      pipelines_(std::move(pipelines)) {
-    using namespace redis_rooms;
-    const std::string_view bodies[] = {kJoin, kCheck, kCall, kLeave, kSweep, kCounts, kFactor, kInRoom};
-    for (int i = 0; i < static_cast<int>(Op::Count); ++i) {
-        scripts_[i].text = std::string(kPrelude) + std::string(bodies[i]);
-        scripts_[i].load = std::make_shared<const std::string>(FormatRedisCommand({"SCRIPT", "LOAD", scripts_[i].text}));
-    }
+      pipelines_(std::move(pipelines)),
+      load_(std::make_shared<const std::string>(
+          FormatRedisCommand({"FUNCTION", "LOAD", "REPLACE", redis_rooms::Library()}))) {
+    static_assert(std::size(redis_rooms::kNames) == static_cast<std::size_t>(Op::Count));
 }
 
 std::unique_ptr<RedisRoomStore> RedisRoomStore::Open(const std::string& url, RoomOptions options,
@@ -154,13 +151,12 @@ std::unique_ptr<RedisRoomStore> RedisRoomStore::Open(const std::string& url, Roo
     }
     std::unique_ptr<RedisRoomStore> store(
         new RedisRoomStore(std::move(options), std::move(prefix), std::move(pipelines)));
-    for (auto& script : store->scripts_) {
-        auto loaded = store->pipelines_->Next().Load(script.text, error);
-        if (!loaded) {
-            error = "Redis refused the room scripts: " + error;
-            return nullptr;
-        }
-        script.sha = std::move(*loaded);
+    // REPLACE: a server of this version brings its functions, whatever an older one left.
+    auto loaded = store->pipelines_->Next().Command({"FUNCTION", "LOAD", "REPLACE", redis_rooms::Library()}, error);
+    if (!loaded || loaded->type == REDIS_REPLY_ERROR) {
+        error = "Redis refused the room functions (Redis 7 or later is needed): " +
+                (loaded ? std::string(loaded->str, loaded->len) : error);
+        return nullptr;
     }
     return store;
 }
@@ -176,12 +172,11 @@ bool RedisRoomStore::DueForSweep(std::optional<std::int64_t> clockMs) {
 }
 
 void RedisRoomStore::Send(Op op, std::initializer_list<std::string_view> args, RoomDone<Words> done) {
-    const Script& script = scripts_[static_cast<int>(op)];
     const std::optional<std::int64_t> clock = options_.clockMs ? std::optional(options_.clockMs()) : std::nullopt;
     const std::string now = clock ? std::to_string(*clock) : std::string();
     const bool sweeping = op == Op::Sweep || DueForSweep(clock);
-    std::vector<std::string_view> argv{"EVALSHA", script.sha, "0", prefix_, now, dropAfter_, noticeKept_,
-                                       sweeping ? "1" : "0"};
+    std::vector<std::string_view> argv{"FCALL", redis_rooms::kNames[static_cast<int>(op)], "0", prefix_, now,
+                                       dropAfter_, noticeKept_, sweeping ? "1" : "0"};
     argv.insert(argv.end(), args.begin(), args.end());
     pipelines_->Next().Send(
         argv,
@@ -190,7 +185,7 @@ void RedisRoomStore::Send(Op op, std::initializer_list<std::string_view> args, R
             if (times) times->Observe(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
             done(ReadWords(reply.get(), error));
         },
-        script.load);
+        load_);
 }
 
 RoomOutcome<RedisRoomStore::Words> RedisRoomStore::Run(Op op, std::initializer_list<std::string_view> args) {

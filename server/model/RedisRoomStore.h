@@ -1,12 +1,12 @@
 #pragma once
 // Multiplayer rooms in a Redis server that several server processes share: a player's
 // next call may reach any process and finds its room, its queue and its master as they
-// are. Every operation is one Lua script (RedisRoomScripts.h) that Redis runs whole. The
-// drop sweep rides on one operation every kSweepEveryMs of each process (a player silent
-// too long is still dropped before its own next check or call).
+// are. Every operation is one function of a Lua library (RedisRoomScripts.h), loaded once,
+// that Redis runs whole. The drop sweep rides on one operation every kSweepEveryMs of each
+// process (a player silent too long is still dropped before its own next check or call).
 // Times are Redis's own clock unless the options carry one (tests), so processes on
 // several machines agree on who has been silent for too long. One Redis server, not a
-// Redis Cluster: the scripts reach keys they find as they go.
+// Redis Cluster: the functions reach keys they find as they go.
 #include <atomic>
 #include <limits>
 #include <memory>
@@ -46,16 +46,11 @@ public:
     bool IsInRoom(std::int64_t playerId) override;
 
 private:
-    struct Script {
-        std::string text;
-        std::string sha;
-        std::shared_ptr<const std::string> load;  // SCRIPT LOAD of the text, in wire form
-    };
     enum class Op { Join, Check, Call, Leave, Sweep, Counts, Factor, InRoom, Count };
     using Words = std::vector<std::string>;
 
     RedisRoomStore(RoomOptions options, std::string prefix, std::unique_ptr<RedisPipelines> pipelines);
-    // Runs the script with the common arguments and `args`; `done` gets the reply's
+    // Runs the operation's function with the common arguments and `args`; `done` gets the reply's
     // words, or a refusal (Unavailable when Redis could not run it), on the pipeline's
     // thread.
     void Send(Op op, std::initializer_list<std::string_view> args, RoomDone<Words> done);
@@ -69,7 +64,7 @@ private:
     std::string dropAfter_, noticeKept_;
     std::unique_ptr<RedisPipelines> pipelines_;
     std::shared_ptr<StorageTimes> times_;
-    Script scripts_[static_cast<int>(Op::Count)];
+    std::shared_ptr<const std::string> load_;  // FUNCTION LOAD of the library, in wire form
     std::atomic<std::int64_t> sweptAtMs_{std::numeric_limits<std::int64_t>::min() / 2};
 };
 

@@ -191,6 +191,22 @@ TEST_F(SharedRoomsTest, ASilentPlayerIsDroppedOnceWhicheverProcessesSweep) {
     EXPECT_TRUE(std::holds_alternative<server::RoomRefusal>(stores_[0]->Check(room, 1)));
 }
 
+// A Redis that restarted has lost the rooms' functions: the next operation brings them back.
+TEST_F(SharedRoomsTest, ARestartedRedisGetsTheFunctionsAgainOnTheNextCall) {
+    const std::string room = std::get<server::JoinedRoom>(stores_[0]->Join({Player(1), 2, "again", 1})).token;
+    std::string error;
+    auto admin = server::RedisConnection::Connect(*server::ParseRedisUrl(std::getenv("QILAA_TEST_REDIS")), error);
+    ASSERT_TRUE(admin) << error;
+    auto flushed = admin->Command({"FUNCTION", "FLUSH"}, error);
+    ASSERT_TRUE(flushed && flushed->type != REDIS_REPLY_ERROR) << error;
+    auto second = stores_[1]->Join({Player(2), 2, std::string("again"), 1});
+    ASSERT_TRUE(std::holds_alternative<server::JoinedRoom>(second));
+    EXPECT_EQ(std::get<server::JoinedRoom>(second).token, room);
+    auto events = Events(stores_[0]->Check(room, 1));
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].type, "player.joined");
+}
+
 // Many workers through one pipeline: each gets its own reply, whatever was sent with it.
 TEST(RedisPipelineTest, EveryThreadGetsItsOwnReply) {
     if (!HasRedis()) GTEST_SKIP() << "no throw-away Redis (run through scripts/with-services)";
