@@ -1,5 +1,6 @@
 #include "server/model/RedisActivityShare.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "server/Log.h"
@@ -21,20 +22,26 @@ std::unique_ptr<RedisActivityShare> RedisActivityShare::Open(const std::string& 
 
 void RedisActivityShare::Publish(const SeenTimes& seen, std::int64_t now) {
     if (seen.empty()) return;
-    std::vector<std::string> words;
-    words.reserve(seen.size() * 2);
-    for (const auto& [id, at] : seen) {
-        words.push_back(std::to_string(at));
-        words.push_back(std::to_string(id));
-    }
-    std::vector<std::string_view> argv{"ZADD", key_, "GT"};
-    argv.insert(argv.end(), words.begin(), words.end());
     const std::string oldest = "(" + std::to_string(now - kKeptSeconds);
     std::string error;
     pool_->With([&](RedisConnection& c) {
-        auto added = c.Command(argv, error);
-        if (added && added->type == REDIS_REPLY_ERROR) error.assign(added->str, added->len);
-        if (!added || added->type == REDIS_REPLY_ERROR) return;
+        // In slices: one ZADD of thousands of players holds Redis for milliseconds, and
+        // every room operation of every process waits behind it.
+        std::vector<std::string> words;
+        std::vector<std::string_view> argv;
+        for (std::size_t start = 0; start < seen.size(); start += kPublishSlice) {
+            const std::size_t end = std::min(seen.size(), start + kPublishSlice);
+            words.clear();
+            for (std::size_t i = start; i < end; ++i) {
+                words.push_back(std::to_string(seen[i].second));
+                words.push_back(std::to_string(seen[i].first));
+            }
+            argv.assign({"ZADD", key_, "GT"});
+            argv.insert(argv.end(), words.begin(), words.end());
+            auto added = c.Command(argv, error);
+            if (added && added->type == REDIS_REPLY_ERROR) error.assign(added->str, added->len);
+            if (!added || added->type == REDIS_REPLY_ERROR) return;
+        }
         c.Command({"ZREMRANGEBYSCORE", key_, "-inf", oldest}, error);
     });
     // Only how recent is lost: a player still active is sent again within kShareEverySeconds.

@@ -14,6 +14,8 @@ namespace server {
 class RedisActivityShare final : public ActivityShare {
 public:
     static constexpr std::int64_t kKeptSeconds = 30LL * 24 * 3600;
+    // Players a ZADD carries at most.
+    static constexpr std::size_t kPublishSlice = 200;
 
     // nullptr with `error` set when Redis cannot be reached.
     static std::unique_ptr<RedisActivityShare> Open(const std::string& url, std::string& error,
