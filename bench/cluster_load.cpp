@@ -11,6 +11,7 @@
 #include <utility>  // asio 1.74 awaitable.hpp uses std::exchange without including it
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -29,6 +30,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -153,6 +155,25 @@ std::map<std::string, std::string> ReadEnv(const std::string& dir) {
     return out;
 }
 
+// CPU seconds a process of the cluster has used so far (its pid file in the cluster's
+// folder); 0 when it cannot be read.
+double ProcessCpuSeconds(const std::string& pidFile) {
+    std::ifstream pidIn(pidFile);
+    long pid = 0;
+    if (!(pidIn >> pid)) return 0;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const auto close = line.rfind(')');  // the name may hold spaces; the fields follow it
+    if (close == std::string::npos) return 0;
+    std::istringstream fields(line.substr(close + 2));
+    std::string field;
+    long ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i)
+        if (i >= 14) ticks += std::stol(field);  // utime and stime
+    return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -215,7 +236,17 @@ int main(int argc, char** argv) {
                      .time_since_epoch()
                      .count();
     std::printf("logged in and joined in %.1f s\n", setup);
+    const double cpuBefore = loadbench::CpuSeconds(RUSAGE_SELF);
+    const std::vector<std::string> parts{"redis", "s1", "s2", "s3"};
+    std::vector<double> partsBefore;
+    for (const auto& part : parts) partsBefore.push_back(ProcessCpuSeconds(dir + "/" + part + ".pid"));
+    const auto measuredFrom = Clock::now();
     for (auto& t : running) t.join();
+    // Whether the generator could keep up: its CPU while measuring, against its threads.
+    const double cpu = loadbench::CpuSeconds(RUSAGE_SELF) - cpuBefore;
+    std::vector<double> partsCpu;
+    for (const auto& part : parts) partsCpu.push_back(ProcessCpuSeconds(dir + "/" + part + ".pid"));
+    const double wall = std::chrono::duration<double>(Clock::now() - measuredFrom).count();
 
     std::vector<double> latencies;
     std::size_t errors = 0, sent = 0, received = 0, lost = 0, repeated = 0, disordered = 0;
@@ -246,5 +277,9 @@ int main(int argc, char** argv) {
                 latencies.size() / seconds, pct(0.50), pct(0.99), latencies.empty() ? 0.0 : latencies.back());
     std::printf("calls sent %zu, received %zu, lost %zu, repeated %zu, out of order %zu; errors %zu\n", sent, received,
                 lost, repeated, disordered, errors);
+    std::printf("CPU while measuring, %% of a core: generator %.0f (%u threads)", 100 * cpu / wall, threads);
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        std::printf(", %s %.0f", parts[i].c_str(), 100 * (partsCpu[i] - partsBefore[i]) / wall);
+    std::printf("\n");
     return lost == 0 && repeated == 0 && disordered == 0 && errors == 0 ? 0 : 2;
 }
