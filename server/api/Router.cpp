@@ -1,12 +1,12 @@
 #include "server/api/Router.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <exception>
 #include <mutex>
 #include <memory>
 #include <optional>
 
+#include "server/Await.h"
 #include "server/Log.h"
 #include "server/api/Replies.h"
 
@@ -29,23 +29,7 @@ Reply RunNow(const Handler& handler, const Request& request, ApiContext& context
 
 }  // namespace
 
-Reply WaitForReply(const std::function<void(ReplyDone)>& start) {
-    struct Wait {
-        std::mutex mutex;
-        std::condition_variable ready;
-        std::optional<Reply> reply;
-    };
-    // Shared: the storage thread may still be in the callback when this one has woken.
-    auto wait = std::make_shared<Wait>();
-    start([wait](Reply reply) {
-        std::lock_guard lock(wait->mutex);
-        wait->reply = std::move(reply);
-        wait->ready.notify_one();
-    });
-    std::unique_lock lock(wait->mutex);
-    wait->ready.wait(lock, [&] { return wait->reply.has_value(); });
-    return std::move(*wait->reply);
-}
+Reply WaitForReply(const std::function<void(ReplyDone)>& start) { return Await<Reply>(start); }
 
 void Router::Add(std::string path, Handler handler) { handlers_[std::move(path)] = Entry{std::move(handler), {}}; }
 

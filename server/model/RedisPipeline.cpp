@@ -6,10 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <condition_variable>
 #include <cstring>
 #include <exception>
 
+#include "server/Await.h"
 #include "server/Log.h"
 
 namespace server {
@@ -236,25 +236,12 @@ RedisReplyPtr RedisPipeline::Command(const std::vector<std::string_view>& args, 
         Log::Error("Redis: {}", error);
         return RedisReplyPtr(nullptr, freeReplyObject);
     }
-    struct Wait {
-        std::mutex mutex;
-        std::condition_variable ready;
-        bool done = false;
-        RedisReplyPtr reply{nullptr, freeReplyObject};
-        std::string error;
-    };
-    auto wait = std::make_shared<Wait>();
-    Send(args, [wait](RedisReplyPtr reply, const std::string& failure) {
-        std::lock_guard lock(wait->mutex);
-        wait->reply = std::move(reply);
-        wait->error = failure;
-        wait->done = true;
-        wait->ready.notify_one();
+    using Answer = std::pair<RedisReplyPtr, std::string>;
+    auto [reply, failure] = Await<Answer>([&](std::function<void(Answer)> done) {
+        Send(args, [done = std::move(done)](RedisReplyPtr r, const std::string& e) { done({std::move(r), e}); });
     });
-    std::unique_lock lock(wait->mutex);
-    wait->ready.wait(lock, [&] { return wait->done; });
-    if (!wait->reply) error = wait->error.empty() ? "no reply" : wait->error;
-    return std::move(wait->reply);
+    if (!reply) error = failure.empty() ? "no reply" : failure;
+    return std::move(reply);
 }
 
 RedisReplyPtr RedisPipeline::Script(std::string_view text, const std::vector<std::string_view>& evalsha,

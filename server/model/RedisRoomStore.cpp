@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <condition_variable>
-#include <mutex>
 
+#include "server/Await.h"
 #include "server/Log.h"
 #include "server/crypto/SecureRandom.h"
 #include "server/model/RedisRoomScripts.h"
@@ -36,26 +35,6 @@ RoomEvent Decode(const std::string& queued) {
         default:
             return {std::string(room_events::kManual), std::string(rest)};
     }
-}
-
-// Starts an asynchronous operation and waits on this thread for its outcome.
-template <class T>
-RoomOutcome<T> Await(const std::function<void(RoomDone<T>)>& start) {
-    struct Wait {
-        std::mutex mutex;
-        std::condition_variable ready;
-        std::optional<RoomOutcome<T>> outcome;
-    };
-    // Shared: the pipeline's thread may still be in the completion when this one has woken.
-    auto wait = std::make_shared<Wait>();
-    start([wait](RoomOutcome<T> outcome) {
-        std::lock_guard lock(wait->mutex);
-        wait->outcome = std::move(outcome);
-        wait->ready.notify_one();
-    });
-    std::unique_lock lock(wait->mutex);
-    wait->ready.wait(lock, [&] { return wait->outcome.has_value(); });
-    return std::move(*wait->outcome);
 }
 
 // The words of a script's reply, or the refusal it names.
@@ -189,7 +168,7 @@ void RedisRoomStore::Send(Op op, std::initializer_list<std::string_view> args, R
 }
 
 RoomOutcome<RedisRoomStore::Words> RedisRoomStore::Run(Op op, std::initializer_list<std::string_view> args) {
-    return Await<Words>([&](RoomDone<Words> done) { Send(op, args, std::move(done)); });
+    return Await<RoomOutcome<Words>>([&](RoomDone<Words> done) { Send(op, args, std::move(done)); });
 }
 
 void RedisRoomStore::JoinAsync(const RoomJoin& wanted, RoomDone<JoinedRoom> done) {
@@ -226,23 +205,23 @@ void RedisRoomStore::LeaveAsync(std::string_view room, std::int64_t playerId, Ro
 }
 
 RoomOutcome<JoinedRoom> RedisRoomStore::Join(const RoomJoin& wanted) {
-    return Await<JoinedRoom>([&](RoomDone<JoinedRoom> done) { JoinAsync(wanted, std::move(done)); });
+    return Await<RoomOutcome<JoinedRoom>>([&](RoomDone<JoinedRoom> done) { JoinAsync(wanted, std::move(done)); });
 }
 
 RoomOutcome<std::vector<RoomEvent>> RedisRoomStore::Check(std::string_view room, std::int64_t playerId) {
-    return Await<std::vector<RoomEvent>>(
+    return Await<RoomOutcome<std::vector<RoomEvent>>>(
         [&](RoomDone<std::vector<RoomEvent>> done) { CheckAsync(room, playerId, std::move(done)); });
 }
 
 RoomOutcome<std::monostate> RedisRoomStore::Call(std::string_view room, std::int64_t sender, Receivers receivers,
                                                  std::string value) {
-    return Await<std::monostate>([&](RoomDone<std::monostate> done) {
+    return Await<RoomOutcome<std::monostate>>([&](RoomDone<std::monostate> done) {
         CallAsync(room, sender, receivers, std::move(value), std::move(done));
     });
 }
 
 RoomOutcome<std::monostate> RedisRoomStore::Leave(std::string_view room, std::int64_t playerId) {
-    return Await<std::monostate>(
+    return Await<RoomOutcome<std::monostate>>(
         [&](RoomDone<std::monostate> done) { LeaveAsync(room, playerId, std::move(done)); });
 }
 
