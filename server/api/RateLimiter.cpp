@@ -28,12 +28,41 @@ void RateLimiter::Sweep(Stripe& stripe, std::int64_t nowMs) {
     }
 }
 
+std::int64_t RateLimiter::SpendShared(std::string_view key, bool take, std::int64_t nowMs, bool& answered) {
+    Stripe& stripe = stripes_[std::hash<std::string_view>{}(key) % stripes_.size()];
+    if (take) {
+        std::lock_guard lock(stripe.mutex);
+        if (auto it = stripe.leases.find(std::string(key)); it != stripe.leases.end()) {
+            if (it->second.calls > 0 && nowMs < it->second.untilMs) {
+                --it->second.calls;
+                answered = true;
+                return 0;
+            }
+            stripe.leases.erase(it);
+        }
+    }
+    const auto spent = shared_->Spend(name_ + " " + std::string(key), limit_, take, take ? kLeaseCalls : 1);
+    if (!spent) return 0;
+    answered = true;
+    if (spent->taken > 1) {
+        std::lock_guard lock(stripe.mutex);
+        if (stripe.leases.size() >= 4096) {
+            for (auto it = stripe.leases.begin(); it != stripe.leases.end();)
+                it = nowMs >= it->second.untilMs ? stripe.leases.erase(it) : std::next(it);
+        }
+        stripe.leases[std::string(key)] = Lease{spent->taken - 1, nowMs + kLeaseMs};
+    }
+    return spent->wait;
+}
+
 std::int64_t RateLimiter::Spend(std::string_view key, bool take) {
     if (!limit_.Limited()) return 0;
-    if (shared_) {
-        if (const auto wait = shared_->Spend(name_ + " " + std::string(key), limit_, take)) return *wait;
-    }
     const std::int64_t nowMs = clockMs_();
+    if (shared_) {
+        bool answered = false;
+        const std::int64_t wait = SpendShared(key, take, nowMs, answered);
+        if (answered) return wait;
+    }
     Stripe& stripe = stripes_[std::hash<std::string_view>{}(key) % stripes_.size()];
     std::lock_guard lock(stripe.mutex);
     Sweep(stripe, nowMs);

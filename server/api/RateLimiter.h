@@ -22,12 +22,19 @@ struct RateLimit {
 
 // Buckets that several server processes keep in one place, so that a client reaching
 // several of them still has one limit.
+struct SharedSpend {
+    std::int64_t wait = 0;   // as RateLimiter::Take answers
+    std::int64_t taken = 0;  // calls taken from the bucket
+};
+
 class SharedBuckets {
 public:
     virtual ~SharedBuckets() = default;
-    // As RateLimiter::Take (take) or Wait for `key` under `limit`; nullopt when the
-    // buckets cannot be reached.
-    virtual std::optional<std::int64_t> Spend(std::string_view key, const RateLimit& limit, bool take) = 0;
+    // As RateLimiter::Take (take) or Wait for `key` under `limit`; a take may take up to
+    // `most` calls at once while the bucket stays at least half full (the caller spends the
+    // rest without asking again). nullopt when the buckets cannot be reached.
+    virtual std::optional<SharedSpend> Spend(std::string_view key, const RateLimit& limit, bool take,
+                                             std::int64_t most) = 0;
 };
 
 class RateLimiter {
@@ -48,12 +55,23 @@ private:
         double tokens = 0;
         std::int64_t atMs = 0;
     };
+    // Calls taken from the shared bucket at once and not spent yet.
+    struct Lease {
+        std::int64_t calls = 0;
+        std::int64_t untilMs = 0;
+    };
     struct Stripe {
         std::mutex mutex;
         std::unordered_map<std::string, Bucket> buckets;
+        std::unordered_map<std::string, Lease> leases;
         std::int64_t sweptAtMs = 0;
     };
+    // A busy client's calls are taken from the shared bucket this many at a time while it
+    // is at least half full, and kept this long: most of its calls then ask nobody.
+    static constexpr std::int64_t kLeaseCalls = 8;
+    static constexpr std::int64_t kLeaseMs = 10'000;
     std::int64_t Spend(std::string_view key, bool take);
+    std::int64_t SpendShared(std::string_view key, bool take, std::int64_t nowMs, bool& answered);
     void Refill(Bucket& bucket, std::int64_t nowMs) const;
     void Sweep(Stripe& stripe, std::int64_t nowMs);
 

@@ -8,10 +8,11 @@
 namespace server {
 namespace {
 
-// KEYS[1] the bucket; ARGV[1] burst, [2] refill per second, [3] '1' to spend. Returns 0
-// when the call may go ahead, else the whole seconds to wait (nothing spent then).
+// KEYS[1] the bucket; ARGV[1] burst, [2] refill per second, [3] '1' to spend, [4] most
+// calls a spend takes while the bucket stays at least half full. Returns {0, calls taken}
+// when the call may go ahead, else {the whole seconds to wait, 0} (nothing spent then).
 constexpr std::string_view kSpend = R"lua(
-local burst, rate, take = tonumber(ARGV[1]), tonumber(ARGV[2]), ARGV[3] == '1'
+local burst, rate, take, most = tonumber(ARGV[1]), tonumber(ARGV[2]), ARGV[3] == '1', tonumber(ARGV[4])
 local t = redis.call('TIME')
 local now = tonumber(t[1]) * 1000 + math.floor(tonumber(t[2]) / 1000)
 local b = redis.call('HMGET', KEYS[1], 'tokens', 'at')
@@ -19,17 +20,17 @@ local tokens, at = tonumber(b[1]), tonumber(b[2])
 if not tokens then tokens, at = burst, now end
 tokens = math.min(burst, tokens + math.max(0, now - at) / 1000 * rate)
 if tokens >= 1 then
-  if take then
-    tokens = tokens - 1
-    redis.call('HSET', KEYS[1], 'tokens', tostring(tokens), 'at', now)
-    local refill = 86400000
-    if rate > 0 then refill = math.ceil((burst - tokens) / rate * 1000) end
-    redis.call('PEXPIRE', KEYS[1], refill + 1000)
-  end
-  return 0
+  if not take then return {0, 0} end
+  local n = math.max(1, math.min(most, math.floor(tokens - burst / 2)))
+  tokens = tokens - n
+  redis.call('HSET', KEYS[1], 'tokens', tostring(tokens), 'at', now)
+  local refill = 86400000
+  if rate > 0 then refill = math.ceil((burst - tokens) / rate * 1000) end
+  redis.call('PEXPIRE', KEYS[1], refill + 1000)
+  return {0, n}
 end
-if rate <= 0 then return 86400 end
-return math.max(1, math.ceil((1 - tokens) / rate))
+if rate <= 0 then return {86400, 0} end
+return {math.max(1, math.ceil((1 - tokens) / rate)), 0}
 )lua";
 
 std::string Decimal(double v) {
@@ -57,17 +58,20 @@ std::unique_ptr<RedisBuckets> RedisBuckets::Open(const std::string& url, unsigne
     return std::unique_ptr<RedisBuckets>(new RedisBuckets(std::move(pipelines), std::move(prefix), std::move(*sha)));
 }
 
-std::optional<std::int64_t> RedisBuckets::Spend(std::string_view key, const RateLimit& limit, bool take) {
+std::optional<SharedSpend> RedisBuckets::Spend(std::string_view key, const RateLimit& limit, bool take,
+                                               std::int64_t most) {
     const std::string bucket = prefix_ + ToHex(Sha256(key));
-    const std::string burst = Decimal(limit.burst), rate = Decimal(limit.perSecond);
+    const std::string burst = Decimal(limit.burst), rate = Decimal(limit.perSecond), upTo = std::to_string(most);
     std::string error;
-    auto reply = pipelines_->Next().Script(kSpend, {"EVALSHA", sha_, "1", bucket, burst, rate, take ? "1" : "0"}, error);
-    if (!reply || reply->type != REDIS_REPLY_INTEGER) {
+    auto reply = pipelines_->Next().Script(kSpend, {"EVALSHA", sha_, "1", bucket, burst, rate, take ? "1" : "0", upTo},
+                                           error);
+    if (!reply || reply->type != REDIS_REPLY_ARRAY || reply->elements != 2 ||
+        reply->element[0]->type != REDIS_REPLY_INTEGER || reply->element[1]->type != REDIS_REPLY_INTEGER) {
         if (reply && reply->type == REDIS_REPLY_ERROR) error.assign(reply->str, reply->len);
-        Log::Warning("rate limits: Redis: {}; this process limits on its own meanwhile", error);
+        Log::Warning("rate limits: Redis: {}; this process limits on its own meanwhile", error.empty() ? "unexpected reply" : error);
         return std::nullopt;
     }
-    return reply->integer;
+    return SharedSpend{reply->element[0]->integer, reply->element[1]->integer};
 }
 
 }  // namespace server

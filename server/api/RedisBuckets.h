@@ -18,7 +18,8 @@ public:
     static std::unique_ptr<RedisBuckets> Open(const std::string& url, unsigned workers, std::string& error,
                                               std::string prefix = "qilaa:limit:");
 
-    std::optional<std::int64_t> Spend(std::string_view key, const RateLimit& limit, bool take) override;
+    std::optional<SharedSpend> Spend(std::string_view key, const RateLimit& limit, bool take,
+                                     std::int64_t most) override;
 
 private:
     RedisBuckets(std::unique_ptr<RedisPipelines> pipelines, std::string prefix, std::string sha)

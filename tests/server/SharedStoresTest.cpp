@@ -329,5 +329,23 @@ TEST(SharedRateLimitTest, AClientCannotMultiplyItsLimitByTheProcesses) {
     EXPECT_EQ(login.Take("token t"), 0);
 }
 
+// A busy client's calls are taken several at a time while its bucket is more than half
+// full; what two processes let through together is still its burst, not more.
+TEST(SharedRateLimitTest, CallsTakenAheadNeverAddUpToMoreThanTheBurst) {
+    if (!HasRedis()) GTEST_SKIP() << "no throw-away Redis (run through scripts/with-services)";
+    const std::string prefix = UniqueName("shared:") + ":limit:";
+    std::string error;
+    std::shared_ptr<server::SharedBuckets> shared = server::RedisBuckets::Open(std::getenv("QILAA_TEST_REDIS"), 2, error, prefix);
+    ASSERT_TRUE(shared) << error;
+    const server::RateLimit limit{20, 1.0 / 3600};
+    auto never = [] { return std::int64_t{0}; };  // what is taken ahead stays valid throughout
+    server::RateLimiter a(limit, never, shared, "request"), b(limit, never, shared, "request");
+    int admitted = 0;
+    for (int i = 0; i < 60; ++i) admitted += (i % 3 ? a : b).Take("token t") == 0;
+    EXPECT_EQ(admitted, 20);
+    EXPECT_GT(a.Take("token t"), 0);
+    EXPECT_GT(b.Take("token t"), 0);
+}
+
 }  // namespace
 }  // namespace servertest
