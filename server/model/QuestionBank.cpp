@@ -60,7 +60,9 @@ void QuestionBank::Index() {
     }
     byDenseId_.clear();
     const auto span = static_cast<std::int64_t>(last) - first + 1;
-    if (span > 0 && span <= 4 * static_cast<std::int64_t>(questions_.size()) + 64) {
+    // A table of up to 64 Ki entries (256 KiB) costs less than the hash look-ups it spares.
+    const auto denseLimit = std::max<std::int64_t>(4 * static_cast<std::int64_t>(questions_.size()) + 64, 1 << 16);
+    if (span > 0 && span <= denseLimit) {
         firstId_ = first;
         byDenseId_.assign(static_cast<std::size_t>(span), kNoQuestion);
         for (std::size_t i = 0; i < questions_.size(); ++i)

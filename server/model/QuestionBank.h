@@ -49,8 +49,8 @@ private:
 
     std::vector<Question> questions_;
     std::unordered_map<int, std::size_t> byId_;
-    // Position by id - firstId_ when the ids are dense enough (the bank's are), else empty
-    // and byId_ answers.
+    // Position by id - firstId_ when the ids span few enough numbers (the bank's do), else
+    // empty and byId_ answers.
     int firstId_ = 0;
     std::vector<std::uint32_t> byDenseId_;
     std::array<std::vector<std::size_t>, 3> ofLevel_;

@@ -211,7 +211,7 @@ Expected<Done> SqliteStorage::FlushRecentQuestions() {
         std::lock_guard lock(stripe.mutex);
         for (auto it = stripe.lists.begin(); it != stripe.lists.end();) {
             if (it->second.dirty) {
-                rows.emplace_back(it->first, JoinIds(it->second.ids));
+                rows.emplace_back(it->first, JoinIds(it->second.served.Ids()));
                 it->second.dirty = false;
                 ++it;
             } else if (now - it->second.lastUse > kIdleTicks) {
@@ -543,13 +543,13 @@ Expected<Done> SqliteStorage::UpdateRecentQuestions(std::int64_t accountId,
         database_->Read([&](SqliteDb& db) {
             StatementUse q(db.Prepared(kReadRecent));
             rc = q->Bind(1, accountId).Step();
-            if (rc == SQLITE_ROW) list.ids = ParseIds(q->Text(0));
+            if (rc == SQLITE_ROW) list.served = ServedQuestions(ParseIds(q->Text(0)));
             else if (rc != SQLITE_DONE) reason = db.LastError();
         });
         if (rc != SQLITE_ROW && rc != SQLITE_DONE) return Fail("recent questions", reason);
         it = stripe.lists.emplace(accountId, std::move(list)).first;
     }
-    it->second.ids = update(std::move(it->second.ids));
+    update(it->second.served);
     it->second.dirty = true;
     it->second.lastUse = tick_;
     return Done{};

@@ -87,7 +87,7 @@ private:
         std::int64_t expiresAt = 0;
     };
     struct RecentList {
-        std::vector<int> ids;
+        ServedQuestions served;
         bool dirty = false;
         std::uint64_t lastUse = 0;
     };

@@ -116,7 +116,9 @@ TEST(QuestionPicker, LeansHarderAsTheMatchGoesOn) {
     auto hardShare = [&](int order) {
         int hard = 0, total = 0;
         for (int i = 0; i < 300; ++i) {
-            for (std::size_t index : server::PickBatch(bank, {}, order, rng).indexes) {
+            server::ServedQuestions none;
+            none.Follow(bank);
+            for (std::size_t index : server::PickBatch(bank, none, order, rng)) {
                 hard += bank.Questions()[index].level == server::Level::Hard;
                 ++total;
             }
@@ -151,13 +153,16 @@ TEST(QuestionPicker, ALevelStartsOverOnlyWhenUsedUpAndKeepsTheOthersHistory) {
     std::mt19937_64 rng(1);
     // Order 30 leans hard, so the batch takes unseen hard questions and starts easy or
     // medium over only for the questions it draws from those levels.
-    const auto batch = server::PickBatch(bank, served, 30, rng);
-    ASSERT_EQ(batch.indexes.size(), server::kBatchSize);
+    server::ServedQuestions history(served);
+    history.Follow(bank);
+    const auto batch = server::PickBatch(bank, history, 30, rng);
+    ASSERT_EQ(batch.size(), server::kBatchSize);
+    const auto& kept = history.Ids();
     std::set<server::Level> drawn;
-    for (std::size_t index : batch.indexes) drawn.insert(bank.Questions()[index].level);
-    for (int id : batch.served) {
+    for (std::size_t index : batch) drawn.insert(bank.Questions()[index].level);
+    for (int id : kept) {
         const auto level = bank.Find(id)->level;
-        const bool inBatch = std::any_of(batch.indexes.begin(), batch.indexes.end(),
+        const bool inBatch = std::any_of(batch.begin(), batch.end(),
                                          [&](std::size_t i) { return bank.Questions()[i].id == id; });
         // A level drawn from after it was used up keeps only this batch's questions.
         if (level != server::Level::Hard && drawn.count(level)) {
@@ -165,15 +170,17 @@ TEST(QuestionPicker, ALevelStartsOverOnlyWhenUsedUpAndKeepsTheOthersHistory) {
         }
     }
     for (const auto& q : bank.Questions()) {
-        const bool kept = std::find(batch.served.begin(), batch.served.end(), q.id) != batch.served.end();
+        const bool wasKept = std::find(kept.begin(), kept.end(), q.id) != kept.end();
         if (q.level != server::Level::Hard && !drawn.count(q.level)) {
-            EXPECT_TRUE(kept) << q.id;
+            EXPECT_TRUE(wasKept) << q.id;
         }
     }
 
     // Fetches by id join the history once each; ids the bank no longer holds leave it.
-    const auto kept = server::Remember({5, 999, 6}, {6, 7, 7}, bank);
-    EXPECT_EQ(kept, (std::vector<int>{5, 6, 7}));
+    server::ServedQuestions fetched({5, 999, 6});
+    fetched.Follow(bank);
+    server::Remember(bank, fetched, {6, 7, 7});
+    EXPECT_EQ(fetched.Ids(), (std::vector<int>{5, 6, 7}));
 }
 
 }  // namespace
