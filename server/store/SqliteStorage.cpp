@@ -246,10 +246,18 @@ Expected<Done> SqliteStorage::FlushRecentQuestions() {
     return *failed;
 }
 
-void SqliteStorage::RememberSession(const std::string& hash, Session session, std::int64_t expiresAt) {
-    std::lock_guard lock(sessionMutex_);
-    if (sessions_.size() > 200'000) sessions_.clear();  // a bound, not a policy: misses reload
-    sessions_[hash] = CachedSession{session, expiresAt};
+SqliteStorage::SessionStripe& SqliteStorage::SessionsOf(std::string_view tokenHash) {
+    return sessions_[std::hash<std::string_view>{}(tokenHash) % sessions_.size()];
+}
+
+void SqliteStorage::RememberSession(std::string_view hash, Session session, std::int64_t expiresAt) {
+    auto& stripe = SessionsOf(hash);
+    std::lock_guard lock(stripe.mutex);
+    // A bound, not a policy: misses reload.
+    if (stripe.sessions.size() > 200'000 / sessions_.size()) stripe.sessions.clear();
+    const CachedSession cached{session, expiresAt};
+    if (auto it = stripe.sessions.find(hash); it != stripe.sessions.end()) it->second = cached;
+    else stripe.sessions.emplace(std::string(hash), cached);
 }
 
 std::function<bool(SqliteDb&, std::string&)> SqliteStorage::DeviceLoginJob(DeviceLoginInfo info, TokenRecord token,
@@ -315,13 +323,13 @@ void SqliteStorage::DeviceLoginAsync(DeviceLoginInfo info, TokenRecord token, st
 
 Expected<std::optional<Session>> SqliteStorage::FindSession(std::string_view tokenHash,
                                                             std::int64_t now) {
-    const std::string hash(tokenHash);
     {
-        std::lock_guard lock(sessionMutex_);
-        auto it = sessions_.find(hash);
-        if (it != sessions_.end()) {
+        auto& stripe = SessionsOf(tokenHash);
+        std::lock_guard lock(stripe.mutex);
+        auto it = stripe.sessions.find(tokenHash);
+        if (it != stripe.sessions.end()) {
             if (it->second.expiresAt > now) return std::optional<Session>(it->second.session);
-            sessions_.erase(it);
+            stripe.sessions.erase(it);
             return std::optional<Session>{};
         }
     }
@@ -341,7 +349,7 @@ Expected<std::optional<Session>> SqliteStorage::FindSession(std::string_view tok
     });
     if (rc == SQLITE_DONE) return std::optional<Session>{};
     if (rc != SQLITE_ROW) return Fail("session lookup", reason);
-    RememberSession(hash, session, expiresAt);
+    RememberSession(tokenHash, session, expiresAt);
     return std::optional<Session>(session);
 }
 
@@ -399,8 +407,9 @@ Expected<std::optional<Account>> SqliteStorage::EndSocialSession(std::string_vie
     });
     if (failed) return *failed;
     if (!found) return std::optional<Account>{};
-    std::lock_guard cacheLock(sessionMutex_);
-    if (auto it = sessions_.find(std::string(tokenHash)); it != sessions_.end())
+    auto& stripe = SessionsOf(tokenHash);
+    std::lock_guard cacheLock(stripe.mutex);
+    if (auto it = stripe.sessions.find(tokenHash); it != stripe.sessions.end())
         it->second.session.accountId = deviceId;
     return account;
 }
