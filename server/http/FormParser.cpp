@@ -1,5 +1,6 @@
 #include "server/http/FormParser.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "server/http/Utf8.h"
@@ -18,9 +19,11 @@ std::optional<std::string> Unescape(std::string_view in) {
     std::string out;
     out.reserve(in.size());
     for (std::size_t i = 0; i < in.size(); ++i) {
-        // Runs of plain characters, most of a value, are copied whole.
-        if (const std::size_t special = in.find_first_of("+%", i); special != i) {
-            const std::size_t end = special == std::string_view::npos ? in.size() : special;
+        // Runs of plain characters, most of a value, are copied whole (found by a plain
+        // loop: find_first_of looks each character up in the set with a call of its own).
+        std::size_t end = i;
+        while (end < in.size() && in[end] != '+' && in[end] != '%') ++end;
+        if (end != i) {
             out.append(in.substr(i, end - i));
             i = end - 1;
             continue;
@@ -46,6 +49,7 @@ std::optional<std::string> Unescape(std::string_view in) {
 
 std::variant<FormFields, FormError> ParseForm(std::string_view body) {
     FormFields fields;
+    fields.reserve(static_cast<std::size_t>(std::count(body.begin(), body.end(), '&')) + 1);
     while (!body.empty()) {
         const std::size_t amp = body.find('&');
         const std::string_view pair = body.substr(0, amp);

@@ -206,12 +206,14 @@ Expected<Done> SqliteStorage::FlushRecentQuestions() {
     // Lists untouched for about a minute leave memory once they are written.
     constexpr std::uint64_t kIdleTicks = 120;
     const std::uint64_t now = tick_;
-    std::vector<std::pair<std::int64_t, std::string>> rows;
+    // The lists are copied under their stripe's lock and written out as text after it, so
+    // that fetches wait no longer than a copy.
+    std::vector<std::pair<std::int64_t, std::vector<int>>> lists;
     for (auto& stripe : recent_) {
         std::lock_guard lock(stripe.mutex);
         for (auto it = stripe.lists.begin(); it != stripe.lists.end();) {
             if (it->second.dirty) {
-                rows.emplace_back(it->first, JoinIds(it->second.served.Ids()));
+                lists.emplace_back(it->first, it->second.served.Ids());
                 it->second.dirty = false;
                 ++it;
             } else if (now - it->second.lastUse > kIdleTicks) {
@@ -221,7 +223,10 @@ Expected<Done> SqliteStorage::FlushRecentQuestions() {
             }
         }
     }
-    if (rows.empty()) return Done{};
+    if (lists.empty()) return Done{};
+    std::vector<std::pair<std::int64_t, std::string>> rows;
+    rows.reserve(lists.size());
+    for (const auto& [id, ids] : lists) rows.emplace_back(id, JoinIds(ids));
     const auto failed = Write("recent questions", [&](SqliteDb& db, std::string&) {
         for (const auto& [id, ids] : rows) {
             StatementUse w(db.Prepared(kWriteRecent));

@@ -4,6 +4,7 @@
 #include "server/store/SqliteStorage.h"
 #include "server/crypto/HmacSha256.h"
 #include "server/store/Migrations.h"
+#include "server/store/StoredLists.h"
 
 namespace servertest {
 namespace {
@@ -121,6 +122,14 @@ std::vector<std::string> CustomIds(const std::filesystem::path& file) {
 
 // A device id is the device account's only credential: the database keeps a digest keyed
 // by the data folder's secret, and a database from before that is converted on opening.
+// The stored text of a served list, both ways, at the ends of the range of an id.
+TEST(StoredLists, IdListsReadBackAsWritten) {
+    const std::vector<std::vector<int>> lists = {{}, {7}, {3, 1, 2}, {2147483647, -2147483647 - 1, 0, 40}};
+    for (const auto& ids : lists) EXPECT_EQ(server::ParseIds(server::JoinIds(ids)), ids);
+    EXPECT_EQ(server::JoinIds({3, 1, 2}), "3,1,2");
+    EXPECT_EQ(server::JoinIds({}), "");
+}
+
 TEST(SqliteStorage, DeviceIdsAreKeptOnlyAsKeyedDigests) {
     TempDir dir;
     const auto file = dir.Path() / "qilaa.db";
