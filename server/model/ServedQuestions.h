@@ -1,9 +1,9 @@
 #pragma once
 // What one player was served since each level of the bank last started over: the ids in
-// the order they were served (the stored form), and beside them a mark per question of
-// one bank snapshot with a count per level, so that a fetch costs what its batch costs,
-// not what the player's whole history does. The marks are made again only when the
-// bank snapshot changes.
+// the order they were served (the stored form), and beside them, for one bank snapshot, a
+// bit per question of each level, so that a fetch costs what its batch costs, not what
+// the player's whole history does. The bits are made again only when the bank snapshot
+// changes.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -29,8 +29,10 @@ public:
     void Follow(const QuestionBank& bank);
 
     // The following need the marks of the bank they are given positions of.
-    bool Served(std::size_t index) const { return (served_[index / 64] >> (index % 64)) & 1; }
-    std::size_t ServedOfLevel(Level level) const { return ofLevel_[static_cast<int>(level)]; }
+    std::size_t ServedOfLevel(Level level) const { return served_[static_cast<int>(level)]; }
+    // The position in bank.OfLevel(level) of the level's `n`th question not served
+    // (counted from 0; n < the level's size less ServedOfLevel).
+    std::size_t NthUnserved(Level level, std::size_t n) const;
     // Adds the question at `index` of the bank (nothing when it is in the list already).
     void Add(const QuestionBank& bank, std::size_t index);
     // The level starts over: its ids leave the list.
@@ -38,14 +40,14 @@ public:
 
 private:
     void Mark(const QuestionBank& bank);
-    void Set(std::size_t index) { served_[index / 64] |= std::uint64_t{1} << (index % 64); }
-    void Clear(std::size_t index) { served_[index / 64] &= ~(std::uint64_t{1} << (index % 64)); }
+    void Add(const QuestionBank& bank, std::size_t index, int id);
 
     std::vector<int> ids_;
     std::weak_ptr<const QuestionBank> markedFor_;  // compared by owner: no reference count is touched
     bool marked_ = false;
-    std::vector<std::uint64_t> served_;  // a bit by position in the bank: a few hundred bytes a player
-    std::array<std::size_t, 3> ofLevel_{};
+    // A bit per position of each level's list, set when served.
+    std::array<std::vector<std::uint64_t>, 3> bits_;
+    std::array<std::size_t, 3> served_{};
 };
 
 }  // namespace server

@@ -145,6 +145,34 @@ TEST_F(QuestionsTest, NoQuestionComesBackWhileUnseenOnesOfItsLevelRemain) {
         EXPECT_GE(rounds.StartedOver(level), 2) << server::LevelLetter(level);
 }
 
+// Levels of 130 questions (three words of marks each, the last one partly used): each is
+// served whole before any of its questions comes back, also across a restart that reads
+// the list back from its stored ids.
+TEST(QuestionPicker, LargeLevelsAreServedWholeAcrossRestarts) {
+    nlohmann::json items = nlohmann::json::array();
+    for (int id = 1; id <= 390; ++id) {
+        const std::string n = std::to_string(id);
+        items.push_back({{"id", id}, {"question", "سؤال رقم " + n + "؟"}, {"options", {"أ" + n, "ب" + n, "ج" + n, "د" + n}},
+                         {"correct", id % 4}, {"level", std::string(1, "EMH"[id % 3])}, {"category", "عام"}});
+    }
+    auto loaded = server::QuestionBank::FromTexts({{"bank.json", items.dump()}});
+    ASSERT_TRUE(std::holds_alternative<server::QuestionBank>(loaded));
+    const auto bank = std::make_shared<const server::QuestionBank>(std::get<server::QuestionBank>(std::move(loaded)));
+    Rounds rounds(*bank);
+    std::mt19937_64 rng(5);
+    server::ServedQuestions served;
+    for (int batch = 0; batch < 150; ++batch) {
+        if (batch % 10 == 9) served = server::ServedQuestions(served.Ids());  // read back after a restart
+        served.Follow(bank);
+        std::vector<int> ids;
+        for (std::size_t index : server::PickBatch(*bank, served, 15, rng)) ids.push_back(bank->Questions()[index].id);
+        ASSERT_EQ(ids.size(), server::kBatchSize);
+        ASSERT_EQ(rounds.Serve(ids), "") << "batch " << batch;
+    }
+    for (auto level : {server::Level::Easy, server::Level::Medium, server::Level::Hard})
+        EXPECT_GE(rounds.StartedOver(level), 2) << server::LevelLetter(level);
+}
+
 TEST(QuestionPicker, ALevelStartsOverOnlyWhenUsedUpAndKeepsTheOthersHistory) {
     const auto bank = LoadFixtureBank();
     std::vector<int> served;
