@@ -1,6 +1,5 @@
 #include "server/http/FormParser.h"
 
-#include <algorithm>
 #include <optional>
 
 #include "server/http/Utf8.h"
@@ -49,7 +48,9 @@ std::optional<std::string> Unescape(std::string_view in) {
 
 std::variant<FormFields, FormError> ParseForm(std::string_view body) {
     FormFields fields;
-    fields.reserve(static_cast<std::size_t>(std::count(body.begin(), body.end(), '&')) + 1);
+    std::size_t pairs = 1;
+    for (auto at = body.find('&'); at != std::string_view::npos; at = body.find('&', at + 1)) ++pairs;
+    fields.reserve(pairs);
     while (!body.empty()) {
         const std::size_t amp = body.find('&');
         const std::string_view pair = body.substr(0, amp);
