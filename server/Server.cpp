@@ -173,6 +173,7 @@ bool Server::Start(const ServerOptions& options) {
     listen.timeout = options.connectionTimeout;
     listen.maxConnections = options.maxConnections;
     listen.maxConnectionsPerAddress = options.maxConnectionsPerClient;
+    listen.trustedProxies = options.trustedProxies;
     if (!impl->listener.Start(listen, *impl->api, error_)) {
         return false;
     }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "server/api/ApiContext.h"
+#include "server/http/TrustedProxies.h"
 
 namespace server {
 
@@ -60,6 +61,11 @@ struct ServerOptions {
     // behind a carrier's NAT, so the per-address limit is generous.
     std::size_t maxConnections = 0;
     std::size_t maxConnectionsPerClient = 4096;
+    // The load balancers in front (none by default): a request that comes through one is
+    // counted by the client address its X-Forwarded-For names (rate limits, login
+    // throttles), and their own connections are not counted per address. A header from
+    // any other peer is ignored.
+    TrustedProxies trustedProxies;
     ApiConfig api;
 };
 

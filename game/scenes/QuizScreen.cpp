@@ -42,7 +42,6 @@ constexpr float kOptionHeight = 60;
 constexpr float kOptionGap = 10;
 constexpr float kHelpsTop = 660;
 constexpr float kHelpsHeight = 60;
-constexpr float kHintHeight = 40;
 constexpr int kMinFontSize = 18;
 constexpr int kCaptionFontSize = 20;
 constexpr int kRemainingFontSize = 26;
@@ -204,9 +203,10 @@ QuizScreenParts QuizScreen::Build(engine::GameObject& parent, const QuizScreenOp
         PillButton(o, caption, style::kPrimary, style::kText, style::kFontBody);
         return o;
     };
-    // Why a greyed-out help is off, said for a moment just above the helps.
+    // Why a greyed-out help is off, said for a moment over the two counters (as the time-up
+    // banner is), so that the answers and the time bar stay in sight while it shows.
     auto& hint = HintUI::Build(root, "HelpHint");
-    Band(hint.Owner(), kHelpsTop - kHintHeight - 14, kHintHeight, style::kMargin + 30);
+    Band(hint.Owner(), kHeaderTop, kHeaderHeight);
     // Each help: its icon, its uses left on the corner, and the shared hint.
     auto dress = [&](engine::GameObject& o, Icon icon, QuestionHelpItem& help) {
         auto& button = *o.GetComponent<ui::Button>();

@@ -14,6 +14,7 @@
 #include "engine/SceneInstance.h"
 #include "engine/ui/Bar.h"
 #include "engine/ui/Text.h"
+#include "game/shell/RetryingCaption.h"
 
 class GameInitializer;
 
@@ -29,7 +30,7 @@ public:
     engine::Handle<engine::ui::Text> loadingText;
     bool retrying = false;
     static constexpr std::string_view LoadingCaption = "جاري التحميل...";
-    static constexpr std::string_view RetryingCaption = "جارٍ إعادة المحاولة…";
+    static constexpr std::string_view RetryingCaption = kRetryingCaption;
     // Step name -> done, in the order the steps were registered (the watchdog reports
     // them in that order).
     std::vector<std::pair<std::string, bool>> progressSteps;

@@ -16,6 +16,7 @@
 #include "engine/ui/Picture.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/shell/RetryingCaption.h"
 #include "game/ui/AudioSourceItem.h"
 #include "game/ui/FooterScriptUI.h"
 #include "game/ui/HeaderScriptUI.h"
@@ -39,7 +40,7 @@ public:
     // The veil's line: what is awaited, or that a failed request is being tried again.
     engine::Handle<engine::ui::Text> LoadingNote;
     static constexpr std::string_view LoadingCaption = "جاري التحميل";
-    static constexpr std::string_view RetryingCaption = "جارٍ إعادة المحاولة…";
+    static constexpr std::string_view RetryingCaption = kRetryingCaption;
     // Holds the challenger card that challenge dialogs borrow.
     engine::Handle<engine::GameObject> Challenger;
     engine::ui::Picture AlternativeAvatar;

@@ -29,6 +29,7 @@ struct ServeArgs {
     bool quiet = false;
     bool sandbox = false;
     std::string loginLimit, signupLimit, requestLimit;
+    std::vector<std::string> trustedProxies;
 };
 
 // "N/S": N calls at once and N more every S seconds; "off": no limit.
@@ -56,6 +57,13 @@ const CLI::Validator kRateLimit(
         return ParseLimit(text, limit) ? "" : "takes N/SECONDS (e.g. 60/60) or off";
     },
     "N/SECONDS");
+
+const CLI::Validator kTrustedProxy(
+    [](std::string& text) -> std::string {
+        TrustedProxies proxies;
+        return proxies.Add(text) ? "" : "takes an IPv4 or IPv6 address, or one with /PREFIX (e.g. 10.0.0.0/24)";
+    },
+    "ADDR[/PREFIX]");
 
 bool ParseListen(const std::string& text, std::string& host, std::uint16_t& port) {
     const std::size_t colon = text.rfind(':');
@@ -100,6 +108,7 @@ int Serve(const ServeArgs& a, std::ostream& out, std::ostream& err, const std::f
     if (!a.loginLimit.empty()) ParseLimit(a.loginLimit, options.api.limits.login);
     if (!a.signupLimit.empty()) ParseLimit(a.signupLimit, options.api.limits.signup);
     if (!a.requestLimit.empty()) ParseLimit(a.requestLimit, options.api.limits.request);
+    for (const auto& proxy : a.trustedProxies) options.trustedProxies.Add(proxy);
     Log::SetVerbose(!a.quiet);
 
     // A server installed away from its source tree finds no default bank: say so plainly
@@ -252,7 +261,7 @@ void AddServeOptions(CLI::App& app, ServeArgs& a) {
         ->check(CLI::Range(std::size_t{1}, std::size_t{10'000'000}))
         ->type_name("N");
     app.add_option("--max-connections-per-client", a.maxConnectionsPerClient,
-                   "connections open at once from one address (default: 4096)")
+                   "connections open at once from one address, a trusted proxy's not counted (default: 4096)")
         ->check(CLI::Range(std::size_t{1}, std::size_t{10'000'000}))
         ->type_name("N");
     app.add_option("--game-id", a.gameId, "the game identifier clients send as GameId (default: parvel_trip)")
@@ -270,6 +279,12 @@ void AddServeOptions(CLI::App& app, ServeArgs& a) {
         ->check(kRateLimit);
     app.add_option("--request-limit", a.requestLimit, "other calls one login token may make (default 300/60)")
         ->check(kRateLimit);
+    app.add_option("--trusted-proxy", a.trustedProxies,
+                   "a load balancer in front, by address or network (repeat for several; none by default): "
+                   "requests through it are limited by the client address its X-Forwarded-For names")
+        ->check(kTrustedProxy)
+        ->allow_extra_args(false)
+        ->type_name("ADDR[/PREFIX]");
     app.add_flag("--quiet", a.quiet, "log only warnings and errors");
 }
 

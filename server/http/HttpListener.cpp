@@ -64,9 +64,10 @@ http::response<http::string_body> MakeResponse(Reply reply, unsigned version, bo
 
 // One open connection. Only its event loop's thread touches it.
 struct Connection {
-    Connection(tcp::socket s, std::string a) : socket(std::move(s)), address(std::move(a)) {}
+    Connection(tcp::socket s, std::string a, bool p) : socket(std::move(s)), address(std::move(a)), viaProxy(p) {}
     tcp::socket socket;
     std::string address;  // the peer's, read once at accept
+    bool viaProxy;        // the peer is a trusted proxy: each request names its client
     // The sweep closes the socket once this has passed.
     Clock::time_point deadline = Clock::time_point::max();
     bool busy = false;  // a request has been read and its reply is not written yet
@@ -154,6 +155,19 @@ asio::awaitable<Reply> Answer(Api& api, const std::shared_ptr<LoopGate>& gate,
     co_return std::move(*take());
 }
 
+// The address a request's rate limits are counted by: the peer's, or the client a
+// trusted proxy forwarded it for.
+std::string ForwardedClient(const Connection& c, const http::request<http::string_body>& req,
+                            const TrustedProxies& proxies) {
+    std::string forwardedFor;
+    const auto [first, last] = req.equal_range("X-Forwarded-For");
+    for (auto line = first; line != last; ++line) {
+        if (!forwardedFor.empty()) forwardedFor += ',';
+        forwardedFor.append(line->value().data(), line->value().size());
+    }
+    return proxies.ClientAddress(c.address, forwardedFor);
+}
+
 asio::awaitable<void> RunSession(Connection& c, Api& api, const ListenerOptions& options,
                                  const std::atomic<bool>& draining, const std::shared_ptr<LoopGate>& gate) {
     const auto timeout = options.timeout;
@@ -196,9 +210,10 @@ asio::awaitable<void> RunSession(Connection& c, Api& api, const ListenerOptions&
         } else {
             // The sweep leaves a connection alone while its reply is being made.
             c.deadline = Clock::time_point::max();
+            const std::string forwarded = c.viaProxy ? ForwardedClient(c, req, options.trustedProxies) : std::string();
             reply = co_await Answer(api, gate, pending,
                                     std::string_view(req.method_string().data(), req.method_string().size()), target,
-                                    req.body(), c.address);
+                                    req.body(), c.viaProxy ? forwarded : c.address);
         }
         // While the server drains, each answer is the connection's last.
         auto res = MakeResponse(std::move(reply), req.version(), req.keep_alive() && !draining.load());
@@ -241,10 +256,11 @@ struct HttpListener::Impl {
     std::vector<std::unique_ptr<Worker>> workers;
     std::unique_ptr<tcp::acceptor> acceptor;  // on the first worker's loop
 
-    // Counts the connection in; false when a limit says no.
-    bool Admit(const std::string& address) {
+    // Counts the connection in; false when a limit says no. A trusted proxy's connections
+    // carry many clients and count only in all.
+    bool Admit(const std::string& address, bool viaProxy) {
         if (open.load() >= options.maxConnections) return false;
-        if (options.maxConnectionsPerAddress > 0) {
+        if (options.maxConnectionsPerAddress > 0 && !viaProxy) {
             std::lock_guard lock(addressMutex);
             auto& count = openByAddress[address];
             if (count >= options.maxConnectionsPerAddress) return false;
@@ -254,16 +270,16 @@ struct HttpListener::Impl {
         return true;
     }
 
-    void Release(const std::string& address) {
+    void Release(const std::string& address, bool viaProxy) {
         --open;
-        if (options.maxConnectionsPerAddress == 0) return;
+        if (options.maxConnectionsPerAddress == 0 || viaProxy) return;
         std::lock_guard lock(addressMutex);
         auto it = openByAddress.find(address);
         if (it != openByAddress.end() && --it->second == 0) openByAddress.erase(it);
     }
 
-    asio::awaitable<void> Serve(Worker& worker, tcp::socket socket, std::string address) {
-        worker.connections.emplace_front(std::move(socket), address);
+    asio::awaitable<void> Serve(Worker& worker, tcp::socket socket, std::string address, bool viaProxy) {
+        worker.connections.emplace_front(std::move(socket), address, viaProxy);
         // Runs also when the loop is destroyed with this coroutine still waiting.
         struct Leave {
             Impl& impl;
@@ -271,8 +287,8 @@ struct HttpListener::Impl {
             std::list<Connection>::iterator it;
             std::string address;
             ~Leave() {
+                impl.Release(address, it->viaProxy);
                 worker.connections.erase(it);
-                impl.Release(address);
             }
         } leave{*this, worker, worker.connections.begin(), std::move(address)};
         try {
@@ -320,7 +336,8 @@ struct HttpListener::Impl {
             pauseFor = kFirstAcceptPause;
             const auto peer = socket.remote_endpoint(ec);
             std::string address = ec ? std::string() : peer.address().to_string();
-            if (!Admit(address)) {
+            const bool viaProxy = options.trustedProxies.Trusts(address);
+            if (!Admit(address, viaProxy)) {
                 refusals.Report("connection from " + address + " refused: " + std::to_string(open.load()) +
                                 " connections open (limits " + std::to_string(options.maxConnections) + " in all, " +
                                 std::to_string(options.maxConnectionsPerAddress) + " per address)");
@@ -329,7 +346,7 @@ struct HttpListener::Impl {
             }
             socket.set_option(tcp::no_delay(true), ec);
             next = (next + 1) % workers.size();
-            asio::co_spawn(worker.ioc, Serve(worker, std::move(socket), std::move(address)), asio::detached);
+            asio::co_spawn(worker.ioc, Serve(worker, std::move(socket), std::move(address), viaProxy), asio::detached);
         }
     }
 };

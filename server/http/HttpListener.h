@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "server/api/Request.h"
+#include "server/http/TrustedProxies.h"
 
 namespace server {
 
@@ -29,6 +30,10 @@ struct ListenerOptions {
     // over a limit are closed at once; the ones already open go on being answered.
     std::size_t maxConnections = 0;
     std::size_t maxConnectionsPerAddress = 0;
+    // Load balancers whose connections carry many clients: each request's client is the
+    // one their X-Forwarded-For names, and their connections are not counted per address
+    // (only in all).
+    TrustedProxies trustedProxies;
     // The operator's door: when set, every request (any method, no body read past the
     // usual limit) is answered by this function of its target instead of by the Api.
     std::function<Reply(std::string_view target)> operatorService;

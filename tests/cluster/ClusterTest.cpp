@@ -56,17 +56,23 @@ void Script(const std::string& words) {
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 }
 
-// Form posts to one port over a kept-alive connection, made again when it breaks. A
-// reply is the JSON object, or nullopt when no answer came (the process died).
+// Form posts to one port over a kept-alive connection, made again when it breaks, from
+// 127.0.0.1 or another loopback address (each player of a test its own, as players come
+// from their own addresses). A reply is the JSON object, or nullopt when no answer came
+// (the process died).
 class Client {
 public:
-    explicit Client(int port) : port_(port) {}
+    explicit Client(int port, std::string from = "127.0.0.1") : port_(port), from_(std::move(from)) {}
+    // Sent with every request, as a player could.
+    void ClaimForwardedFor(std::string address) { forwardedFor_ = std::move(address); }
     std::optional<json> Post(const std::string& path, const std::vector<std::pair<std::string, std::string>>& fields) {
         std::string body = "a=b&" + testsupport::FormEncode(fields);
         for (int attempt = 0; attempt < 2; ++attempt) {
             beast::error_code ec;
             if (!socket_ || !socket_->is_open()) {
-                socket_ = std::make_unique<tcp::socket>(ioc_);
+                socket_ = std::make_unique<tcp::socket>(ioc_, tcp::v4());
+                socket_->bind(tcp::endpoint(asio::ip::make_address(from_), 0), ec);
+                if (ec) return std::nullopt;
                 socket_->connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port_)), ec);
                 if (ec) return std::nullopt;
                 timeval tv{20, 0};
@@ -75,6 +81,7 @@ public:
             http::request<http::string_body> req{http::verb::post, "/api/" + path, 11};
             req.set(http::field::host, "127.0.0.1");
             req.set(http::field::content_type, "application/x-www-form-urlencoded");
+            if (!forwardedFor_.empty()) req.set("X-Forwarded-For", forwardedFor_);
             req.body() = body;
             req.prepare_payload();
             http::write(*socket_, req, ec);
@@ -87,6 +94,7 @@ public:
                 return std::nullopt;
             }
             if (!res.keep_alive()) socket_.reset();
+            lastStatus_ = res.result_int();
             auto parsed = json::parse(res.body(), nullptr, false);
             if (!parsed.is_object()) return std::nullopt;
             return parsed;
@@ -94,12 +102,20 @@ public:
         return std::nullopt;
     }
 
+    // The HTTP status of the last answer.
+    unsigned LastStatus() const { return lastStatus_; }
+
 private:
     int port_;
+    std::string from_, forwardedFor_;
+    unsigned lastStatus_ = 0;
     asio::io_context ioc_;
     std::unique_ptr<tcp::socket> socket_;
     beast::flat_buffer buffer_;
 };
+
+// A loopback address of player `n`'s own.
+std::string PlayerAddress(int n) { return "127.0.1." + std::to_string(n + 1); }
 
 struct Player {
     std::string token, id;
@@ -186,7 +202,7 @@ TEST_F(ClusterTest, ASaveBurstLosesNothingWhenAServerIsKilledAndRestarted) {
     std::vector<std::thread> players;
     for (int p = 0; p < kPlayers; ++p) {
         players.emplace_back([&, p] {
-            Client front(Port("FRONT_PORT"));
+            Client front(Port("FRONT_PORT"), PlayerAddress(p));
             Player me = Login(front, "saver-" + std::to_string(p));
             for (int v = 0; v < kSaves && !failed; ++v) {
                 bool done = false;
@@ -221,8 +237,8 @@ TEST_F(ClusterTest, ASaveBurstLosesNothingWhenAServerIsKilledAndRestarted) {
     Script("restart 2");
     for (auto& t : players) t.join();
     ASSERT_FALSE(failed);
-    Client check(Port("PORT_2"));  // the restarted process reads what the others wrote
     for (int p = 0; p < kPlayers; ++p) {
+        Client check(Port("PORT_2"), PlayerAddress(p));  // the restarted process reads what the others wrote
         Player me = Login(check, "saver-" + std::to_string(p));
         auto r = check.Post("sync/load.php", {{"GameId", "parvel_trip"}, {"Token", me.token}});
         ASSERT_TRUE(r && !(*r)["isError"].get<bool>());
@@ -248,6 +264,33 @@ TEST_F(ClusterTest, ARoomOutlivesTheProcessItsPlayersLastTalkedTo) {
     ASSERT_TRUE(Send(front, b, room, 3));
     EXPECT_EQ(Check(front, a, room), std::vector<int>{3});
     Script("restart 3");
+}
+
+// The servers trust HAProxy's address, so each player address has its own limits (one
+// count for the three processes, through Redis), whatever a player writes into
+// X-Forwarded-For itself and whether it comes through HAProxy or not.
+TEST_F(ClusterTest, PlayersBehindTheBalancerAreLimitedByTheirOwnAddresses) {
+    Client first(Port("FRONT_PORT"), "127.0.0.2"), second(Port("FRONT_PORT"), "127.0.0.3");
+    auto newAccount = [](Client& c, const std::string& device) {
+        auto r = c.Post("player/login_with_custom_id.php", {{"GameId", "parvel_trip"}, {"CustomId", device}});
+        EXPECT_TRUE(r) << "no answer";
+        return r && !(*r)["isError"].get<bool>();
+    };
+    // New accounts from one address: 30 at once (the default), then one every 20 s.
+    int created = 0;
+    while (created < 40 && newAccount(first, "limited-a-" + std::to_string(created))) ++created;
+    ASSERT_GE(created, 30);
+    ASSERT_LT(created, 40) << "three processes, each with its own count";
+    EXPECT_EQ(first.LastStatus(), 429u);
+    EXPECT_TRUE(newAccount(second, "limited-b"));
+    first.ClaimForwardedFor("127.0.0.9");
+    EXPECT_FALSE(newAccount(first, "limited-a-spoofed"));
+    EXPECT_EQ(first.LastStatus(), 429u);
+    Client direct(Port("PORT_1"), "127.0.0.2");
+    direct.ClaimForwardedFor("127.0.0.9");
+    EXPECT_FALSE(newAccount(direct, "limited-a-direct"));
+    EXPECT_EQ(direct.LastStatus(), 429u);
+    EXPECT_TRUE(newAccount(second, "limited-b-2"));
 }
 
 }  // namespace

@@ -94,6 +94,18 @@ TEST(CommandLine, TheSandboxIsOffUnlessAskedForAndTheRateLimitsAreSettings) {
         wrong.insert(wrong.end(), {"--login-limit", bad});
         EXPECT_EQ(Cli(wrong).code, 2);
     }
+
+    // Trusted proxies: repeatable, each an address or a network.
+    auto proxied = serve;
+    proxied.insert(proxied.end(), {"--trusted-proxy", "127.0.0.1", "--trusted-proxy", "10.0.0.0/8", "--trusted-proxy",
+                                   "fd00::/8"});
+    EXPECT_EQ(Cli(proxied).code, 0);
+    for (const char* bad : {"localhost", "10.0.0.0/33", "10.0.0.1:80", ""}) {
+        SCOPED_TRACE(bad);
+        auto wrong = serve;
+        wrong.insert(wrong.end(), {"--trusted-proxy", bad});
+        EXPECT_EQ(Cli(wrong).code, 2);
+    }
 }
 
 TEST(CommandLine, ServingRefusesBadArgumentsAndBadBanks) {
@@ -135,7 +147,7 @@ TEST(CommandLine, HelpDocumentsEveryOption) {
     const auto r = Cli({"--help"});
     EXPECT_EQ(r.code, 0);
     for (const char* option : {"--listen", "--data", "--question-bank", "--threads", "--game-id", "--token-days",
-                               "--max-connections", "--max-connections-per-client",
+                               "--max-connections", "--max-connections-per-client", "--trusted-proxy",
                                "--quiet", "settings list", "settings set", "settings unset", "check-bank",
                                "sandbox account add", "sandbox friend remove", "sandbox populate"}) {
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
