@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include "engine/sdl/FrontEnd.h"
 #include "engine/sdl/FrontEndFlags.h"
@@ -23,6 +24,7 @@
 #include "modules/iap/IAPMarket.h"
 #include "modules/social/SocialsManager.h"
 #include "modules/store/StoreManager.h"
+#include "platform/DataFiles.h"
 #include "platform/Log.h"
 #include "platform/Profile.h"
 #include "platform/QuitSignals.h"
@@ -56,7 +58,8 @@ void AddAppOptions(CLI::App& app, AppOptions& o) {
          "use the backend at URL (http:// or https://, e.g. http://127.0.0.1:8080/api/); without it the reference "
          "backend runs inside the game on a free loopback port, with its data in the profile folder");
     text("--store-sandbox", o.storeSandbox, "PATH",
-         "how the in-app store sandbox answers (a JSON file, see platform/sandbox/store-sandbox.example.json)");
+         "how the in-app store sandbox answers (a JSON file, see platform/sandbox/store-sandbox.example.json; "
+         "default: the shipped listing, store/products.json among the game's data files)");
     text("--ads", o.ads, "none|fill|fail",
          "how the ad sandbox answers: every ad fills (default), no ad fills, or ads load but fail to show");
     app.add_flag("--developer-keys", o.developerKeys,
@@ -78,7 +81,8 @@ int main(int argc, char** argv) {
     AppOptions appOptions;
     AddAppOptions(cli, appOptions);
     engine::sdl::AddFrontEndFlags(cli, frontEndOptions);
-    cli.footer("The log is written to qilaa.log in the profile folder.");
+    cli.footer("The log is written to qilaa.log in the profile folder. The game's data files are read from " +
+               platform::AssetsDir().string() + ".");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -106,9 +110,17 @@ int main(int argc, char** argv) {
     {
         // The store keeps the purchases the player approved in the profile folder until
         // the game has paid them, so a purchase survives the game being killed.
-        auto used = platform::sandbox::SandboxStore::UseSettingsFile(storeSandbox.value_or(""),
-                                                                     profileDir / "store-sandbox-purchases.json");
-        if (!used) return Refuse("--store-sandbox " + storeSandbox.value_or("") + ": " + used.error().message);
+        // Without --store-sandbox the store lists the game's packs as the shipped listing
+        // prices them (assets/store/products.json), as a real store's listing would.
+        const std::filesystem::path listing = platform::AssetsDir() / "store" / "products.json";
+        std::error_code ec;
+        const std::filesystem::path settings =
+            storeSandbox ? std::filesystem::path(*storeSandbox)
+                         : (std::filesystem::is_regular_file(listing, ec) ? listing : std::filesystem::path());
+        auto used = platform::sandbox::SandboxStore::UseSettingsFile(settings, profileDir / "store-sandbox-purchases.json");
+        if (!used)
+            return Refuse((storeSandbox ? "--store-sandbox " : "the store listing ") + settings.string() + ": " +
+                          used.error().message);
     }
     if (fill) platform::ads::SandboxAdService::UseFill(*fill);
 

@@ -3,11 +3,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/DataFiles.h"
 #include "platform/Json.h"
-
-#ifndef QILAA_ASSETS_DIR
-#define QILAA_ASSETS_DIR "assets"
-#endif
 
 namespace {
 
@@ -17,7 +14,7 @@ platform::Error Fault(std::size_t index, const std::string& what) {
 
 }  // namespace
 
-std::filesystem::path CastleInfos::DefaultFile() { return std::filesystem::path(QILAA_ASSETS_DIR) / "map" / "castles.json"; }
+std::filesystem::path CastleInfos::DefaultFile() { return platform::AssetsDir() / "map" / "castles.json"; }
 
 platform::Expected<std::vector<CastleInfo>> CastleInfos::Parse(std::string_view text) {
     std::string reason;

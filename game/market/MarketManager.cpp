@@ -14,6 +14,7 @@
 #include "game/market/VirtualCurrencyPackUIScript.h"
 #include "game/shell/GameSettings.h"
 #include "game/shell/PermanentObjects.h"
+#include "game/ui/ArabicCount.h"
 #include "game/ui/BackButtonPress.h"
 #include "modules/social/SocialsManager.h"
 #include "modules/store/CategoriesManager.h"
@@ -95,7 +96,7 @@ void MarketManager::AddPack(Tovaro::Store::PurchaseableVirtualItem& item) {
             t->SetText(market->localizedPriceString.empty() ? FallbackPriceText(market->Price)
                                                             : market->localizedPriceString);
         if (auto* t = ui->AmountObject.Get()) t->SetText(amount);
-        if (auto* t = ui->CaptionObject.Get()) t->SetText("دينار");
+        if (auto* t = ui->CaptionObject.Get()) t->SetText(ArabicCount::NounFor(pack ? pack->Amount : 0, ArabicCount::Dinar));
         if (engine::GameObject* icon = PutIcon(ui->IconObject.Get(), PackIcon(item.Name)); icon && item.Name == "gold4") {
             if (auto* shine = icon->FindChild("Shine")) shine->SetActive(false);
             if (auto* player = icon->GetComponentInChildren<engine::ui::ClipPlayer>(true)) {
@@ -115,7 +116,8 @@ void MarketManager::AddPack(Tovaro::Store::PurchaseableVirtualItem& item) {
         if (auto* t = ui->PriceObject.Get()) t->SetText(std::to_string(virtualPrice->Price()));
         if (auto* t = ui->AmountObject.Get()) t->SetText(amount);
         if (auto* t = ui->CaptionObject.Get()) t->SetText("x");
-        if (auto* t = ui->OtherCaptionObject.Get()) t->SetText(GoldsCaption);
+        if (auto* t = ui->OtherCaptionObject.Get())
+            t->SetText(ArabicCount::NounFor(virtualPrice->Price(), ArabicCount::Dinar));
         Place(*entry);
         return;
     }
@@ -128,7 +130,7 @@ MarketActionPackUIScript* MarketManager::AddActionEntry(std::string_view name, s
     if (!ui) return nullptr;
     entry->SetName(std::string(name));
     if (auto* t = ui->AmountObject.Get()) t->SetText(std::to_string(golds));
-    if (auto* t = ui->CaptionObject.Get()) t->SetText(GoldsCaption);
+    if (auto* t = ui->CaptionObject.Get()) t->SetText(ArabicCount::NounFor(golds, ArabicCount::Dinar));
     PutIcon(ui->ActionIconObject.Get(), actionIcon);
     Place(*entry);
     return ui;

@@ -33,7 +33,6 @@ public:
     static constexpr std::string_view Gold3 = "Gold3";
     static constexpr std::string_view Gold4 = "Gold4";
     static constexpr float EntryGap = 5;
-    static constexpr const char* GoldsCaption = "دنانير";
 
     engine::Handle<engine::GameObject> MarketBody;
     float topOffset = 0;

@@ -3,13 +3,11 @@
 #include <filesystem>
 #include <string>
 
-#ifndef QILAA_ASSETS_DIR
-#define QILAA_ASSETS_DIR "assets"
-#endif
+#include "platform/DataFiles.h"
 
 namespace {
 
-std::filesystem::path Folder() { return std::filesystem::path(QILAA_ASSETS_DIR) / "online"; }
+std::filesystem::path Folder() { return platform::AssetsDir() / "online"; }
 
 }  // namespace
 

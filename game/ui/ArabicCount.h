@@ -22,5 +22,8 @@ public:
 
     // "3 دنانير"; one and two are said by the noun alone ("دينار واحد", "ديناران").
     static std::string Of(long long n, const CountedNoun& noun);
+    // The noun's form under a figure shown on its own (a price tag's "2" over "ديناران",
+    // "500" over "دينار").
+    static const char* NounFor(long long n, const CountedNoun& noun);
     static std::string Dinars(long long n) { return Of(n, Dinar); }
 };

@@ -21,6 +21,16 @@ TEST(ArabicCount, TheNounAgreesWithTheNumber) {
     EXPECT_EQ(ArabicCount::Of(5, ArabicCount::Match), "5 مباريات");
 }
 
+TEST(ArabicCount, UnderAFigureShownAloneTheNounAgreesWithIt) {
+    struct Case {
+        long long n;
+        const char* expected;
+    };
+    for (const Case& c : {Case{1, "دينار"}, Case{2, "ديناران"}, Case{5, "دنانير"}, Case{20, "ديناراً"},
+                          Case{100, "دينار"}, Case{500, "دينار"}, Case{105, "دنانير"}})
+        EXPECT_STREQ(ArabicCount::NounFor(c.n, ArabicCount::Dinar), c.expected) << c.n;
+}
+
 TEST(WaitExplained, TheClockShowsHoursOnlyWhenThereAreAny) {
     EXPECT_EQ(WaitExplained::Clock(0), "00:00");
     EXPECT_EQ(WaitExplained::Clock(59), "00:59");
