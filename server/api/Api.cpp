@@ -74,7 +74,7 @@ void Api::HandleHttpAsync(std::string_view method, std::string_view target, std:
     if (!split)
         return done(Failure(errors::kNotFound, "", "no endpoint at this path; the service lives under /api/", 404));
     const std::string_view path = split->path;
-    if (!router_.Has(std::string(path)))
+    if (!router_.Has(path))
         return done(Failure(errors::kNotFound, "", "no endpoint at /api/" + std::string(path), 404));
     auto admitted = Admit(method, Methods::PostOnly, body, kMaxBodyBytes);
     if (auto* refused = std::get_if<DoorRefusal>(&admitted)) {

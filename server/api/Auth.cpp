@@ -22,8 +22,9 @@ AuthResult Authenticate(const Request& request, ApiContext& context) {
     if (!session) return {std::nullopt, StorageFailure()};
     if (!*session) return {std::nullopt, Wrong("Token", "the login token is unknown or has expired")};
     // What friends see as online: both accounts of the session are the same player.
-    context.activity->Touch((*session)->accountId, context.now());
-    context.activity->Touch((*session)->deviceAccountId, context.now());
+    const std::int64_t now = context.now();
+    context.activity->Touch((*session)->accountId, now);
+    if ((*session)->deviceAccountId != (*session)->accountId) context.activity->Touch((*session)->deviceAccountId, now);
     return {**session, {}};
 }
 

@@ -78,21 +78,21 @@ Reply GetQuestions(const Request& request, ApiContext& context) {
         }
     } else {
         // Mode and ChallengeType do not narrow the choice: every mode plays the same bank.
-        auto updated = context.storage.UpdateRecentQuestions(
-            auth.session->accountId, [&](const std::vector<int>& served) {
-                auto batch = PickBatch(bank, served, order, ThreadRng());
-                for (std::size_t index : batch.indexes) chosen.push_back(&bank.Questions()[index]);
-                return std::move(batch.served);
-            });
+        auto updated = context.storage.UpdateRecentQuestions(auth.session->accountId, [&](ServedQuestions& served) {
+            served.Follow(snapshot);
+            for (std::size_t index : PickBatch(bank, served, order, ThreadRng())) chosen.push_back(&bank.Questions()[index]);
+        });
         if (!updated) return StorageFailure();
         return QuestionsReply(chosen);
     }
 
     // Questions fetched by id were played too: ordinary batches treat them as seen.
     std::vector<int> fetched;
+    fetched.reserve(chosen.size());
     for (const Question* q : chosen) fetched.push_back(q->id);
-    auto updated = context.storage.UpdateRecentQuestions(auth.session->accountId, [&](std::vector<int> served) {
-        return Remember(std::move(served), fetched, bank);
+    auto updated = context.storage.UpdateRecentQuestions(auth.session->accountId, [&](ServedQuestions& served) {
+        served.Follow(snapshot);
+        Remember(bank, served, fetched);
     });
     if (!updated) return StorageFailure();
     return QuestionsReply(chosen);

@@ -4,11 +4,13 @@
 // answers a JSON "not_found" error.
 #include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "server/api/ApiContext.h"
 #include "server/api/Request.h"
+#include "server/model/StringHash.h"
 
 namespace server {
 
@@ -29,7 +31,7 @@ public:
     // Replaces any handler already registered for the path.
     void Add(std::string path, Handler handler);
     void AddAsync(std::string path, AsyncHandler handler);
-    bool Has(const std::string& path) const { return handlers_.count(path) > 0; }
+    bool Has(std::string_view path) const { return handlers_.find(path) != handlers_.end(); }
     std::vector<std::string> Paths() const;
     // Runs the path's handler and waits for its reply; never throws (a library exception
     // becomes a 500 reply).
@@ -42,7 +44,7 @@ private:
         Handler now;         // one of the two is set
         AsyncHandler later;
     };
-    std::unordered_map<std::string, Entry> handlers_;
+    std::unordered_map<std::string, Entry, StringHash, std::equal_to<>> handlers_;
 };
 
 }  // namespace server

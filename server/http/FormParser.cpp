@@ -18,9 +18,11 @@ std::optional<std::string> Unescape(std::string_view in) {
     std::string out;
     out.reserve(in.size());
     for (std::size_t i = 0; i < in.size(); ++i) {
-        // Runs of plain characters, most of a value, are copied whole.
-        if (const std::size_t special = in.find_first_of("+%", i); special != i) {
-            const std::size_t end = special == std::string_view::npos ? in.size() : special;
+        // Runs of plain characters, most of a value, are copied whole (found by a plain
+        // loop: find_first_of looks each character up in the set with a call of its own).
+        std::size_t end = i;
+        while (end < in.size() && in[end] != '+' && in[end] != '%') ++end;
+        if (end != i) {
             out.append(in.substr(i, end - i));
             i = end - 1;
             continue;
@@ -46,6 +48,9 @@ std::optional<std::string> Unescape(std::string_view in) {
 
 std::variant<FormFields, FormError> ParseForm(std::string_view body) {
     FormFields fields;
+    std::size_t pairs = 1;
+    for (auto at = body.find('&'); at != std::string_view::npos; at = body.find('&', at + 1)) ++pairs;
+    fields.reserve(pairs);
     while (!body.empty()) {
         const std::size_t amp = body.find('&');
         const std::string_view pair = body.substr(0, amp);

@@ -52,8 +52,8 @@ constexpr std::chrono::seconds kWarningInterval{10};
 http::response<http::string_body> MakeResponse(Reply reply, unsigned version, bool keepAlive) {
     http::response<http::string_body> res{static_cast<http::status>(reply.status), version};
     res.set(http::field::server, "qilaa-server");
-    res.set(http::field::content_type,
-            reply.contentType.empty() ? std::string("application/json; charset=utf-8") : reply.contentType);
+    res.set(http::field::content_type, reply.contentType.empty() ? beast::string_view("application/json; charset=utf-8")
+                                                                 : beast::string_view(reply.contentType));
     if (reply.retryAfterSeconds > 0) res.set(http::field::retry_after, std::to_string(reply.retryAfterSeconds));
     res.keep_alive(keepAlive);
     res.body() = std::move(reply.body);

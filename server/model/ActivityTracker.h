@@ -7,6 +7,8 @@
 // one a second, and a player's time only once it has moved on by kShareEverySeconds:
 // a friends list may show a time up to that much older than the newest.
 // Safe to call from every worker thread at once.
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -42,11 +44,22 @@ private:
         std::int64_t local = 0;
         std::int64_t shared = 0;  // the latest time handed to the share
     };
-    mutable std::mutex mutex_;
-    std::unordered_map<std::int64_t, Seen> lastSeen_;
+    // Every authenticated request touches: the accounts are spread over lock stripes,
+    // each on cache lines of its own, so that workers seldom meet on one.
+    struct alignas(64) Stripe {
+        std::mutex mutex;
+        std::unordered_map<std::int64_t, Seen> lastSeen;
+    };
+    Stripe& StripeOf(std::int64_t accountId) const {
+        return stripes_[static_cast<std::uint64_t>(accountId) % stripes_.size()];
+    }
+
+    mutable std::array<Stripe, 16> stripes_;
     std::shared_ptr<ActivityShare> share_;
+    std::mutex pendingMutex_;
     SeenTimes pending_;
-    std::int64_t publishedAt_ = 0;
+    std::atomic<bool> hasPending_{false};
+    std::atomic<std::int64_t> publishedAt_{0};
 };
 
 }  // namespace server

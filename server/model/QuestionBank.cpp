@@ -50,17 +50,24 @@ constexpr std::uint32_t kNoQuestion = static_cast<std::uint32_t>(-1);
 void QuestionBank::Index() {
     byId_.clear();
     for (auto& level : ofLevel_) level.clear();
+    levelAt_.assign(questions_.size(), 0);
+    positionInLevel_.assign(questions_.size(), 0);
     int first = 0, last = -1;
     for (std::size_t i = 0; i < questions_.size(); ++i) {
         const int id = questions_[i].id;
         byId_.emplace(id, i);
-        ofLevel_[static_cast<int>(questions_[i].level)].push_back(i);
+        auto& ofLevel = ofLevel_[static_cast<int>(questions_[i].level)];
+        levelAt_[i] = static_cast<std::uint8_t>(questions_[i].level);
+        positionInLevel_[i] = static_cast<std::uint32_t>(ofLevel.size());
+        ofLevel.push_back(i);
         if (i == 0 || id < first) first = id;
         if (i == 0 || id > last) last = id;
     }
     byDenseId_.clear();
     const auto span = static_cast<std::int64_t>(last) - first + 1;
-    if (span > 0 && span <= 4 * static_cast<std::int64_t>(questions_.size()) + 64) {
+    // A table of up to 64 Ki entries (256 KiB) costs less than the hash look-ups it spares.
+    const auto denseLimit = std::max<std::int64_t>(4 * static_cast<std::int64_t>(questions_.size()) + 64, 1 << 16);
+    if (span > 0 && span <= denseLimit) {
         firstId_ = first;
         byDenseId_.assign(static_cast<std::size_t>(span), kNoQuestion);
         for (std::size_t i = 0; i < questions_.size(); ++i)

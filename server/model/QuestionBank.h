@@ -42,6 +42,10 @@ public:
     std::size_t Size() const { return questions_.size(); }
     // Positions in Questions() of the level's questions, in bank order.
     const std::vector<std::size_t>& OfLevel(Level level) const { return ofLevel_[static_cast<int>(level)]; }
+    // The level of the question at a position of Questions(), and where OfLevel lists it:
+    // small tables beside the questions, for the picker's marks.
+    Level LevelAt(std::size_t index) const { return static_cast<Level>(levelAt_[index]); }
+    std::size_t PositionInLevel(std::size_t index) const { return positionInLevel_[index]; }
 
 private:
     // Builds the look-ups once the questions are in.
@@ -49,11 +53,13 @@ private:
 
     std::vector<Question> questions_;
     std::unordered_map<int, std::size_t> byId_;
-    // Position by id - firstId_ when the ids are dense enough (the bank's are), else empty
-    // and byId_ answers.
+    // Position by id - firstId_ when the ids span few enough numbers (the bank's do), else
+    // empty and byId_ answers.
     int firstId_ = 0;
     std::vector<std::uint32_t> byDenseId_;
     std::array<std::vector<std::size_t>, 3> ofLevel_;
+    std::vector<std::uint8_t> levelAt_;
+    std::vector<std::uint32_t> positionInLevel_;
 };
 
 char LevelLetter(Level level);

@@ -7,24 +7,21 @@
 #include <vector>
 
 #include "server/model/QuestionBank.h"
+#include "server/model/ServedQuestions.h"
 
 namespace server {
 
 inline constexpr std::size_t kBatchSize = 10;
 
-struct ServedBatch {
-    std::vector<std::size_t> indexes;  // into bank.Questions(), distinct, at most kBatchSize
-    std::vector<int> served;           // the player's served list to keep from now on
-};
+// Picks a batch (positions in bank.Questions(), distinct, at most kBatchSize) and adds it
+// to `served`, whose marks must be those of `bank`. Each question's level is drawn by the
+// match position; within the level an unseen question is taken, and only when the level
+// has none left does that level start over (its ids leave the served list), never
+// repeating within the batch.
+std::vector<std::size_t> PickBatch(const QuestionBank& bank, ServedQuestions& served, int order,
+                                   std::mt19937_64& rng);
 
-// `served` lists the ids served so far (oldest first; ids no longer in the bank are
-// dropped). Each question's level is drawn by the match position; within the level an
-// unseen question is taken, and only when the level has none left does that level
-// start over (its ids leave the served list), never repeating within the batch.
-ServedBatch PickBatch(const QuestionBank& bank, const std::vector<int>& served, int order,
-                      std::mt19937_64& rng);
-
-// The served list after questions were fetched by id: they count as seen.
-std::vector<int> Remember(std::vector<int> served, const std::vector<int>& fetched, const QuestionBank& bank);
+// Questions fetched by id count as seen (ids the bank does not hold are skipped).
+void Remember(const QuestionBank& bank, ServedQuestions& served, const std::vector<int>& fetched);
 
 }  // namespace server

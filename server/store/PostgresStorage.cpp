@@ -303,8 +303,9 @@ Expected<Done> PostgresStorage::UpdateRecentQuestions(std::int64_t accountId, co
         if (!claim.Ok()) return Failed(claim, error);
         auto held = c.Exec(kLockRecent, {accountId});
         if (!held.Ok()) return Failed(held, error);
-        const auto ids = update(held.Rows() > 0 ? ParseIds(held.Text(0, 0)) : std::vector<int>{});
-        auto write = c.Exec(kWriteRecent, {accountId, JoinIds(ids)});
+        ServedQuestions served(held.Rows() > 0 ? ParseIds(held.Text(0, 0)) : std::vector<int>{});
+        update(served);
+        auto write = c.Exec(kWriteRecent, {accountId, JoinIds(served.Ids())});
         return write.Ok() || Failed(write, error);
     });
     if (failed) return *failed;

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "server/model/StringHash.h"
+
 namespace server {
 
 class Statement {
@@ -76,12 +78,8 @@ public:
     bool Run(std::string_view sql);
 
 private:
-    struct SqlHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
     sqlite3* db_ = nullptr;
-    std::unordered_map<std::string, Statement, SqlHash, std::equal_to<>> prepared_;
+    std::unordered_map<std::string, Statement, StringHash, std::equal_to<>> prepared_;
 };
 
 // Process-wide SQLite settings of the server; call at start, before any other thread or

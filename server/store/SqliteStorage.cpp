@@ -206,12 +206,14 @@ Expected<Done> SqliteStorage::FlushRecentQuestions() {
     // Lists untouched for about a minute leave memory once they are written.
     constexpr std::uint64_t kIdleTicks = 120;
     const std::uint64_t now = tick_;
-    std::vector<std::pair<std::int64_t, std::string>> rows;
+    // The lists are copied under their stripe's lock and written out as text after it, so
+    // that fetches wait no longer than a copy.
+    std::vector<std::pair<std::int64_t, std::vector<int>>> lists;
     for (auto& stripe : recent_) {
         std::lock_guard lock(stripe.mutex);
         for (auto it = stripe.lists.begin(); it != stripe.lists.end();) {
             if (it->second.dirty) {
-                rows.emplace_back(it->first, JoinIds(it->second.ids));
+                lists.emplace_back(it->first, it->second.served.Ids());
                 it->second.dirty = false;
                 ++it;
             } else if (now - it->second.lastUse > kIdleTicks) {
@@ -221,7 +223,10 @@ Expected<Done> SqliteStorage::FlushRecentQuestions() {
             }
         }
     }
-    if (rows.empty()) return Done{};
+    if (lists.empty()) return Done{};
+    std::vector<std::pair<std::int64_t, std::string>> rows;
+    rows.reserve(lists.size());
+    for (const auto& [id, ids] : lists) rows.emplace_back(id, JoinIds(ids));
     const auto failed = Write("recent questions", [&](SqliteDb& db, std::string&) {
         for (const auto& [id, ids] : rows) {
             StatementUse w(db.Prepared(kWriteRecent));
@@ -246,10 +251,18 @@ Expected<Done> SqliteStorage::FlushRecentQuestions() {
     return *failed;
 }
 
-void SqliteStorage::RememberSession(const std::string& hash, Session session, std::int64_t expiresAt) {
-    std::lock_guard lock(sessionMutex_);
-    if (sessions_.size() > 200'000) sessions_.clear();  // a bound, not a policy: misses reload
-    sessions_[hash] = CachedSession{session, expiresAt};
+SqliteStorage::SessionStripe& SqliteStorage::SessionsOf(std::string_view tokenHash) {
+    return sessions_[std::hash<std::string_view>{}(tokenHash) % sessions_.size()];
+}
+
+void SqliteStorage::RememberSession(std::string_view hash, Session session, std::int64_t expiresAt) {
+    auto& stripe = SessionsOf(hash);
+    std::lock_guard lock(stripe.mutex);
+    // A bound, not a policy: misses reload.
+    if (stripe.sessions.size() > 200'000 / sessions_.size()) stripe.sessions.clear();
+    const CachedSession cached{session, expiresAt};
+    if (auto it = stripe.sessions.find(hash); it != stripe.sessions.end()) it->second = cached;
+    else stripe.sessions.emplace(std::string(hash), cached);
 }
 
 std::function<bool(SqliteDb&, std::string&)> SqliteStorage::DeviceLoginJob(DeviceLoginInfo info, TokenRecord token,
@@ -315,13 +328,13 @@ void SqliteStorage::DeviceLoginAsync(DeviceLoginInfo info, TokenRecord token, st
 
 Expected<std::optional<Session>> SqliteStorage::FindSession(std::string_view tokenHash,
                                                             std::int64_t now) {
-    const std::string hash(tokenHash);
     {
-        std::lock_guard lock(sessionMutex_);
-        auto it = sessions_.find(hash);
-        if (it != sessions_.end()) {
+        auto& stripe = SessionsOf(tokenHash);
+        std::lock_guard lock(stripe.mutex);
+        auto it = stripe.sessions.find(tokenHash);
+        if (it != stripe.sessions.end()) {
             if (it->second.expiresAt > now) return std::optional<Session>(it->second.session);
-            sessions_.erase(it);
+            stripe.sessions.erase(it);
             return std::optional<Session>{};
         }
     }
@@ -341,7 +354,7 @@ Expected<std::optional<Session>> SqliteStorage::FindSession(std::string_view tok
     });
     if (rc == SQLITE_DONE) return std::optional<Session>{};
     if (rc != SQLITE_ROW) return Fail("session lookup", reason);
-    RememberSession(hash, session, expiresAt);
+    RememberSession(tokenHash, session, expiresAt);
     return std::optional<Session>(session);
 }
 
@@ -399,8 +412,9 @@ Expected<std::optional<Account>> SqliteStorage::EndSocialSession(std::string_vie
     });
     if (failed) return *failed;
     if (!found) return std::optional<Account>{};
-    std::lock_guard cacheLock(sessionMutex_);
-    if (auto it = sessions_.find(std::string(tokenHash)); it != sessions_.end())
+    auto& stripe = SessionsOf(tokenHash);
+    std::lock_guard cacheLock(stripe.mutex);
+    if (auto it = stripe.sessions.find(tokenHash); it != stripe.sessions.end())
         it->second.session.accountId = deviceId;
     return account;
 }
@@ -543,13 +557,13 @@ Expected<Done> SqliteStorage::UpdateRecentQuestions(std::int64_t accountId,
         database_->Read([&](SqliteDb& db) {
             StatementUse q(db.Prepared(kReadRecent));
             rc = q->Bind(1, accountId).Step();
-            if (rc == SQLITE_ROW) list.ids = ParseIds(q->Text(0));
+            if (rc == SQLITE_ROW) list.served = ServedQuestions(ParseIds(q->Text(0)));
             else if (rc != SQLITE_DONE) reason = db.LastError();
         });
         if (rc != SQLITE_ROW && rc != SQLITE_DONE) return Fail("recent questions", reason);
         it = stripe.lists.emplace(accountId, std::move(list)).first;
     }
-    it->second.ids = update(std::move(it->second.ids));
+    update(it->second.served);
     it->second.dirty = true;
     it->second.lastUse = tick_;
     return Done{};

@@ -16,6 +16,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "server/model/StringHash.h"
 #include "server/store/ServerSecret.h"
 #include "server/store/SqliteDatabase.h"
 #include "server/store/Storage.h"
@@ -77,7 +78,7 @@ private:
                                                                 std::int64_t now,
                                                                 std::shared_ptr<LoginOutcome> out) const;
 
-    void RememberSession(const std::string& hash, Session session, std::int64_t expiresAt);
+    void RememberSession(std::string_view hash, Session session, std::int64_t expiresAt);
     void FlushLoop();
     // The settings as this process last read them, read again when the file changed.
     Expected<std::shared_ptr<const SettingList>> CurrentSettings();
@@ -87,20 +88,26 @@ private:
         std::int64_t expiresAt = 0;
     };
     struct RecentList {
-        std::vector<int> ids;
+        ServedQuestions served;
         bool dirty = false;
         std::uint64_t lastUse = 0;
     };
-    struct RecentStripe {
+    // Each stripe on cache lines of its own: every worker takes these locks on every fetch.
+    struct alignas(64) RecentStripe {
         std::mutex mutex;
         std::unordered_map<std::int64_t, RecentList> lists;
     };
+    struct alignas(64) SessionStripe {
+        std::mutex mutex;
+        std::unordered_map<std::string, CachedSession, StringHash, std::equal_to<>> sessions;
+    };
+    SessionStripe& SessionsOf(std::string_view tokenHash);
 
     std::shared_ptr<SqliteDatabase> database_;
     ServerSecret secret_;  // keys the stored digests of device ids
 
-    std::mutex sessionMutex_;
-    std::unordered_map<std::string, CachedSession> sessions_;
+    // Sessions by token digest, in lock stripes: every authenticated request looks here.
+    std::array<SessionStripe, 16> sessions_;
     std::array<RecentStripe, 32> recent_;
     std::atomic<std::uint64_t> tick_{0};
     std::mutex flushMutex_;

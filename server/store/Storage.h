@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "server/model/Account.h"
+#include "server/model/ServedQuestions.h"
 #include "server/store/Expected.h"
 
 namespace server {
@@ -80,10 +81,11 @@ public:
     // False when there was no such setting.
     virtual Expected<bool> RemoveSetting(std::string_view name) = 0;
 
-    // Reads the ids recently served to the account (oldest first), lets `update` make the
-    // new list and keeps it, all in one step so that concurrent fetches cannot lose ids.
-    // An implementation may write the list back shortly afterwards rather than at once.
-    using RecentUpdate = std::function<std::vector<int>(std::vector<int>)>;
+    // Reads the questions recently served to the account, lets `update` change them and
+    // keeps the result, all in one step so that concurrent fetches cannot lose ids. An
+    // implementation may hold the list in memory (its marks with it) and write it back
+    // shortly afterwards rather than at once.
+    using RecentUpdate = std::function<void(ServedQuestions&)>;
     virtual Expected<Done> UpdateRecentQuestions(std::int64_t accountId,
                                                  const RecentUpdate& update) = 0;
 };

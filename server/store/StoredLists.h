@@ -20,11 +20,15 @@ inline std::vector<int> ParseIds(std::string_view text) {
 }
 
 inline std::string JoinIds(const std::vector<int>& ids) {
-    std::string out;
+    // Room for every id at its longest ("-2147483648,"), cut to what was written.
+    std::string out(ids.size() * 12, '\0');
+    char* at = out.data();
+    char* const end = out.data() + out.size();
     for (int id : ids) {
-        if (!out.empty()) out.push_back(',');
-        out += std::to_string(id);
+        if (at != out.data()) *at++ = ',';
+        at = std::to_chars(at, end, id).ptr;
     }
+    out.resize(static_cast<std::size_t>(at - out.data()));
     return out;
 }
 

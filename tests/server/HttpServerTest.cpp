@@ -66,6 +66,24 @@ public:
         return res;
     }
 
+    // The reply exactly as it came, status line and headers included.
+    std::string Exchange(const std::string& bytes) {
+        beast::error_code ec;
+        asio::write(socket_, asio::buffer(bytes), ec);
+        std::string reply;
+        char chunk[4096];
+        std::size_t headEnd = std::string::npos, length = 0;
+        while (!ec && (headEnd == std::string::npos || reply.size() < headEnd + 4 + length)) {
+            reply.append(chunk, socket_.read_some(asio::buffer(chunk), ec));
+            if (headEnd == std::string::npos && (headEnd = reply.find("\r\n\r\n")) != std::string::npos) {
+                const auto at = reply.find("Content-Length: ");
+                if (at < headEnd) length = std::stoul(reply.substr(at + 16));
+            }
+        }
+        EXPECT_FALSE(ec) << ec.message();
+        return reply;
+    }
+
 private:
     asio::io_context ioc_;
     tcp::socket socket_;
@@ -175,6 +193,54 @@ TEST_F(HttpServerTest, RefusalsAreJsonErrorObjects) {
     Connection conn(server_.Port());
     EXPECT_EQ(Body(conn.Post("/api/global/settings.php", "a=b&GameId=parvel_trip&Types=INITIAL_GOLDS"))["StringValues"][0],
               "INITIAL_GOLDS:40");
+}
+
+// What a client receives, byte for byte: the status line, the headers in their order and
+// the body, for a question fetch, refusals, a last request and an HTTP/1.0 one.
+TEST_F(HttpServerTest, RepliesAreWrittenByteForByte) {
+    auto post = [](const std::string& target, const std::string& body, const std::string& extra = "",
+                   const std::string& version = "1.1") {
+        return "POST " + target + " HTTP/" + version +
+               "\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n" + extra +
+               "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    };
+    auto reply = [](const std::string& status, const std::string& body, const std::string& extra = "",
+                    const std::string& version = "1.1") {
+        return "HTTP/" + version + " " + status +
+               "\r\nServer: qilaa-server\r\nContent-Type: application/json; charset=utf-8\r\n" + extra +
+               "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    };
+    Connection conn(server_.Port());
+    const auto login = nlohmann::json::parse(
+        conn.Post("/api/player/login_with_custom_id.php", "a=b&GameId=parvel_trip&CustomId=raw-1").body());
+    const std::string token = login["Token"];
+    const auto bank = LoadFixtureBank();
+    const std::string badToken =
+        R"({"isError":true,"ErrorType":"wrong","ErrorDescription":"the login token is unknown or has expired",)"
+        R"("ErrorParameter":"Token"})";
+    struct Case {
+        std::string request, expected;
+    } cases[] = {
+        {post("/api/question/get.php", "a=b&GameId=parvel_trip&Token=" + token + "&Ids=5,7&Order=0"),
+         reply("200 OK", R"({"isError":false,"Questions":[)" + bank.Find(5)->json + "," + bank.Find(7)->json + "]}")},
+        {post("/api/nothing.php", "a=b"),
+         reply("404 Not Found",
+               R"({"isError":true,"ErrorType":"not_found","ErrorDescription":"no endpoint at /api/nothing.php",)"
+               R"("ErrorParameter":""})")},
+        {post("/api/question/get.php", "a=b&GameId=parvel_trip&Token=zz"), reply("200 OK", badToken)},
+        {"GET /api/question/get.php HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n",
+         reply("405 Method Not Allowed", R"({"isError":true,"ErrorType":"wrong","ErrorDescription":)"
+                                         R"("endpoints answer form posts (POST) only","ErrorParameter":""})")},
+        {post("/api/global/settings.php", "a=b&GameId=parvel_trip&Types=NONE", "Connection: close\r\n"),
+         reply("200 OK", R"({"isError":false,"StringValues":[]})", "Connection: close\r\n")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.request.substr(0, 60));
+        EXPECT_EQ(conn.Exchange(c.request), c.expected);
+    }
+    Connection old(server_.Port());
+    EXPECT_EQ(old.Exchange(post("/api/question/get.php", "a=b&GameId=parvel_trip&Token=zz", "", "1.0")),
+              reply("200 OK", badToken, "", "1.0"));
 }
 
 TEST_F(HttpServerTest, OnlyPlainAndChunkedBodiesAreRead) {

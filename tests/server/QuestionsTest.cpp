@@ -116,7 +116,9 @@ TEST(QuestionPicker, LeansHarderAsTheMatchGoesOn) {
     auto hardShare = [&](int order) {
         int hard = 0, total = 0;
         for (int i = 0; i < 300; ++i) {
-            for (std::size_t index : server::PickBatch(bank, {}, order, rng).indexes) {
+            server::ServedQuestions none;
+            none.Follow(bank);
+            for (std::size_t index : server::PickBatch(bank, none, order, rng)) {
                 hard += bank.Questions()[index].level == server::Level::Hard;
                 ++total;
             }
@@ -143,6 +145,34 @@ TEST_F(QuestionsTest, NoQuestionComesBackWhileUnseenOnesOfItsLevelRemain) {
         EXPECT_GE(rounds.StartedOver(level), 2) << server::LevelLetter(level);
 }
 
+// Levels of 130 questions (three words of marks each, the last one partly used): each is
+// served whole before any of its questions comes back, also across a restart that reads
+// the list back from its stored ids.
+TEST(QuestionPicker, LargeLevelsAreServedWholeAcrossRestarts) {
+    nlohmann::json items = nlohmann::json::array();
+    for (int id = 1; id <= 390; ++id) {
+        const std::string n = std::to_string(id);
+        items.push_back({{"id", id}, {"question", "سؤال رقم " + n + "؟"}, {"options", {"أ" + n, "ب" + n, "ج" + n, "د" + n}},
+                         {"correct", id % 4}, {"level", std::string(1, "EMH"[id % 3])}, {"category", "عام"}});
+    }
+    auto loaded = server::QuestionBank::FromTexts({{"bank.json", items.dump()}});
+    ASSERT_TRUE(std::holds_alternative<server::QuestionBank>(loaded));
+    const auto bank = std::make_shared<const server::QuestionBank>(std::get<server::QuestionBank>(std::move(loaded)));
+    Rounds rounds(*bank);
+    std::mt19937_64 rng(5);
+    server::ServedQuestions served;
+    for (int batch = 0; batch < 150; ++batch) {
+        if (batch % 10 == 9) served = server::ServedQuestions(served.Ids());  // read back after a restart
+        served.Follow(bank);
+        std::vector<int> ids;
+        for (std::size_t index : server::PickBatch(*bank, served, 15, rng)) ids.push_back(bank->Questions()[index].id);
+        ASSERT_EQ(ids.size(), server::kBatchSize);
+        ASSERT_EQ(rounds.Serve(ids), "") << "batch " << batch;
+    }
+    for (auto level : {server::Level::Easy, server::Level::Medium, server::Level::Hard})
+        EXPECT_GE(rounds.StartedOver(level), 2) << server::LevelLetter(level);
+}
+
 TEST(QuestionPicker, ALevelStartsOverOnlyWhenUsedUpAndKeepsTheOthersHistory) {
     const auto bank = LoadFixtureBank();
     std::vector<int> served;
@@ -151,13 +181,16 @@ TEST(QuestionPicker, ALevelStartsOverOnlyWhenUsedUpAndKeepsTheOthersHistory) {
     std::mt19937_64 rng(1);
     // Order 30 leans hard, so the batch takes unseen hard questions and starts easy or
     // medium over only for the questions it draws from those levels.
-    const auto batch = server::PickBatch(bank, served, 30, rng);
-    ASSERT_EQ(batch.indexes.size(), server::kBatchSize);
+    server::ServedQuestions history(served);
+    history.Follow(bank);
+    const auto batch = server::PickBatch(bank, history, 30, rng);
+    ASSERT_EQ(batch.size(), server::kBatchSize);
+    const auto& kept = history.Ids();
     std::set<server::Level> drawn;
-    for (std::size_t index : batch.indexes) drawn.insert(bank.Questions()[index].level);
-    for (int id : batch.served) {
+    for (std::size_t index : batch) drawn.insert(bank.Questions()[index].level);
+    for (int id : kept) {
         const auto level = bank.Find(id)->level;
-        const bool inBatch = std::any_of(batch.indexes.begin(), batch.indexes.end(),
+        const bool inBatch = std::any_of(batch.begin(), batch.end(),
                                          [&](std::size_t i) { return bank.Questions()[i].id == id; });
         // A level drawn from after it was used up keeps only this batch's questions.
         if (level != server::Level::Hard && drawn.count(level)) {
@@ -165,15 +198,17 @@ TEST(QuestionPicker, ALevelStartsOverOnlyWhenUsedUpAndKeepsTheOthersHistory) {
         }
     }
     for (const auto& q : bank.Questions()) {
-        const bool kept = std::find(batch.served.begin(), batch.served.end(), q.id) != batch.served.end();
+        const bool wasKept = std::find(kept.begin(), kept.end(), q.id) != kept.end();
         if (q.level != server::Level::Hard && !drawn.count(q.level)) {
-            EXPECT_TRUE(kept) << q.id;
+            EXPECT_TRUE(wasKept) << q.id;
         }
     }
 
     // Fetches by id join the history once each; ids the bank no longer holds leave it.
-    const auto kept = server::Remember({5, 999, 6}, {6, 7, 7}, bank);
-    EXPECT_EQ(kept, (std::vector<int>{5, 6, 7}));
+    server::ServedQuestions fetched({5, 999, 6});
+    fetched.Follow(bank);
+    server::Remember(bank, fetched, {6, 7, 7});
+    EXPECT_EQ(fetched.Ids(), (std::vector<int>{5, 6, 7}));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "server/store/SqliteStorage.h"
 #include "server/crypto/HmacSha256.h"
 #include "server/store/Migrations.h"
+#include "server/store/StoredLists.h"
 
 namespace servertest {
 namespace {
@@ -72,7 +73,9 @@ namespace {
 TEST(SqliteStorage, RecentQuestionListsOutliveTheProcess) {
     TempDir dir;
     const auto file = dir.Path() / "qilaa.db";
-    auto identity = [](std::vector<int> v) { return v; };
+    auto replace = [](std::vector<int> ids) {
+        return [ids](server::ServedQuestions& served) { served = server::ServedQuestions(ids); };
+    };
     {
         auto s = server::SqliteStorage::Open(file);
         ASSERT_TRUE(s);
@@ -80,17 +83,21 @@ TEST(SqliteStorage, RecentQuestionListsOutliveTheProcess) {
             ASSERT_TRUE((*s)->DeviceLogin({device, "", "2", "en", "android"}, {std::string("h-") + device, 1}, 0));
         }
         // Account 99 does not exist: its list is dropped without holding up the others.
-        ASSERT_TRUE((*s)->UpdateRecentQuestions(99, [](std::vector<int>) { return std::vector<int>{5}; }));
-        ASSERT_TRUE((*s)->UpdateRecentQuestions(7, [](std::vector<int>) { return std::vector<int>{3, 1, 2}; }));
-        ASSERT_TRUE((*s)->UpdateRecentQuestions(8, [](std::vector<int>) { return std::vector<int>{9}; }));
+        ASSERT_TRUE((*s)->UpdateRecentQuestions(99, replace({5})));
+        ASSERT_TRUE((*s)->UpdateRecentQuestions(7, replace({3, 1, 2})));
+        ASSERT_TRUE((*s)->UpdateRecentQuestions(8, replace({9})));
         ASSERT_TRUE((*s)->FlushRecentQuestions());
-        ASSERT_TRUE((*s)->UpdateRecentQuestions(8, [](std::vector<int> v) { v.push_back(10); return v; }));
+        ASSERT_TRUE((*s)->UpdateRecentQuestions(8, [](server::ServedQuestions& served) {
+            auto ids = served.Ids();
+            ids.push_back(10);
+            served = server::ServedQuestions(std::move(ids));
+        }));
     }  // closing writes what was not flushed yet
     auto s = server::SqliteStorage::Open(file);
     ASSERT_TRUE(s);
     std::vector<int> seven, eight;
-    ASSERT_TRUE((*s)->UpdateRecentQuestions(7, [&](std::vector<int> v) { seven = v; return identity(v); }));
-    ASSERT_TRUE((*s)->UpdateRecentQuestions(8, [&](std::vector<int> v) { eight = v; return identity(v); }));
+    ASSERT_TRUE((*s)->UpdateRecentQuestions(7, [&](server::ServedQuestions& served) { seven = served.Ids(); }));
+    ASSERT_TRUE((*s)->UpdateRecentQuestions(8, [&](server::ServedQuestions& served) { eight = served.Ids(); }));
     EXPECT_EQ(seven, (std::vector<int>{3, 1, 2}));
     EXPECT_EQ(eight, (std::vector<int>{9, 10}));
 }
@@ -115,6 +122,14 @@ std::vector<std::string> CustomIds(const std::filesystem::path& file) {
 
 // A device id is the device account's only credential: the database keeps a digest keyed
 // by the data folder's secret, and a database from before that is converted on opening.
+// The stored text of a served list, both ways, at the ends of the range of an id.
+TEST(StoredLists, IdListsReadBackAsWritten) {
+    const std::vector<std::vector<int>> lists = {{}, {7}, {3, 1, 2}, {2147483647, -2147483647 - 1, 0, 40}};
+    for (const auto& ids : lists) EXPECT_EQ(server::ParseIds(server::JoinIds(ids)), ids);
+    EXPECT_EQ(server::JoinIds({3, 1, 2}), "3,1,2");
+    EXPECT_EQ(server::JoinIds({}), "");
+}
+
 TEST(SqliteStorage, DeviceIdsAreKeptOnlyAsKeyedDigests) {
     TempDir dir;
     const auto file = dir.Path() / "qilaa.db";
