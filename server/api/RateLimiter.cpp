@@ -5,6 +5,10 @@
 
 namespace server {
 
+RateLimiter::Stripe& RateLimiter::StripeOf(Stripes& stripes, std::string_view key) {
+    return stripes[std::hash<std::string_view>{}(key) % stripes.size()];
+}
+
 RateLimiter::RateLimiter(RateLimit limit, std::function<std::int64_t()> clockMs,
                          std::shared_ptr<SharedBuckets> shared, std::string name)
     : limit_(limit), clockMs_(std::move(clockMs)), shared_(std::move(shared)), name_(std::move(name)) {}
@@ -29,17 +33,25 @@ void RateLimiter::Sweep(Stripe& stripe, std::int64_t nowMs) {
 }
 
 std::int64_t RateLimiter::SpendShared(std::string_view key, bool take, std::int64_t nowMs, bool& answered) {
-    Stripe& stripe = stripes_[std::hash<std::string_view>{}(key) % stripes_.size()];
+    Stripe& stripe = StripeOf(*stripes_, key);
     if (take) {
-        std::lock_guard lock(stripe.mutex);
-        if (auto it = stripe.leases.find(std::string(key)); it != stripe.leases.end()) {
-            if (it->second.calls > 0 && nowMs < it->second.untilMs) {
-                --it->second.calls;
-                answered = true;
-                return 0;
+        bool ahead = false;
+        {
+            std::lock_guard lock(stripe.mutex);
+            if (auto it = stripe.leases.find(std::string(key)); it != stripe.leases.end()) {
+                Lease& lease = it->second;
+                if (lease.calls > 0 && nowMs < lease.untilMs) {
+                    --lease.calls;
+                    answered = true;
+                    ahead = lease.calls <= kRefillAt && !lease.refilling;
+                    lease.refilling = lease.refilling || ahead;
+                } else if (!lease.refilling) {
+                    stripe.leases.erase(it);
+                }
             }
-            stripe.leases.erase(it);
         }
+        if (ahead) TakeAhead(std::string(key), nowMs);
+        if (answered) return 0;
     }
     const auto spent = shared_->Spend(name_ + " " + std::string(key), limit_, take, take ? kLeaseCalls : 1);
     if (!spent) return 0;
@@ -48,11 +60,33 @@ std::int64_t RateLimiter::SpendShared(std::string_view key, bool take, std::int6
         std::lock_guard lock(stripe.mutex);
         if (stripe.leases.size() >= 4096) {
             for (auto it = stripe.leases.begin(); it != stripe.leases.end();)
-                it = nowMs >= it->second.untilMs ? stripe.leases.erase(it) : std::next(it);
+                it = nowMs >= it->second.untilMs && !it->second.refilling ? stripe.leases.erase(it) : std::next(it);
         }
-        stripe.leases[std::string(key)] = Lease{spent->taken - 1, nowMs + kLeaseMs};
+        Lease& lease = stripe.leases[std::string(key)];
+        lease.calls = spent->taken - 1;
+        lease.untilMs = nowMs + kLeaseMs;
     }
     return spent->wait;
+}
+
+void RateLimiter::TakeAhead(std::string key, std::int64_t nowMs) {
+    std::weak_ptr<Stripes> stripes = stripes_;
+    const std::string bucket = name_ + " " + key;
+    shared_->SpendAsync(bucket, limit_, true, kLeaseCalls,
+                        [stripes, key = std::move(key), nowMs](std::optional<SharedSpend> spent) {
+                            auto all = stripes.lock();
+                            if (!all) return;  // the limiter is gone
+                            Stripe& stripe = StripeOf(*all, key);
+                            std::lock_guard lock(stripe.mutex);
+                            Lease& lease = stripe.leases[key];
+                            lease.refilling = false;
+                            // An empty bucket gives nothing: the client's next call past what
+                            // it holds asks, and waits for, the answer itself.
+                            if (!spent || spent->wait != 0 || spent->taken <= 0) return;
+                            if (nowMs >= lease.untilMs) lease.calls = 0;
+                            lease.calls += spent->taken;
+                            lease.untilMs = nowMs + kLeaseMs;
+                        });
 }
 
 std::int64_t RateLimiter::Spend(std::string_view key, bool take) {
@@ -63,7 +97,7 @@ std::int64_t RateLimiter::Spend(std::string_view key, bool take) {
         const std::int64_t wait = SpendShared(key, take, nowMs, answered);
         if (answered) return wait;
     }
-    Stripe& stripe = stripes_[std::hash<std::string_view>{}(key) % stripes_.size()];
+    Stripe& stripe = StripeOf(*stripes_, key);
     std::lock_guard lock(stripe.mutex);
     Sweep(stripe, nowMs);
     auto [it, fresh] = stripe.buckets.try_emplace(std::string(key));

@@ -35,6 +35,13 @@ public:
     // rest without asking again). nullopt when the buckets cannot be reached.
     virtual std::optional<SharedSpend> Spend(std::string_view key, const RateLimit& limit, bool take,
                                              std::int64_t most) = 0;
+    // The same without waiting: `done` runs once with the answer, on whichever thread has
+    // it (it must not wait for these buckets). By default it runs at once with Spend's.
+    using SpendDone = std::function<void(std::optional<SharedSpend>)>;
+    virtual void SpendAsync(std::string_view key, const RateLimit& limit, bool take, std::int64_t most,
+                            SpendDone done) {
+        done(Spend(key, limit, take, most));
+    }
 };
 
 class RateLimiter {
@@ -59,6 +66,7 @@ private:
     struct Lease {
         std::int64_t calls = 0;
         std::int64_t untilMs = 0;
+        bool refilling = false;  // more are being taken ahead
     };
     struct Stripe {
         std::mutex mutex;
@@ -70,14 +78,21 @@ private:
     // is at least half full, and kept this long: most of its calls then ask nobody.
     static constexpr std::int64_t kLeaseCalls = 8;
     static constexpr std::int64_t kLeaseMs = 10'000;
+    // With this few left the next ones are taken ahead, without the call waiting for
+    // them, so a steady client's calls never wait on the shared buckets.
+    static constexpr std::int64_t kRefillAt = 2;
+    using Stripes = std::array<Stripe, 16>;
     std::int64_t Spend(std::string_view key, bool take);
     std::int64_t SpendShared(std::string_view key, bool take, std::int64_t nowMs, bool& answered);
+    static Stripe& StripeOf(Stripes& stripes, std::string_view key);
+    void TakeAhead(std::string key, std::int64_t nowMs);
     void Refill(Bucket& bucket, std::int64_t nowMs) const;
     void Sweep(Stripe& stripe, std::int64_t nowMs);
 
     RateLimit limit_;
     std::function<std::int64_t()> clockMs_;
-    std::array<Stripe, 16> stripes_;
+    // Shared with the answers of calls taken ahead, which may come after this is gone.
+    std::shared_ptr<Stripes> stripes_ = std::make_shared<Stripes>();
     std::shared_ptr<SharedBuckets> shared_;
     std::string name_;
 };

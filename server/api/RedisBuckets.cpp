@@ -39,6 +39,16 @@ std::string Decimal(double v) {
     return text;
 }
 
+std::optional<SharedSpend> ReadSpend(const redisReply* reply, std::string error) {
+    if (!reply || reply->type != REDIS_REPLY_ARRAY || reply->elements != 2 ||
+        reply->element[0]->type != REDIS_REPLY_INTEGER || reply->element[1]->type != REDIS_REPLY_INTEGER) {
+        if (reply && reply->type == REDIS_REPLY_ERROR) error.assign(reply->str, reply->len);
+        Log::Warning("rate limits: Redis: {}; this process limits on its own meanwhile", error.empty() ? "unexpected reply" : error);
+        return std::nullopt;
+    }
+    return SharedSpend{reply->element[0]->integer, reply->element[1]->integer};
+}
+
 }  // namespace
 
 std::unique_ptr<RedisBuckets> RedisBuckets::Open(const std::string& url, unsigned workers, std::string& error,
@@ -58,20 +68,33 @@ std::unique_ptr<RedisBuckets> RedisBuckets::Open(const std::string& url, unsigne
     return std::unique_ptr<RedisBuckets>(new RedisBuckets(std::move(pipelines), std::move(prefix), std::move(*sha)));
 }
 
+RedisBuckets::RedisBuckets(std::unique_ptr<RedisPipelines> pipelines, std::string prefix, std::string sha)
+    : pipelines_(std::move(pipelines)),
+      prefix_(std::move(prefix)),
+      sha_(std::move(sha)),
+      load_(std::make_shared<const std::string>(FormatRedisCommand({"SCRIPT", "LOAD", kSpend}))) {}
+
+RedisBuckets::Call RedisBuckets::CallFor(std::string_view key, const RateLimit& limit, bool take,
+                                         std::int64_t most) const {
+    return Call{prefix_ + ToHex(Sha256(key)), Decimal(limit.burst), Decimal(limit.perSecond), std::to_string(most), take};
+}
+
 std::optional<SharedSpend> RedisBuckets::Spend(std::string_view key, const RateLimit& limit, bool take,
                                                std::int64_t most) {
-    const std::string bucket = prefix_ + ToHex(Sha256(key));
-    const std::string burst = Decimal(limit.burst), rate = Decimal(limit.perSecond), upTo = std::to_string(most);
+    const Call c = CallFor(key, limit, take, most);
     std::string error;
-    auto reply = pipelines_->Next().Script(kSpend, {"EVALSHA", sha_, "1", bucket, burst, rate, take ? "1" : "0", upTo},
-                                           error);
-    if (!reply || reply->type != REDIS_REPLY_ARRAY || reply->elements != 2 ||
-        reply->element[0]->type != REDIS_REPLY_INTEGER || reply->element[1]->type != REDIS_REPLY_INTEGER) {
-        if (reply && reply->type == REDIS_REPLY_ERROR) error.assign(reply->str, reply->len);
-        Log::Warning("rate limits: Redis: {}; this process limits on its own meanwhile", error.empty() ? "unexpected reply" : error);
-        return std::nullopt;
-    }
-    return SharedSpend{reply->element[0]->integer, reply->element[1]->integer};
+    auto reply = pipelines_->Next().Script(
+        kSpend, {"EVALSHA", sha_, "1", c.bucket, c.burst, c.rate, c.take ? "1" : "0", c.upTo}, error);
+    return ReadSpend(reply.get(), error);
+}
+
+void RedisBuckets::SpendAsync(std::string_view key, const RateLimit& limit, bool take, std::int64_t most,
+                              SpendDone done) {
+    const Call c = CallFor(key, limit, take, most);
+    pipelines_->Next().Send(
+        {"EVALSHA", sha_, "1", c.bucket, c.burst, c.rate, c.take ? "1" : "0", c.upTo},
+        [done = std::move(done)](RedisReplyPtr reply, const std::string& error) { done(ReadSpend(reply.get(), error)); },
+        load_);
 }
 
 }  // namespace server

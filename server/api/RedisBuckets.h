@@ -20,14 +20,22 @@ public:
 
     std::optional<SharedSpend> Spend(std::string_view key, const RateLimit& limit, bool take,
                                      std::int64_t most) override;
+    void SpendAsync(std::string_view key, const RateLimit& limit, bool take, std::int64_t most,
+                    SpendDone done) override;
 
 private:
-    RedisBuckets(std::unique_ptr<RedisPipelines> pipelines, std::string prefix, std::string sha)
-        : pipelines_(std::move(pipelines)), prefix_(std::move(prefix)), sha_(std::move(sha)) {}
+    RedisBuckets(std::unique_ptr<RedisPipelines> pipelines, std::string prefix, std::string sha);
+    // The script's call for one spend.
+    struct Call {
+        std::string bucket, burst, rate, upTo;
+        bool take = false;
+    };
+    Call CallFor(std::string_view key, const RateLimit& limit, bool take, std::int64_t most) const;
 
     std::unique_ptr<RedisPipelines> pipelines_;
     std::string prefix_;
     std::string sha_;
+    std::shared_ptr<const std::string> load_;  // loads the script again into a Redis that lost it
 };
 
 }  // namespace server

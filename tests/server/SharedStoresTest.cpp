@@ -1,10 +1,14 @@
 // The stores several server processes share: two independent store sets (two pools of
 // connections, as two processes have) over one PostgreSQL schema, and two room stores
 // over one Redis. Each runs only beside the throw-away servers of scripts/with-services.
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <future>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "ServerTestSupport.h"
 #include "server/api/RedisBuckets.h"
@@ -342,9 +346,77 @@ TEST(SharedRateLimitTest, CallsTakenAheadNeverAddUpToMoreThanTheBurst) {
     server::RateLimiter a(limit, never, shared, "request"), b(limit, never, shared, "request");
     int admitted = 0;
     for (int i = 0; i < 60; ++i) admitted += (i % 3 ? a : b).Take("token t") == 0;
+    // Calls taken ahead arrive while the client goes on; once they are in, it has had its
+    // burst exactly, and nothing more comes however long it keeps asking.
+    for (int i = 0; i < 2000 && admitted < 20; ++i) {
+        const int before = admitted;
+        admitted += (i % 3 ? a : b).Take("token t") == 0;
+        if (admitted == before) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     EXPECT_EQ(admitted, 20);
-    EXPECT_GT(a.Take("token t"), 0);
-    EXPECT_GT(b.Take("token t"), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (int i = 0; i < 20; ++i) admitted += (i % 2 ? a : b).Take("token t") == 0;
+    EXPECT_EQ(admitted, 20);
+}
+
+// Buckets that answer a spend taken ahead only when the test says so.
+class HeldBuckets final : public server::SharedBuckets {
+public:
+    explicit HeldBuckets(double tokens) : tokens_(tokens) {}
+    std::optional<server::SharedSpend> Spend(std::string_view, const server::RateLimit&, bool take,
+                                             std::int64_t most) override {
+        ++waited;
+        return Give(take, most);
+    }
+    void SpendAsync(std::string_view, const server::RateLimit&, bool take, std::int64_t most, SpendDone done) override {
+        held.push_back([this, take, most, done = std::move(done)] { done(Give(take, most)); });
+    }
+    void AnswerAll() {
+        auto all = std::move(held);
+        held.clear();
+        for (auto& answer : all) answer();
+    }
+    int waited = 0;  // spends a call had to wait for
+    std::vector<std::function<void()>> held;
+
+private:
+    server::SharedSpend Give(bool take, std::int64_t most) {
+        if (tokens_ < 1) return {3600, 0};
+        const auto n = take ? std::min<std::int64_t>(most, static_cast<std::int64_t>(tokens_)) : 0;
+        tokens_ -= static_cast<double>(n);
+        return {0, n};
+    }
+    double tokens_;
+};
+
+// A steady client's calls spend what was taken for it ahead: after its first call none
+// waits on the shared buckets, and an answer that comes after its limiter is gone is
+// dropped harmlessly.
+TEST(SharedRateLimitTest, ASteadyClientsCallsDoNotWaitForTheSharedBuckets) {
+    const server::RateLimit limit{1000, 1.0 / 3600};
+    auto never = [] { return std::int64_t{0}; };
+    auto shared = std::make_shared<HeldBuckets>(1000);
+    {
+        server::RateLimiter limiter(limit, never, shared, "request");
+        for (int i = 0; i < 100; ++i) {
+            EXPECT_EQ(limiter.Take("token t"), 0) << i;
+            shared->AnswerAll();  // the next batch arrives before the calls run out
+        }
+        EXPECT_EQ(shared->waited, 1) << "only the first call waited";
+        // Calls until more are being taken ahead, and the limiter goes before the answer.
+        for (int i = 0; i < 20 && shared->held.empty(); ++i) EXPECT_EQ(limiter.Take("token t"), 0);
+        ASSERT_FALSE(shared->held.empty());
+    }
+    shared->AnswerAll();  // the limiter is gone: nothing to fill
+    // What the limiter may let through is what the buckets gave it.
+    auto few = std::make_shared<HeldBuckets>(10);
+    server::RateLimiter limiter(limit, never, few, "request");
+    int admitted = 0;
+    for (int i = 0; i < 40; ++i) {
+        admitted += limiter.Take("token t") == 0;
+        few->AnswerAll();
+    }
+    EXPECT_EQ(admitted, 10);
 }
 
 }  // namespace
