@@ -72,7 +72,7 @@ std::int64_t RateLimiter::SpendShared(std::string_view key, bool take, std::int6
 void RateLimiter::TakeAhead(std::string key, std::int64_t nowMs) {
     std::weak_ptr<Stripes> stripes = stripes_;
     const std::string bucket = name_ + " " + key;
-    shared_->SpendAsync(bucket, limit_, true, kLeaseCalls,
+    shared_->TakeAheadAsync(bucket, limit_, kLeaseCalls,
                         [stripes, key = std::move(key), nowMs](std::optional<SharedSpend> spent) {
                             auto all = stripes.lock();
                             if (!all) return;  // the limiter is gone
@@ -80,8 +80,8 @@ void RateLimiter::TakeAhead(std::string key, std::int64_t nowMs) {
                             std::lock_guard lock(stripe.mutex);
                             Lease& lease = stripe.leases[key];
                             lease.refilling = false;
-                            // An empty bucket gives nothing: the client's next call past what
-                            // it holds asks, and waits for, the answer itself.
+                            // Nothing below half full: the client's next call past what it
+                            // holds asks, and waits for, the answer itself.
                             if (!spent || spent->wait != 0 || spent->taken <= 0) return;
                             if (nowMs >= lease.untilMs) lease.calls = 0;
                             lease.calls += spent->taken;

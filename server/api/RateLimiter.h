@@ -35,12 +35,13 @@ public:
     // rest without asking again). nullopt when the buckets cannot be reached.
     virtual std::optional<SharedSpend> Spend(std::string_view key, const RateLimit& limit, bool take,
                                              std::int64_t most) = 0;
-    // The same without waiting: `done` runs once with the answer, on whichever thread has
-    // it (it must not wait for these buckets). By default it runs at once with Spend's.
+    // Takes up to `most` calls ahead of need, without waiting, and only while the bucket
+    // stays more than half full (none otherwise: a client near its limit holds few calls
+    // that the others cannot see). `done` runs once with the answer, on whichever thread
+    // has it, and must not wait for these buckets. By default nothing is taken ahead.
     using SpendDone = std::function<void(std::optional<SharedSpend>)>;
-    virtual void SpendAsync(std::string_view key, const RateLimit& limit, bool take, std::int64_t most,
-                            SpendDone done) {
-        done(Spend(key, limit, take, most));
+    virtual void TakeAheadAsync(std::string_view, const RateLimit&, std::int64_t, SpendDone done) {
+        done(std::nullopt);
     }
 };
 

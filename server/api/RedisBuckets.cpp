@@ -9,10 +9,12 @@ namespace server {
 namespace {
 
 // KEYS[1] the bucket; ARGV[1] burst, [2] refill per second, [3] '1' to spend, [4] most
-// calls a spend takes while the bucket stays at least half full. Returns {0, calls taken}
-// when the call may go ahead, else {the whole seconds to wait, 0} (nothing spent then).
+// calls a spend takes while the bucket stays at least half full, [5] '1' when the calls
+// are taken ahead: then none below half. Returns {0, calls taken} when the call may go
+// ahead (taken ahead: 0 taken below half), else {the whole seconds to wait, 0}.
 constexpr std::string_view kSpend = R"lua(
 local burst, rate, take, most = tonumber(ARGV[1]), tonumber(ARGV[2]), ARGV[3] == '1', tonumber(ARGV[4])
+local ahead = ARGV[5] == '1'
 local t = redis.call('TIME')
 local now = tonumber(t[1]) * 1000 + math.floor(tonumber(t[2]) / 1000)
 local b = redis.call('HMGET', KEYS[1], 'tokens', 'at')
@@ -22,6 +24,7 @@ tokens = math.min(burst, tokens + math.max(0, now - at) / 1000 * rate)
 if tokens >= 1 then
   if not take then return {0, 0} end
   local n = math.max(1, math.min(most, math.floor(tokens - burst / 2)))
+  if ahead and math.floor(tokens - burst / 2) < 1 then return {0, 0} end
   tokens = tokens - n
   redis.call('HSET', KEYS[1], 'tokens', tostring(tokens), 'at', now)
   local refill = 86400000
@@ -84,15 +87,14 @@ std::optional<SharedSpend> RedisBuckets::Spend(std::string_view key, const RateL
     const Call c = CallFor(key, limit, take, most);
     std::string error;
     auto reply = pipelines_->Next().Script(
-        kSpend, {"EVALSHA", sha_, "1", c.bucket, c.burst, c.rate, c.take ? "1" : "0", c.upTo}, error);
+        kSpend, {"EVALSHA", sha_, "1", c.bucket, c.burst, c.rate, c.take ? "1" : "0", c.upTo, "0"}, error);
     return ReadSpend(reply.get(), error);
 }
 
-void RedisBuckets::SpendAsync(std::string_view key, const RateLimit& limit, bool take, std::int64_t most,
-                              SpendDone done) {
-    const Call c = CallFor(key, limit, take, most);
+void RedisBuckets::TakeAheadAsync(std::string_view key, const RateLimit& limit, std::int64_t most, SpendDone done) {
+    const Call c = CallFor(key, limit, true, most);
     pipelines_->Next().Send(
-        {"EVALSHA", sha_, "1", c.bucket, c.burst, c.rate, c.take ? "1" : "0", c.upTo},
+        {"EVALSHA", sha_, "1", c.bucket, c.burst, c.rate, "1", c.upTo, "1"},
         [done = std::move(done)](RedisReplyPtr reply, const std::string& error) { done(ReadSpend(reply.get(), error)); },
         load_);
 }

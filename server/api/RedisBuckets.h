@@ -20,8 +20,7 @@ public:
 
     std::optional<SharedSpend> Spend(std::string_view key, const RateLimit& limit, bool take,
                                      std::int64_t most) override;
-    void SpendAsync(std::string_view key, const RateLimit& limit, bool take, std::int64_t most,
-                    SpendDone done) override;
+    void TakeAheadAsync(std::string_view key, const RateLimit& limit, std::int64_t most, SpendDone done) override;
 
 private:
     RedisBuckets(std::unique_ptr<RedisPipelines> pipelines, std::string prefix, std::string sha);

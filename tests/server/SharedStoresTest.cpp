@@ -362,14 +362,17 @@ TEST(SharedRateLimitTest, CallsTakenAheadNeverAddUpToMoreThanTheBurst) {
 // Buckets that answer a spend taken ahead only when the test says so.
 class HeldBuckets final : public server::SharedBuckets {
 public:
-    explicit HeldBuckets(double tokens) : tokens_(tokens) {}
+    explicit HeldBuckets(double tokens) : tokens_(tokens), half_(tokens / 2) {}
     std::optional<server::SharedSpend> Spend(std::string_view, const server::RateLimit&, bool take,
                                              std::int64_t most) override {
         ++waited;
         return Give(take, most);
     }
-    void SpendAsync(std::string_view, const server::RateLimit&, bool take, std::int64_t most, SpendDone done) override {
-        held.push_back([this, take, most, done = std::move(done)] { done(Give(take, most)); });
+    void TakeAheadAsync(std::string_view, const server::RateLimit&, std::int64_t most, SpendDone done) override {
+        held.push_back([this, most, done = std::move(done)] {
+            done(tokens_ - half_ >= 1 ? Give(true, std::min<std::int64_t>(most, static_cast<std::int64_t>(tokens_ - half_)))
+                                      : server::SharedSpend{0, 0});
+        });
     }
     void AnswerAll() {
         auto all = std::move(held);
@@ -387,6 +390,7 @@ private:
         return {0, n};
     }
     double tokens_;
+    double half_;
 };
 
 // A steady client's calls spend what was taken for it ahead: after its first call none
