@@ -14,6 +14,7 @@
 #include <unordered_map>
 
 #include "server/model/RoomStore.h"
+#include "server/model/StringHash.h"
 
 namespace server {
 
@@ -50,10 +51,6 @@ private:
         std::vector<Member> members;
     };
     using DropKey = std::pair<std::string, std::int64_t>;  // room token, player id
-    struct StringHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
     struct Shard {
         std::mutex mutex;
         std::unordered_map<std::string, Room, StringHash, std::equal_to<>> rooms;  // by token
