@@ -10,6 +10,7 @@
 // Its own main(): a fixed-duration load run does not fit Google Benchmark's iteration model.
 #include <utility>  // asio 1.74 awaitable.hpp uses std::exchange without including it
 
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -25,6 +26,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -51,6 +53,7 @@ struct Player {
     std::string token, room;
     std::size_t partner = 0;
     std::vector<double> checkMs;
+    std::vector<float> checkAtS;  // when each measured check started, in seconds of the measurement
     std::size_t errors = 0, sent = 0;
     std::vector<long> received;  // the partner's sequence numbers, in arrival order
 };
@@ -72,8 +75,10 @@ void Read(Player& p, const std::string& body) {
 // then poll once a second until `until`.
 asio::awaitable<void> Connection(tcp::endpoint server, const std::vector<Player*>& players, std::vector<Player>& all,
                                  std::atomic<std::size_t>& joined, const std::atomic<bool>& measuring,
-                                 const std::atomic<Clock::rep>& untilTicks, unsigned seed) {
+                                 const std::atomic<Clock::rep>& fromTicks, const std::atomic<Clock::rep>& untilTicks,
+                                 unsigned seed) {
     auto until = [&] { return Clock::time_point(Clock::duration(untilTicks.load())); };
+    auto from = [&] { return Clock::time_point(Clock::duration(fromTicks.load())); };
     auto executor = co_await asio::this_coro::executor;
     beast::tcp_stream stream(executor);
     if (!co_await loadbench::Connect(stream, server)) {
@@ -103,9 +108,15 @@ asio::awaitable<void> Connection(tcp::endpoint server, const std::vector<Player*
     std::mt19937 rng(seed);
     std::vector<Clock::time_point> nextCall(players.size());
     std::vector<long> sequence(players.size(), 0);
-    for (auto& n : nextCall) n = Clock::now() + std::chrono::milliseconds(2000 + rng() % 2000);
-    bool last = false;
+    bool calling = false, last = false;
     while (!last) {
+        if (!calling && measuring.load()) {
+            // Calls start with the measurement, each player's first at a random point of
+            // an average interval, so that they come as steadily as later ones: not all
+            // twenty thousand in its first second.
+            calling = true;
+            for (auto& n : nextCall) n = from() + std::chrono::milliseconds(rng() % 3000);
+        }
         if (Clock::now() >= until()) {
             // The final round collects what partners sent last.
             timer.expires_after(std::chrono::milliseconds(1500));
@@ -117,14 +128,16 @@ asio::awaitable<void> Connection(tcp::endpoint server, const std::vector<Player*
             const auto start = Clock::now();
             const std::string body = co_await loadbench::Post(stream, buffer, "/api/network/rpc/check.php",
                                                    "a=b&GameId=parvel_trip&Token=" + p.token + "&Room=" + p.room);
-            if (!last && measuring.load())
+            if (!last && measuring.load()) {
                 p.checkMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+                p.checkAtS.push_back(std::chrono::duration<float>(start - from()).count());
+            }
             if (body.empty()) {
                 ++p.errors;
                 co_return;
             }
             Read(p, body);
-            if (!last && measuring.load() && Clock::now() >= nextCall[k]) {
+            if (!last && calling && Clock::now() >= nextCall[k]) {
                 const std::string params = R"(%7B%22Types%22%3A%5B%22System.Int32%22%5D%2C%22Values%22%3A%5B%22)" +
                                            std::to_string(sequence[k]) + R"(%22%5D%7D)";
                 const std::string reply = co_await loadbench::Post(stream, buffer, "/api/network/rpc/manual.php",
@@ -150,9 +163,28 @@ std::map<std::string, std::string> ReadEnv(const std::string& dir) {
     std::ifstream in(dir + "/env");
     for (std::string line; std::getline(in, line);) {
         const auto eq = line.find('=');
-        if (eq != std::string::npos) out[line.substr(0, eq)] = line.substr(eq + 1);
+        if (eq == std::string::npos) continue;
+        std::string value = line.substr(eq + 1);
+        if (value.size() >= 2 && value.front() == '\'' && value.back() == '\'') value = value.substr(1, value.size() - 2);
+        out[line.substr(0, eq)] = value;
     }
     return out;
+}
+
+// Keeps this process on the cores the cluster left to its servers (DIR/env SHARED_CPUS,
+// taskset's list form such as "0-13" or "0,2-5"), off the core Redis has to itself.
+void KeepOffRedisCore(const std::string& list) {
+    if (list.empty()) return;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    std::istringstream in(list);
+    for (std::string range; std::getline(in, range, ',');) {
+        const auto dash = range.find('-');
+        const int first = std::stoi(range.substr(0, dash));
+        const int last = dash == std::string::npos ? first : std::stoi(range.substr(dash + 1));
+        for (int cpu = first; cpu <= last; ++cpu) CPU_SET(cpu, &set);
+    }
+    if (sched_setaffinity(0, sizeof set, &set) != 0) std::perror("bench_cluster_load: sched_setaffinity");
 }
 
 // CPU seconds a process of the cluster has used so far (its pid file in the cluster's
@@ -198,6 +230,8 @@ int main(int argc, char** argv) {
     files.rlim_cur = files.rlim_max;
     setrlimit(RLIMIT_NOFILE, &files);
     const auto env = ReadEnv(dir);
+    // Before any thread starts, so that they all inherit it.
+    if (const auto cpus = env.find("SHARED_CPUS"); cpus != env.end()) KeepOffRedisCore(cpus->second);
     std::vector<tcp::endpoint> servers;
     for (int n = 1; n <= 3; ++n)
         servers.emplace_back(asio::ip::make_address("127.0.0.1"),
@@ -216,10 +250,11 @@ int main(int argc, char** argv) {
     std::atomic<std::size_t> joined{0};
     std::atomic<bool> measuring{false};
     std::atomic<Clock::rep> untilTicks{Clock::time_point::max().time_since_epoch().count()};
+    std::atomic<Clock::rep> fromTicks{0};
     std::size_t c = 0;
     for (auto& [key, members] : byConnection) {
         const auto seed = static_cast<unsigned>(++c * 2654435761u);
-        asio::co_spawn(*loops[c % loops.size()], Connection(servers[key.first], members, all, joined, measuring, untilTicks, seed),
+        asio::co_spawn(*loops[c % loops.size()], Connection(servers[key.first], members, all, joined, measuring, fromTicks, untilTicks, seed),
                        asio::detached);
     }
     std::printf("%zu players in %zu rooms over %zu connections to 3 servers, %u client threads, %.0f s\n", players,
@@ -231,6 +266,7 @@ int main(int argc, char** argv) {
     const double setup = std::chrono::duration<double>(Clock::now() - setupStart).count();
     // A second for the last joined to settle into the once-a-second rhythm.
     std::this_thread::sleep_for(std::chrono::seconds(1));
+    fromTicks = Clock::now().time_since_epoch().count();
     measuring = true;
     untilTicks = (Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds)))
                      .time_since_epoch()
@@ -271,10 +307,27 @@ int main(int argc, char** argv) {
             if (t > 1) repeated += t - 1;
         }
     }
+    // Where in the run the slow checks were: p99 and the slowest of each second.
+    std::vector<std::vector<double>> bySecond(static_cast<std::size_t>(std::ceil(seconds)) + 1);
+    for (const Player& p : all)
+        for (std::size_t k = 0; k < p.checkMs.size(); ++k)
+            bySecond[std::min(bySecond.size() - 1, static_cast<std::size_t>(std::max(0.0f, p.checkAtS[k])))].push_back(
+                p.checkMs[k]);
+    std::string p99s, maxes;
+    for (auto& second : bySecond) {
+        if (second.empty()) continue;
+        std::sort(second.begin(), second.end());
+        char text[32];
+        std::snprintf(text, sizeof text, " %.1f", loadbench::Percentile(second, 0.99));
+        p99s += text;
+        std::snprintf(text, sizeof text, " %.0f", second.back());
+        maxes += text;
+    }
     std::sort(latencies.begin(), latencies.end());
     auto pct = [&](double q) { return loadbench::Percentile(latencies, q); };
     std::printf("checks %zu (%.0f/s)   p50 %.2f ms   p99 %.2f ms   max %.2f ms\n", latencies.size(),
                 latencies.size() / seconds, pct(0.50), pct(0.99), latencies.empty() ? 0.0 : latencies.back());
+    std::printf("by second of the run, p99 (ms):%s\n   and slowest (ms):%s\n", p99s.c_str(), maxes.c_str());
     std::printf("calls sent %zu, received %zu, lost %zu, repeated %zu, out of order %zu; errors %zu\n", sent, received,
                 lost, repeated, disordered, errors);
     std::printf("CPU while measuring, %% of a core: generator %.0f (%u threads)", 100 * cpu / wall, threads);
