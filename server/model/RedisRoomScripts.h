@@ -14,8 +14,16 @@ namespace server::redis_rooms {
 // when the call sweeps first. Events are queued as one letter and their data: J (joined,
 // the newcomer's JSON), D (disconnected, the id), M (manual, the call's JSON). Redis runs
 // one function at a time, so the call's values can live beside the helpers.
+// A sweep drops at most SWEEP_PLAYERS players and forgets at most SWEEP_NOTICES notices:
+// thousands of players gone at once (a network cut, a process killed) would otherwise
+// hold Redis, and every room call of every process, for most of a second. A sweep that
+// left some for later says so by a reply starting with 'more' (kMore), and its process
+// sweeps again with its next call; meanwhile a silent player is still dropped before it
+// acts.
+inline constexpr std::string_view kMore = "more";
 inline constexpr std::string_view kLibraryHead = R"lua(#!lua name=qilaa_rooms
-local P, now, DROP_AFTER, NOTICE_KEPT, SWEEPING
+local P, now, DROP_AFTER, NOTICE_KEPT, SWEEPING, MORE
+local SWEEP_PLAYERS, SWEEP_NOTICES = 64, 256
 
 local function begin(ARGV)
   P = ARGV[1]
@@ -27,6 +35,12 @@ local function begin(ARGV)
   DROP_AFTER = tonumber(ARGV[3])
   NOTICE_KEPT = tonumber(ARGV[4])
   SWEEPING = ARGV[5] == '1'
+  MORE = false
+end
+
+local function finish(out)
+  if MORE then table.insert(out, 1, 'more') end
+  return out
 end
 
 local function member(token, id) return P .. 'p:' .. token .. ':' .. id end
@@ -60,17 +74,19 @@ end
 
 local function sweep()
   if not SWEEPING then return end
-  local stale = redis.call('ZRANGEBYSCORE', P .. 'lastcheck', '-inf', now - DROP_AFTER)
+  local stale = redis.call('ZRANGEBYSCORE', P .. 'lastcheck', '-inf', now - DROP_AFTER, 'LIMIT', 0, SWEEP_PLAYERS)
   for _, id in ipairs(stale) do remove(id, true) end
-  local expired = redis.call('ZRANGEBYSCORE', P .. 'dropexp', '-inf', now)
+  local expired = redis.call('ZRANGEBYSCORE', P .. 'dropexp', '-inf', now, 'LIMIT', 0, SWEEP_NOTICES)
   for _, k in ipairs(expired) do forget_notice(k) end
+  MORE = #stale == SWEEP_PLAYERS or #expired == SWEEP_NOTICES
 end
 
 local function in_room(token, id) return redis.call('HGET', P .. 'roomof', id) == token end
 
--- Between sweeps a player silent for too long is still dropped before it acts.
+-- Between sweeps (or behind one that left some for later) a player silent for too long
+-- is still dropped before it acts.
 local function drop_if_silent(id)
-  if SWEEPING then return end
+  if SWEEPING and not MORE then return end
   local seen = redis.call('ZSCORE', P .. 'lastcheck', id)
   if seen and tonumber(seen) <= now - DROP_AFTER then remove(id, true) end
 end
@@ -232,16 +248,17 @@ inline constexpr std::string_view kNames[] = {"qilaa_rooms_join",  "qilaa_rooms_
                                               "qilaa_rooms_leave", "qilaa_rooms_sweep",  "qilaa_rooms_counts",
                                               "qilaa_rooms_factor", "qilaa_rooms_in_room"};
 
-// The whole library, for FUNCTION LOAD.
+// The whole library, for FUNCTION LOAD: each body a function of its own, made once.
 inline std::string Library() {
     const std::string_view bodies[] = {kJoin, kCheck, kCall, kLeave, kSweep, kCounts, kFactor, kInRoom};
     std::string out(kLibraryHead);
     for (std::size_t i = 0; i < std::size(bodies); ++i) {
-        out += "\nredis.register_function('";
-        out += kNames[i];
-        out += "', function(_, ARGV)\nbegin(ARGV)";
+        const std::string body = "body_" + std::to_string(i);
+        out += "\nlocal function " + body + "(ARGV)";
         out += bodies[i];
-        out += "end)\n";
+        out += "end\nredis.register_function('";
+        out += kNames[i];
+        out += "', function(_, ARGV)\nbegin(ARGV)\nreturn finish(" + body + "(ARGV))\nend)\n";
     }
     return out;
 }

@@ -37,17 +37,25 @@ RoomEvent Decode(const std::string& queued) {
     }
 }
 
-// The words of a script's reply, or the refusal it names.
-RoomOutcome<std::vector<std::string>> ReadWords(const redisReply* reply, const std::string& failure) {
-    if (!reply || reply->type != REDIS_REPLY_ARRAY || reply->elements == 0) {
+// Whether the reply starts with the word that says the sweep left some for later.
+bool SaysMore(const redisReply* reply) {
+    if (!reply || reply->type != REDIS_REPLY_ARRAY || reply->elements == 0) return false;
+    const redisReply* first = reply->element[0];
+    return first->type == REDIS_REPLY_STRING && std::string_view(first->str, first->len) == redis_rooms::kMore;
+}
+
+// The words of a script's reply (from its word `first` on), or the refusal it names.
+RoomOutcome<std::vector<std::string>> ReadWords(const redisReply* reply, const std::string& failure,
+                                                std::size_t first) {
+    if (!reply || reply->type != REDIS_REPLY_ARRAY || reply->elements <= first) {
         std::string error = failure;
         if (reply && reply->type == REDIS_REPLY_ERROR) error.assign(reply->str, reply->len);
         Log::Error("rooms: Redis: {}", error.empty() ? "unexpected reply" : error);
         return RoomRefusal::Unavailable;
     }
     std::vector<std::string> words;
-    words.reserve(reply->elements);
-    for (std::size_t i = 0; i < reply->elements; ++i) {
+    words.reserve(reply->elements - first);
+    for (std::size_t i = first; i < reply->elements; ++i) {
         const redisReply* e = reply->element[i];
         if (e->type == REDIS_REPLY_STRING || e->type == REDIS_REPLY_STATUS)
             words.emplace_back(e->str, e->len);
@@ -145,9 +153,9 @@ bool RedisRoomStore::DueForSweep(std::optional<std::int64_t> clockMs) {
         clockMs ? *clockMs
                 : std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
                       .count();
-    std::int64_t last = sweptAtMs_.load();
+    std::int64_t last = sweptAtMs_->load();
     if (nowMs - last < kSweepEveryMs && nowMs >= last) return false;
-    return sweptAtMs_.compare_exchange_strong(last, nowMs);
+    return sweptAtMs_->compare_exchange_strong(last, nowMs);
 }
 
 void RedisRoomStore::Send(Op op, std::initializer_list<std::string_view> args, RoomDone<Words> done) {
@@ -159,10 +167,12 @@ void RedisRoomStore::Send(Op op, std::initializer_list<std::string_view> args, R
     argv.insert(argv.end(), args.begin(), args.end());
     pipelines_->Next().Send(
         argv,
-        [times = times_, started = std::chrono::steady_clock::now(), done = std::move(done)](
+        [times = times_, sweptAt = sweptAtMs_, started = std::chrono::steady_clock::now(), done = std::move(done)](
             RedisReplyPtr reply, const std::string& error) {
             if (times) times->Observe(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
-            done(ReadWords(reply.get(), error));
+            const bool more = SaysMore(reply.get());
+            if (more) sweptAt->store(kNeverSwept);  // the next call sweeps on
+            done(ReadWords(reply.get(), error, more ? 1 : 0));
         },
         load_);
 }

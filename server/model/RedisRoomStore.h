@@ -65,7 +65,10 @@ private:
     std::unique_ptr<RedisPipelines> pipelines_;
     std::shared_ptr<StorageTimes> times_;
     std::shared_ptr<const std::string> load_;  // FUNCTION LOAD of the library, in wire form
-    std::atomic<std::int64_t> sweptAtMs_{std::numeric_limits<std::int64_t>::min() / 2};
+    // When this process last swept; shared with the replies, which set it back when a sweep
+    // left some for later (and which may come after the store is gone).
+    static constexpr std::int64_t kNeverSwept = std::numeric_limits<std::int64_t>::min() / 2;
+    std::shared_ptr<std::atomic<std::int64_t>> sweptAtMs_ = std::make_shared<std::atomic<std::int64_t>>(kNeverSwept);
 };
 
 }  // namespace server

@@ -133,16 +133,25 @@ class SharedRoomsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!HasRedis()) GTEST_SKIP() << "no throw-away Redis (run through scripts/with-services)";
-        const std::string prefix = UniqueName("shared:") + ":";
+        prefix_ = UniqueName("shared:") + ":";
         for (auto& store : stores_) {
             server::RoomOptions options;
             options.clockMs = [this] { return nowMs_.load(); };
             std::string error;
-            store = server::RedisRoomStore::Open(std::getenv("QILAA_TEST_REDIS"), options, 4, error, prefix);
+            store = server::RedisRoomStore::Open(std::getenv("QILAA_TEST_REDIS"), options, 4, error, prefix_);
             ASSERT_TRUE(store) << error;
         }
     }
     static server::RoomPlayer Player(std::int64_t id) { return {id, id, "p" + std::to_string(id), "", 0, false}; }
+    // How many entries one of the rooms' hashes holds, asked of Redis directly.
+    long long HashLength(const std::string& name) {
+        std::string error;
+        auto admin = server::RedisConnection::Connect(*server::ParseRedisUrl(std::getenv("QILAA_TEST_REDIS")), error);
+        if (!admin) return -1;
+        auto reply = admin->Command({"HLEN", prefix_ + name}, error);
+        return reply && reply->type == REDIS_REPLY_INTEGER ? reply->integer : -1;
+    }
+    std::string prefix_;
     std::unique_ptr<server::RedisRoomStore> stores_[2];
     std::atomic<std::int64_t> nowMs_{1'000'000};
 };
@@ -193,6 +202,46 @@ TEST_F(SharedRoomsTest, ASilentPlayerIsDroppedOnceWhicheverProcessesSweep) {
     ASSERT_EQ(notice.size(), 1u);
     EXPECT_EQ(notice[0].value, "1");
     EXPECT_TRUE(std::holds_alternative<server::RoomRefusal>(stores_[0]->Check(room, 1)));
+}
+
+// Hundreds of players gone at once are dropped a slice at a time, so that no one call holds
+// Redis for long; the rest follow on the next calls, and one not swept yet still cannot act.
+TEST_F(SharedRoomsTest, AMassDropIsSweptInSlicesAndNobodySilentActsMeanwhile) {
+    constexpr int kGone = 300;  // in rooms of two, all silent from the same moment
+    std::vector<std::string> roomOf(kGone + 1);
+    for (int id = 1; id <= kGone; ++id) {
+        auto joined = stores_[0]->Join({Player(id), 2, std::nullopt, 1});
+        ASSERT_TRUE(std::holds_alternative<server::JoinedRoom>(joined));
+        roomOf[id] = std::get<server::JoinedRoom>(joined).token;
+    }
+    const std::string kept =
+        std::get<server::JoinedRoom>(stores_[1]->Join({Player(1001), 2, std::string("kept"), 1})).token;
+    stores_[1]->Join({Player(1002), 2, std::string("kept"), 1});
+    nowMs_ += 6'000;
+    stores_[1]->Check(kept, 1001);
+    stores_[1]->Check(kept, 1002);
+    nowMs_ += 5'000;  // the 300 silent for 11 s, the kept pair for 5 s
+
+    stores_[0]->Sweep();
+    EXPECT_EQ(HashLength("roomof"), kGone + 2 - 64) << "a sweep drops one slice";
+    // Players of one moment are swept in the order of their ids as text: "99" comes last.
+    // Process 2's call sweeps the next slice, and drops its silent caller before it acts.
+    EXPECT_EQ(std::get<server::RoomRefusal>(stores_[1]->Call(roomOf[99], 99, server::Receivers::Others, "{}")),
+              server::RoomRefusal::NotMember);
+    EXPECT_EQ(HashLength("roomof"), kGone + 2 - 64 - 64 - 1);
+    int sweeps = 0;
+    while (HashLength("roomof") > 2 && sweeps < 10) stores_[sweeps++ % 2]->Sweep();
+    EXPECT_EQ(sweeps, 3) << "173 left: 64, 64 and 45";
+    EXPECT_TRUE(std::holds_alternative<std::vector<server::RoomEvent>>(stores_[0]->Check(kept, 1001)));
+    EXPECT_EQ(HashLength("dropped"), kGone) << "every dropped player is told once";
+
+    // A minute later the notices lapse, a slice at a time too (and the kept pair is dropped).
+    nowMs_ += 61'000;
+    stores_[0]->Sweep();
+    EXPECT_EQ(HashLength("dropped"), kGone + 2 - 256);
+    stores_[1]->Sweep();
+    EXPECT_EQ(HashLength("dropped"), 2);
+    EXPECT_EQ(HashLength("roomof"), 0);
 }
 
 // A Redis that restarted has lost the rooms' functions: the next operation brings them back.
@@ -408,7 +457,8 @@ TEST(SharedRateLimitTest, ASteadyClientsCallsDoNotWaitForTheSharedBuckets) {
         }
         EXPECT_EQ(shared->waited, 1) << "only the first call waited";
         // Calls until more are being taken ahead, and the limiter goes before the answer.
-        for (int i = 0; i < 20 && shared->held.empty(); ++i) EXPECT_EQ(limiter.Take("token t"), 0);
+        for (int i = 0; i < 2 * server::RateLimiter::kLeaseCalls && shared->held.empty(); ++i)
+            EXPECT_EQ(limiter.Take("token t"), 0);
         ASSERT_FALSE(shared->held.empty());
     }
     shared->AnswerAll();  // the limiter is gone: nothing to fill
