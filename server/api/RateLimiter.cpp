@@ -11,7 +11,11 @@ RateLimiter::Stripe& RateLimiter::StripeOf(Stripes& stripes, std::string_view ke
 
 RateLimiter::RateLimiter(RateLimit limit, std::function<std::int64_t()> clockMs,
                          std::shared_ptr<SharedBuckets> shared, std::string name)
-    : limit_(limit), clockMs_(std::move(clockMs)), shared_(std::move(shared)), name_(std::move(name)) {}
+    : limit_(limit),
+      leaseCalls_(std::clamp<std::int64_t>(static_cast<std::int64_t>(limit.burst / 10), 1, kLeaseCalls)),
+      clockMs_(std::move(clockMs)),
+      shared_(std::move(shared)),
+      name_(std::move(name)) {}
 
 std::int64_t RateLimiter::Take(std::string_view key) { return Spend(key, true); }
 std::int64_t RateLimiter::Wait(std::string_view key) { return Spend(key, false); }
@@ -53,7 +57,7 @@ std::int64_t RateLimiter::SpendShared(std::string_view key, bool take, std::int6
         if (ahead) TakeAhead(std::string(key), nowMs);
         if (answered) return 0;
     }
-    const auto spent = shared_->Spend(name_ + " " + std::string(key), limit_, take, take ? kLeaseCalls : 1);
+    const auto spent = shared_->Spend(name_ + " " + std::string(key), limit_, take, take ? leaseCalls_ : 1);
     if (!spent) return 0;
     answered = true;
     if (spent->taken > 1) {
@@ -62,8 +66,10 @@ std::int64_t RateLimiter::SpendShared(std::string_view key, bool take, std::int6
             for (auto it = stripe.leases.begin(); it != stripe.leases.end();)
                 it = nowMs >= it->second.untilMs && !it->second.refilling ? stripe.leases.erase(it) : std::next(it);
         }
+        // Calls taken ahead may have come in while this call waited: they are kept.
         Lease& lease = stripe.leases[std::string(key)];
-        lease.calls = spent->taken - 1;
+        if (nowMs >= lease.untilMs) lease.calls = 0;
+        lease.calls += spent->taken - 1;
         lease.untilMs = nowMs + kLeaseMs;
     }
     return spent->wait;
@@ -72,7 +78,7 @@ std::int64_t RateLimiter::SpendShared(std::string_view key, bool take, std::int6
 void RateLimiter::TakeAhead(std::string key, std::int64_t nowMs) {
     std::weak_ptr<Stripes> stripes = stripes_;
     const std::string bucket = name_ + " " + key;
-    shared_->TakeAheadAsync(bucket, limit_, kLeaseCalls,
+    shared_->TakeAheadAsync(bucket, limit_, leaseCalls_,
                         [stripes, key = std::move(key), nowMs](std::optional<SharedSpend> spent) {
                             auto all = stripes.lock();
                             if (!all) return;  // the limiter is gone

@@ -52,6 +52,12 @@ public:
     RateLimiter(RateLimit limit, std::function<std::int64_t()> clockMs, std::shared_ptr<SharedBuckets> shared = nullptr,
                 std::string name = {});
 
+    // A busy client's calls are taken from the shared bucket a tenth of its burst at a time
+    // (at most kLeaseCalls; one, so none ahead, for bursts under 20) while it is at least
+    // half full, and kept this long: most of its calls then ask nobody, and what other
+    // processes cannot see stays a small part of the burst.
+    static constexpr std::int64_t kLeaseCalls = 32;
+    static constexpr std::int64_t kLeaseMs = 30'000;
     // Spends one call of `key`: 0 when it may go ahead, otherwise the whole seconds to
     // wait before the next one would be allowed (nothing is spent then).
     std::int64_t Take(std::string_view key);
@@ -75,10 +81,6 @@ private:
         std::unordered_map<std::string, Lease> leases;
         std::int64_t sweptAtMs = 0;
     };
-    // A busy client's calls are taken from the shared bucket this many at a time while it
-    // is at least half full, and kept this long: most of its calls then ask nobody.
-    static constexpr std::int64_t kLeaseCalls = 8;
-    static constexpr std::int64_t kLeaseMs = 10'000;
     // With this few left the next ones are taken ahead, without the call waiting for
     // them, so a steady client's calls never wait on the shared buckets.
     static constexpr std::int64_t kRefillAt = 2;
@@ -91,6 +93,7 @@ private:
     void Sweep(Stripe& stripe, std::int64_t nowMs);
 
     RateLimit limit_;
+    std::int64_t leaseCalls_;
     std::function<std::int64_t()> clockMs_;
     // Shared with the answers of calls taken ahead, which may come after this is gone.
     std::shared_ptr<Stripes> stripes_ = std::make_shared<Stripes>();
