@@ -18,10 +18,10 @@ find_pg_bin() {
   done
 }
 
-# start_postgres DIR [durable]: a cluster in DIR/pg; sets PG_URL. Without "durable" it
-# skips fsync (throw-away data for tests).
+# start_postgres DIR [durable [CPUS]]: a cluster in DIR/pg, on those cores if given; sets
+# PG_URL. Without "durable" it skips fsync (throw-away data for tests).
 start_postgres() {
-  local dir="$1" durable="${2:-}" bin port extra=""
+  local dir="$1" durable="${2:-}" cpus="${3:-}" bin port extra=""
   bin="$(find_pg_bin)"
   [ -n "$bin" ] || return 3
   mkdir -p "$dir/pg" "$dir/pgsock"
@@ -30,7 +30,9 @@ start_postgres() {
   as_pg_owner "$bin/initdb" -D "$dir/pg" -U qilaa -A trust -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1 ||
     { cat "$dir/initdb.log" >&2; return 1; }
   [ -n "$durable" ] || extra="-c fsync=off -c synchronous_commit=off -c full_page_writes=off"
-  as_pg_owner "$bin/pg_ctl" -D "$dir/pg" -l "$dir/pgsock/log" -w -t 30 \
+  local pin=()
+  [ -z "$cpus" ] || pin=(taskset -c "$cpus")
+  as_pg_owner "${pin[@]}" "$bin/pg_ctl" -D "$dir/pg" -l "$dir/pgsock/log" -w -t 30 \
     -o "-k $dir/pgsock -c listen_addresses=127.0.0.1 -p $port -c max_connections=400 $extra" \
     start >/dev/null || { cat "$dir/pgsock/log" >&2; return 1; }
   PG_BIN="$bin"
@@ -45,12 +47,20 @@ stop_postgres() {
   fi
 }
 
-# start_redis DIR: a Redis in DIR without persistence; sets REDIS_URL.
+# on_cpus LIST COMMAND...: COMMAND on those cores only (taskset's list form, "0-13");
+# with an empty LIST, wherever the kernel likes.
+on_cpus() {
+  local cpus="$1"; shift
+  if [ -n "$cpus" ]; then taskset -c "$cpus" "$@"; else "$@"; fi
+}
+
+# start_redis DIR [CPUS]: a Redis in DIR without persistence, on those cores if given;
+# sets REDIS_URL.
 start_redis() {
-  local dir="$1" port
+  local dir="$1" cpus="${2:-}" port
   command -v redis-server >/dev/null || return 3
   port="$(free_port)"
-  redis-server --port "$port" --bind 127.0.0.1 --save '' --appendonly no --daemonize yes \
+  on_cpus "$cpus" redis-server --port "$port" --bind 127.0.0.1 --save '' --appendonly no --daemonize yes \
     --pidfile "$dir/redis.pid" --logfile "$dir/redis.log" --dir "$dir" >/dev/null
   for _ in $(seq 200); do
     redis-cli -p "$port" ping >/dev/null 2>&1 && break
