@@ -63,8 +63,9 @@ private:
 class ProxiedClientTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { server::Log::SetVerbose(false); }
-    void Start(std::size_t perClientConnections = 4096) {
+    void Start(std::size_t perClientConnections = 4096, std::string host = "127.0.0.1") {
         server::ServerOptions options;
+        options.host = std::move(host);
         options.dataDir = dir_.Path();
         options.questionBank = FixtureBank();
         options.threads = 1;
@@ -126,6 +127,25 @@ TEST_F(ProxiedClientTest, ATrustedProxyIsNotCountedPerAddress) {
     Peer first("127.0.0.2", server_.Port()), second("127.0.0.2", server_.Port());
     EXPECT_EQ(first.Login(), 200u);
     EXPECT_EQ(second.Login(), 0u);  // closed: one connection per address
+}
+
+// On a dual-stack listener an IPv4 player is one client whether it comes directly (seen
+// as ::ffff:127.0.0.2) or through the proxy (which names it 127.0.0.2).
+TEST_F(ProxiedClientTest, OnADualStackListenerAnIPv4PlayerIsOneClientDirectlyOrThroughTheProxy) {
+    {
+        asio::io_context ioc;
+        tcp::acceptor v6(ioc);
+        beast::error_code ec;
+        v6.open(tcp::v6(), ec);
+        if (ec) GTEST_SKIP() << "no IPv6 here: " << ec.message();
+    }
+    Start(4096, "::");
+    Peer player("127.0.0.2", server_.Port());
+    EXPECT_EQ(player.Login(), 200u);
+    Peer proxy("127.0.0.1", server_.Port());
+    EXPECT_EQ(proxy.Login({"127.0.0.2"}), 200u);
+    EXPECT_EQ(proxy.Login({"127.0.0.2"}), 429u) << "its two logins, however it came";
+    EXPECT_EQ(player.Login(), 429u);
 }
 
 }  // namespace
