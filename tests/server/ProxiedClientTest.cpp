@@ -133,11 +133,17 @@ TEST_F(ProxiedClientTest, ATrustedProxyIsNotCountedPerAddress) {
 // as ::ffff:127.0.0.2) or through the proxy (which names it 127.0.0.2).
 TEST_F(ProxiedClientTest, OnADualStackListenerAnIPv4PlayerIsOneClientDirectlyOrThroughTheProxy) {
     {
+        // Only where a listener on :: takes IPv4 connections too (no IPv6, or v6-only
+        // sockets by default, and there is nothing to count twice).
         asio::io_context ioc;
-        tcp::acceptor v6(ioc);
+        tcp::acceptor dual(ioc);
+        tcp::socket v4(ioc);
         beast::error_code ec;
-        v6.open(tcp::v6(), ec);
-        if (ec) GTEST_SKIP() << "no IPv6 here: " << ec.message();
+        dual.open(tcp::v6(), ec);
+        if (!ec) dual.bind(tcp::endpoint(tcp::v6(), 0), ec);
+        if (!ec) dual.listen(1, ec);
+        if (!ec) v4.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), dual.local_endpoint().port()), ec);
+        if (ec) GTEST_SKIP() << "no dual-stack listener here: " << ec.message();
     }
     Start(4096, "::");
     Peer player("127.0.0.2", server_.Port());
