@@ -42,7 +42,7 @@ std::int64_t RateLimiter::SpendShared(std::string_view key, bool take, std::int6
         bool ahead = false;
         {
             std::lock_guard lock(stripe.mutex);
-            if (auto it = stripe.leases.find(std::string(key)); it != stripe.leases.end()) {
+            if (auto it = stripe.leases.find(key); it != stripe.leases.end()) {
                 Lease& lease = it->second;
                 if (lease.calls > 0 && nowMs < lease.untilMs) {
                     --lease.calls;
@@ -67,10 +67,7 @@ std::int64_t RateLimiter::SpendShared(std::string_view key, bool take, std::int6
                 it = nowMs >= it->second.untilMs && !it->second.refilling ? stripe.leases.erase(it) : std::next(it);
         }
         // Calls taken ahead may have come in while this call waited: they are kept.
-        Lease& lease = stripe.leases[std::string(key)];
-        if (nowMs >= lease.untilMs) lease.calls = 0;
-        lease.calls += spent->taken - 1;
-        lease.untilMs = nowMs + kLeaseMs;
+        stripe.leases[std::string(key)].Add(spent->taken - 1, nowMs);
     }
     return spent->wait;
 }
@@ -89,9 +86,7 @@ void RateLimiter::TakeAhead(std::string key, std::int64_t nowMs) {
                             // Nothing below half full: the client's next call past what it
                             // holds asks, and waits for, the answer itself.
                             if (!spent || spent->wait != 0 || spent->taken <= 0) return;
-                            if (nowMs >= lease.untilMs) lease.calls = 0;
-                            lease.calls += spent->taken;
-                            lease.untilMs = nowMs + kLeaseMs;
+                            lease.Add(spent->taken, nowMs);
                         });
 }
 

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "server/model/StringHash.h"
+
 namespace server {
 
 struct RateLimit {
@@ -74,11 +76,17 @@ private:
         std::int64_t calls = 0;
         std::int64_t untilMs = 0;
         bool refilling = false;  // more are being taken ahead
+        // Calls taken at `nowMs` join those still valid then, and all are kept kLeaseMs.
+        void Add(std::int64_t more, std::int64_t nowMs) {
+            if (nowMs >= untilMs) calls = 0;
+            calls += more;
+            untilMs = nowMs + kLeaseMs;
+        }
     };
     struct Stripe {
         std::mutex mutex;
         std::unordered_map<std::string, Bucket> buckets;
-        std::unordered_map<std::string, Lease> leases;
+        std::unordered_map<std::string, Lease, StringHash, std::equal_to<>> leases;
         std::int64_t sweptAtMs = 0;
     };
     // With this few left the next ones are taken ahead, without the call waiting for

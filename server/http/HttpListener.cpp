@@ -155,14 +155,6 @@ asio::awaitable<Reply> Answer(Api& api, const std::shared_ptr<LoopGate>& gate,
     co_return std::move(*take());
 }
 
-// A peer's address as its limits count it: a dual-stack listener sees an IPv4 peer as
-// ::ffff:a.b.c.d, which is the same client as the a.b.c.d a proxy forwards for.
-std::string PeerAddress(const asio::ip::address& address) {
-    if (address.is_v6() && address.to_v6().is_v4_mapped())
-        return asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6()).to_string();
-    return address.to_string();
-}
-
 // The address a request's rate limits are counted by: the peer's, or the client a
 // trusted proxy forwarded it for.
 std::string ForwardedClient(const Connection& c, const http::request<http::string_body>& req,
@@ -343,7 +335,9 @@ struct HttpListener::Impl {
             }
             pauseFor = kFirstAcceptPause;
             const auto peer = socket.remote_endpoint(ec);
-            std::string address = ec ? std::string() : PeerAddress(peer.address());
+            // A dual-stack listener sees an IPv4 peer as ::ffff:a.b.c.d, the same client as
+            // the a.b.c.d a proxy forwards for.
+            std::string address = ec ? std::string() : AddressText(peer.address());
             const bool viaProxy = options.trustedProxies.Trusts(address);
             if (!Admit(address, viaProxy)) {
                 refusals.Report("connection from " + address + " refused: " + std::to_string(open.load()) +

@@ -1,6 +1,5 @@
 #include "server/http/TrustedProxies.h"
 
-#include <boost/asio/ip/address.hpp>
 #include <charconv>
 #include <optional>
 
@@ -39,6 +38,8 @@ std::string_view Trim(std::string_view text) {
 }
 
 }  // namespace
+
+std::string AddressText(const ip::address& address) { return TextOf(BytesOf(address)); }
 
 bool TrustedProxies::Add(std::string_view network) {
     const auto slash = network.find('/');

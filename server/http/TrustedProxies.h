@@ -6,12 +6,17 @@
 // last trusted hop's entry is the client's own claim and is never read). A header that
 // cannot be read as far as it matters counts as absent: the peer is the client.
 #include <array>
+#include <boost/asio/ip/address.hpp>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace server {
+
+// An address in its usual text form, IPv4-mapped IPv6 (how a dual-stack socket sees an
+// IPv4 peer) as IPv4, so that one client has one key however it arrives.
+std::string AddressText(const boost::asio::ip::address& address);
 
 class TrustedProxies {
 public:
@@ -20,8 +25,7 @@ public:
     bool Add(std::string_view network);
     bool Empty() const { return networks_.empty(); }
 
-    // Whether a peer address, in the form the listener reads it (an IPv4 peer of an IPv6
-    // socket as ::ffff:a.b.c.d), belongs to a trusted proxy.
+    // Whether a peer address (either text form of an IPv4 one) belongs to a trusted proxy.
     bool Trusts(std::string_view address) const;
 
     // The client of a request from `peer` whose X-Forwarded-For lines, joined with commas
